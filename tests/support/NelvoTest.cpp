@@ -1,0 +1,52 @@
+#include "NelvoTest.h"
+
+#include "CMessageBox.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStandardPaths>
+
+#ifndef NELVO_FIXTURES_DIR
+#define NELVO_FIXTURES_DIR ""
+#endif
+#ifndef NELVO_BINARY_DIR
+#define NELVO_BINARY_DIR ""
+#endif
+
+namespace NelvoTest {
+
+void prepareEnvironment()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Nelvotron"));
+    QCoreApplication::setApplicationName(QStringLiteral("Nelvotron"));
+    CMessageBox::setTestMode(true);
+}
+
+QString fixturePath(const QString& name)
+{
+    return QStringLiteral(NELVO_FIXTURES_DIR) + QLatin1Char('/') + name;
+}
+
+QString binaryDir()
+{
+    return QStringLiteral(NELVO_BINARY_DIR);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(data) == data.size();
+}
+
+} // namespace NelvoTest

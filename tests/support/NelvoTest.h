@@ -1,0 +1,35 @@
+#pragma once
+// Helpers shared by the test programs.
+#include <QApplication>
+#include <QByteArray>
+#include <QString>
+#include <QtTest>
+
+namespace NelvoTest {
+
+// Prepares the process before the application object exists: QStandardPaths' test mode
+// (private data and settings folders under the test's own HOME), the application name,
+// and message boxes answered without a modal loop.
+void prepareEnvironment();
+
+// Path of a file under tests/fixtures.
+QString fixturePath(const QString& name);
+// Folder of the build tree (for generated artifacts).
+QString binaryDir();
+
+QByteArray readFile(const QString& path);
+bool writeFile(const QString& path, const QByteArray& data);
+
+} // namespace NelvoTest
+
+// Like QTEST_MAIN, with NelvoTest::prepareEnvironment() before the QApplication.
+#define NELVO_TEST_MAIN(TestObject)                                                        \
+    int main(int argc, char* argv[])                                                       \
+    {                                                                                      \
+        NelvoTest::prepareEnvironment();                                                   \
+        QApplication app(argc, argv);                                                      \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                           \
+        TestObject tc;                                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                                         \
+        return QTest::qExec(&tc, argc, argv);                                              \
+    }
