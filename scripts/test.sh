@@ -8,11 +8,24 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${NELVO_TEST_BUILD_DIR:-$here/build-test}"
 jobs="$(nproc)"
 
+# libFuzzer needs clang: a second, small clang build folder builds only the fuzzers, and
+# the main build registers a short run of each with CTest.
+fuzz_args=()
+if command -v clang++ >/dev/null; then
+  fuzz_build="$build-fuzz"
+  CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz_build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Debug -DNELVO_SANITIZE=ON -DNELVO_BUILD_TESTS=ON \
+    -DNELVO_BUILD_FUZZERS=ON -DNELVO_BUILD_BENCH=OFF
+  cmake --build "$fuzz_build" -j "$jobs" --target nelvo_fuzzers
+  fuzz_args=(-DNELVO_FUZZ_BIN_DIR="$fuzz_build/bin")
+fi
+
 cmake -S "$here" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DNELVO_SANITIZE=ON \
   -DNELVO_BUILD_TESTS=ON \
-  -DNELVO_BUILD_FUZZERS=ON
+  -DNELVO_BUILD_FUZZERS=ON \
+  ${fuzz_args[@]+"${fuzz_args[@]}"}
 cmake --build "$build" -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen

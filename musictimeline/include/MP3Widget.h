@@ -1,0 +1,218 @@
+#pragma once
+// The music timeline: a horizontal time axis cut into cells of equal width, drawn as the
+// time ruler, the wave band and the action band, with a time cursor, nine zoom levels and
+// a horizontal scroll bar (kept in step by mp3Container). It shows the music's waveform
+// and the motion layer's groups and frames on one time axis, plays the music from the
+// cursor and follows the playing position.
+#include "ActionLayer.h"
+#include "MarkLineAdm.h"
+#include "MusicTimelineConstants.h"
+#include "RectSelectDrawer.h"
+#include "VEXBase.h"
+#include "WaveLayer.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+class CActionBlockData;
+class CActionBlockDataManager;
+class CActionBlockGroupManager;
+class CMarkLineContainer;
+class ILayerOptionHandler_Event;
+class IOperation;
+class MP3Player;
+class Ui_MP3Widget;
+
+class MP3Widget : public QWidget
+{
+    Q_OBJECT
+public:
+    // The time one cell covers at each level.
+    enum TimeLevel {
+        eTimeLevel10ms = 0,
+        eTimeLevel50ms,
+        eTimeLevel100ms,
+        eTimeLevel1s,
+        eTimeLevel5s,
+        eTimeLevel10s,
+        eTimeLevel1min,
+        eTimeLevel5min,
+        eTimeLevel10min,
+        eTimeLevelCount
+    };
+
+    // Milliseconds per cell at a level; 1 for a level outside the table.
+    static int CellTimeMs(int level);
+
+    explicit MP3Widget(QWidget* parent = nullptr);
+    ~MP3Widget() override;
+
+    // --- requests of the music panel -------------------------------------------------
+    bool Connect(QWidget* parent, ILayerOptionHandler_Event* event);
+    void ReleaseConnection() {}
+    QWidget* GetWidget() { return this; }
+    void SetActionBlockDataManager(CActionBlockDataManager* manager, int groupId,
+                                   int frameIndex);
+    void SetTimeScale(int scale) { m_nTimeScale = scale; }
+    int GetTimeScale() const { return m_nTimeScale; }
+    // Selects a group and moves the cursor to a time (time units).
+    void UpdateMP3Action(int groupId, float time);
+    // Clears the group selection and moves the cursor to a column (time units).
+    void UpdateMP3Action(int column);
+    void SetCellCount(int count);
+    // Cursor time in time units, with fraction.
+    double GetCurrentSelectCol() const;
+    bool IsMusicLoaded() const { return m_waveLayer.IsLoaded(); }
+    // Queues the load; the wave band decodes on a later turn of the event loop.
+    bool LoadMusic(const QString& path);
+    QString getMP3File() const { return m_strMp3Path; }
+    void SetPlaying(bool playing) { m_bPlaying = playing; }
+    void SetSinglePlaying(bool playing) { m_bSinglePlaying = playing; }
+
+    // --- geometry --------------------------------------------------------------------
+    double GetXScale() const;
+    double GetDisplayStartTime() const;
+    double GetDisplayEndTime() const;
+    int GetContentWidth() const;
+    int GetDrawInterval() const;
+    int GetLineThick() const { return m_nLineThick; }
+    double getTimeMs(const QPoint& point) const;
+    QPoint getPos(quint64 ms) const;
+    QString GetTimeString(int n) const;
+    QString getFormatDisplayTime(quint64 ms) const;
+    int GetCellWidth() const { return m_nCellWidth; }
+    int GetCurSelectX() const { return int(m_dCurSelectX); }
+    double GetCurrentms(double cells) const { return cells * getCellTimeMs(); }
+    double getCellTimeMs() const { return CellTimeMs(m_nTimeLevel); }
+    quint64 getCurrentTimeMs() const;
+    int GetCellEndIndex() const { return m_nStartCellIndex + visibleCells(); }
+    void setStartCellIndex(int index);
+    void emitRangeChanged();
+    void AdjustCellCount();
+    void ResetMP3();
+    void SetActStartTime(float) {}
+    void SetActEndTime(float) {}
+
+    // View state, read by the container, the bands and the tests.
+    int GetCellCount() const { return m_nCellCount; }
+    qint64 GetLength() const { return m_nLength; }
+    int GetTimeLevel() const { return m_nTimeLevel; }
+    int GetStartCellIndex() const { return m_nStartCellIndex; }
+    double GetCursorX() const { return m_dCurSelectX; }
+    int GetCellPitch() const { return m_nCellWidth + m_nLineThick; }
+    int GetRulerHeight() const { return m_nTimeHeight; }
+    int GetWaveHeight() const { return m_nWaveHeight; }
+    int GetActionHeight() const { return m_nActionHeight; }
+    int GetSelectedGroupId() const { return m_nSelectedGroupId; }
+    const ActionLayer& GetActionLayer() const { return m_actionLayer; }
+    const WaveLayer& GetWaveLayer() const { return m_waveLayer; }
+    CMarkLineAdm& GetMarkLineAdm() { return m_markLineAdm; }
+    CRectSelectDrawer& GetRectSelectDrawer() { return m_rectSelectDrawer; }
+    MP3Player* GetMP3Player() const { return m_pMP3Player; }
+    // Adopts a player (one on another media engine, for instance) in place of the one
+    // the first playback would make; the widget becomes its parent.
+    void SetMP3Player(MP3Player* player);
+    const QPixmap* GetCompositePixmap() const { return m_pixmapMain; }
+
+    // --- used by the bands and the input handling --------------------------------------
+    // The frame under the time cursor and, through group, its group; null when none.
+    CActionBlockData* getCurrentSelectedFrameData(CActionBlockGroupManager** group) const;
+    // Hand the loaded music path (NUL-terminated UTF-8) to an undo step of code 3.
+    void cloneMusicFileBeforeChanged(IOperation* operation);
+    void cloneMusicFileAfterChanged(IOperation* operation);
+    // Adopts a copy of the mark lines (undo and redo of code 1) and redraws.
+    void updateMarkLines(CMarkLineContainer* lines);
+    // Draws the visible mark lines onto the composite.
+    void redrawAllMarkLine();
+    // Removes every file under folder; sub-folders are emptied and kept.
+    static void ClearDir(const QString& folder);
+
+signals:
+    void SigRangeChanged(int min, int max, int nStep);
+    void SigCellIndexChanged(int index);
+    void SigReDrawAll();
+    void SigRedDrawTimeAndAction();
+    void SigOnPlayMP3(int nStartTime, int nEndTime, emPlayStatus ePlayState);
+    void SigFinishMusicPlaying();
+    void SigLoadMusic(QString pszFilePath);
+    void SigReleaseMusic();
+    void SigNotifyLoadedMusic(Constants::MP3Info stMP3Info);
+    void SigNotifyReleasedMusic();
+    void SigLButtonDoubleClick(int nCol);
+
+public slots:
+    void OnScrollBarValueChanged(int value);
+    void OnPositionChanged(qulonglong position);
+    void OnPlayMP3(int nStartTime, int nEndTime, emPlayStatus ePlayState);
+    void OnPlayMP3FromCur();
+    void OnResumeMP3();
+    void OnStopMP3();
+    void OnPauseMP3();
+    void OnFinishPlaying();
+    void ReDrawAll();
+    void OnReDrawTimeAndAction();
+    void OnMusicLoaded(bool sucessed, Constants::MP3Info stMP3Info, int bitRate);
+    void OnMusicReleaseed(bool sucessed);
+    void OnDeleteSelectedMusic();
+
+private slots:
+    void on_btnZoomOut_clicked();
+    void on_btnZoomIn_clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    int visibleCells() const { return width() / GetCellPitch(); }
+    bool isMusicPlaying() const;
+    void updateCellCount();
+    void TimeLevelChanged(int level);
+    void PrepareMP3();
+    void UpdateTimeLineWidthMusic(qulonglong position);
+    // Copies the loaded MP3 into the local music folder unless it is that very file;
+    // false when the copy failed.
+    bool copyMusicToMusicDir();
+
+    void DrawBackGround(QPixmap* pixmap);
+    void DrawTimeLayer(QPixmap* pixmap);
+    void DrawBottomCell(QPixmap* pixmap);
+    void DrawPixmapExcludeSelLine(QPixmap* pixmap);
+    void DrawTimeSelLine(QPixmap* pixmap);
+    void replacePixmap(QPixmap*& pixmap, int width, int height);
+
+    Ui_MP3Widget* ui;
+    CActionBlockDataManager* m_pDataManager = nullptr;
+    int m_nSelectedGroupId = -1;
+    int m_nSelectedFrameIndex = -1;
+    ILayerOptionHandler_Event* m_pEvent = nullptr;
+    WaveLayer m_waveLayer;
+    MP3Player* m_pMP3Player = nullptr;
+    QString m_strMp3Path;
+    QString m_strWavPath;
+    ActionLayer m_actionLayer;
+    QPixmap* m_pixmapMain = nullptr;
+    QPixmap* m_pixmapAction = nullptr;
+    QPixmap* m_pixmapWave = nullptr;
+    QPixmap* m_pixmapBackGround = nullptr;
+    int m_nTimeCellWidth = 99;
+    int m_nTimeHeight = 26;
+    int m_nWaveHeight = 236;
+    int m_nDrawDivisor = 100;
+    int m_nCellWidth = 99;
+    int m_nActionHeight = 34;
+    int m_nCellCount = 10;
+    int m_nLineThick = 1;
+    qint64 m_nLength = 10;
+    int m_nTimeStartX = 0;
+    int m_nCurLineLength = 500;
+    double m_dCurSelectX = 100.0;
+    int m_nStartCellIndex = 0;
+    int m_nTimeLevel = eTimeLevel1s;
+    int m_nTimeScale = 10;
+    int m_bPlaying = 0;
+    int m_bSinglePlaying = 0;
+    CMarkLineAdm m_markLineAdm;
+    CRectSelectDrawer m_rectSelectDrawer;
+};

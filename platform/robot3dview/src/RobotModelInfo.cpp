@@ -1,0 +1,30 @@
+#include "RobotModelInfo.h"
+
+#include "RobotModel.h"
+
+#include <QtGlobal>
+
+CRobotModelInfo CRobotModelInfo::load(const QString& path)
+{
+    std::vector<__stMotorInfo*> motors;
+    ReadModelXml(path, motors);
+    CRobotModelInfo model;
+    for (__stMotorInfo* motor : motors) {
+        model.motorIds.append(motor->nID);
+        model.initAngles.append(qBound(0, motor->nAngle, 180));
+        delete motor;
+    }
+    if (model.motorIds.isEmpty())
+        return defaultHumanoid();
+    return model;
+}
+
+CRobotModelInfo CRobotModelInfo::defaultHumanoid()
+{
+    CRobotModelInfo model;
+    for (int id = 1; id <= 16; ++id) {
+        model.motorIds.append(id);
+        model.initAngles.append(90);
+    }
+    return model;
+}

@@ -1,0 +1,397 @@
+// The layer manager's project data: layers rebuilt as time, music, motion whatever the
+// block order, written back in that order, bad headers, the time layer's blocks, undo of
+// the motion data, and a sweep of truncated and corrupted projects.
+#include "NelvoTest.h"
+#include "ProjectBytes.h"
+
+#include "ActionBlockDataManager.h"
+#include "AesParser.h"
+#include "ILayerUI.h"
+#include "IUILayerManager.h"
+#include "LayerTypes.h"
+#include "UILayerManager.h"
+#include "UITimeLayer.h"
+#include "VEXUndoRedoManager.h"
+
+#include <memory>
+#include <vector>
+
+using namespace ProjectBytes;
+
+namespace {
+
+// The layer layout's side, recording what the manager tells it.
+class FakeLayout : public IUILayerManager_Event, public ILayerTabLabel
+{
+public:
+    void LayerUIEvent_SelectChanger(int, int) override {}
+    void LayerUIEvent_AddLayerControl(int type) override { addedTypes << type; }
+    void LayerUIEvent_SetLayOptionHandler(ILayerOptionHandler*) override {}
+    void LayerUIEvent_SetMusicLayerSourceHandler(ILayerOptionHandler*, int, void*, int, int) override {}
+    void LayerUIEvent_SetScaleValue(int scale) override { if (manager) manager->SetTimeScaleValues(scale); }
+    void LayerUIEvent_DeleteMusciFile(ILayerOptionHandler*) override {}
+    void LayerUIEvent_SetActionBlockDataManager(CActionBlockDataManager* model, int groupId, int) override
+    {
+        shownModel = model;
+        shownGroup = groupId;
+    }
+    void LayerUIEvent_UpdateScrollBar() override {}
+    void LayerUIEvent_SetScrollBarPos(int) override {}
+    void LayerUIEvent_OnDeletOptionHandler(ILayerOptionHandler*) override {}
+    void LayerDebugStop(int) override {}
+    void EnablePlay(int, bool) override {}
+    ILayerOptionHandler* LayerUIEvent_GetOptionHandler() override { return nullptr; }
+    void setTabWidgetTabName(QWidget*, const QString& text) override { tabName = text; }
+    void setTabWidgetTabToolTip(QWidget*, const QString& text) override { tabToolTip = text; }
+
+    IUILayerManager* manager = nullptr;
+    QList<int> addedTypes;
+    CActionBlockDataManager* shownModel = nullptr;
+    int shownGroup = -2;
+    QString tabName;
+    QString tabToolTip;
+};
+
+struct ManagerDeleter
+{
+    void operator()(IUILayerManager* m) const { m->ReleaseConnection(); }
+};
+using ManagerPtr = std::unique_ptr<IUILayerManager, ManagerDeleter>;
+
+ManagerPtr makeManager(FakeLayout* layout = nullptr)
+{
+    IUILayerManager* manager = nullptr;
+    if (!CreateUILayerManager(&manager))
+        return nullptr;
+    manager->Connect(nullptr, layout);
+    if (layout)
+        layout->manager = manager;
+    return ManagerPtr(manager);
+}
+
+bool setExact(IUILayerManager& manager, const QByteArray& bytes)
+{
+    std::vector<char> exact(bytes.begin(), bytes.end());
+    return manager.SetData(exact.empty() ? nullptr : exact.data(), int(exact.size()));
+}
+
+QByteArray projectOf(IUILayerManager& manager)
+{
+    char* data = nullptr;
+    int length = 0;
+    manager.GetData(&data, length);
+    QByteArray out(data, length);
+    delete[] data;
+    return out;
+}
+
+QByteArray layerBytes(ILayerUI* layer)
+{
+    char* data = nullptr;
+    int length = 0;
+    layer->GetData(&data, length);
+    QByteArray out(data, length);
+    delete[] data;
+    return out;
+}
+
+QByteArray musicLayer()
+{
+    return layer({group(1, 0, 300, "song", {frame(1, 300, 300, "track", {})}, "music")});
+}
+
+QByteArray inOrder(const QByteArray& time, const QByteArray& music, const QByteArray& motion)
+{
+    return project({block(0, time), block(4, music), block(1, motion)});
+}
+
+// Time scale 10 and cell count 10 (the manager's defaults) and two empty layers.
+QByteArray emptyProject()
+{
+    return inOrder(timePayload(10, 10), layer({}), layer({}));
+}
+
+} // namespace
+
+class TestUILayerManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void roundTripOfOrderedProject_data();
+    void roundTripOfOrderedProject();
+    void emptyProjectIs69Bytes();
+    void blocksInAnyOrderAreWrittenTimeMusicMotion_data();
+    void blocksInAnyOrderAreWrittenTimeMusicMotion();
+    void badHeaderGivesThreeEmptyLayers_data();
+    void badHeaderGivesThreeEmptyLayers();
+    void layerListEdgeCases();
+    void timeBlock_data();
+    void timeBlock();
+    void timeLayerOwnOperations();
+    void tabTextFollowsModifiedFlags();
+    void undoRestoresMotionLayer();
+    void truncationAndCorruptionSweep();
+};
+
+void TestUILayerManager::init()
+{
+    VEXUndoRedoManager::getInstance()->clearAllList();
+    QCoreApplication::processEvents();
+}
+
+void TestUILayerManager::roundTripOfOrderedProject_data()
+{
+    QTest::addColumn<QByteArray>("project");
+    QTest::newRow("empty layers") << emptyProject();
+    QTest::newRow("music and motion") << inOrder(timePayload(10, 300), musicLayer(), sampleMotionLayer());
+    QTest::newRow("scale 20, negative cells") << inOrder(timePayload(20, -1), layer({}), sampleMotionLayer());
+}
+
+void TestUILayerManager::roundTripOfOrderedProject()
+{
+    QFETCH(QByteArray, project);
+    ManagerPtr manager = makeManager();
+    QVERIFY(setExact(*manager, project));
+    QCOMPARE(projectOf(*manager), project);
+}
+
+void TestUILayerManager::emptyProjectIs69Bytes()
+{
+    ManagerPtr manager = makeManager();
+    QVERIFY(manager->SetData(nullptr, 0));
+    QCOMPARE(manager->GetLayerCount(), 3);
+    const QByteArray written = projectOf(*manager);
+    QCOMPARE(written.size(), 69);
+    QCOMPARE(written, emptyProject());
+}
+
+void TestUILayerManager::blocksInAnyOrderAreWrittenTimeMusicMotion_data()
+{
+    QTest::addColumn<QByteArray>("project");
+    const QByteArray time = block(0, timePayload(10, 300));
+    const QByteArray music = block(4, musicLayer());
+    const QByteArray motion = block(1, sampleMotionLayer());
+    QTest::newRow("motion, time, music") << project({motion, time, music});
+    QTest::newRow("music, motion, time") << project({music, motion, time});
+    QTest::newRow("type 2 block of 12 bytes skipped")
+        << project({time, block(2, QByteArray(12, '\x7f')), music, motion});
+    QTest::newRow("empty block skipped") << project({time, block(1, QByteArray()), music, motion});
+}
+
+void TestUILayerManager::blocksInAnyOrderAreWrittenTimeMusicMotion()
+{
+    QFETCH(QByteArray, project);
+    ManagerPtr manager = makeManager();
+    QVERIFY(setExact(*manager, project));
+    QCOMPARE(projectOf(*manager), inOrder(timePayload(10, 300), musicLayer(), sampleMotionLayer()));
+}
+
+void TestUILayerManager::badHeaderGivesThreeEmptyLayers_data()
+{
+    QTest::addColumn<QByteArray>("project");
+    const QByteArray good = inOrder(timePayload(20, 300), musicLayer(), sampleMotionLayer());
+    QTest::newRow("version 1") << QByteArray(good).replace(13, 4, i32(1));
+    QTest::newRow("version 3") << QByteArray(good).replace(13, 4, i32(3));
+    QByteArray longer = good;
+    writeI32(longer, 0, good.size() + 1);
+    QTest::newRow("length one more than the data") << longer;
+    QTest::newRow("tag differs in one byte") << QByteArray(good).replace(4, 1, "V");
+    QTest::newRow("shorter than the header") << good.left(12);
+    QByteArray headerOnly = good.left(17);
+    writeI32(headerOnly, 0, 17);
+    QTest::newRow("no block count") << headerOnly;
+}
+
+void TestUILayerManager::badHeaderGivesThreeEmptyLayers()
+{
+    QFETCH(QByteArray, project);
+    ManagerPtr manager = makeManager();
+    QVERIFY(setExact(*manager, project));
+    QCOMPARE(manager->GetLayerCount(), 3);
+    QCOMPARE(projectOf(*manager), emptyProject());
+}
+
+void TestUILayerManager::layerListEdgeCases()
+{
+    FakeLayout layout;
+    ManagerPtr manager = makeManager(&layout);
+    QVERIFY(setExact(*manager, inOrder(timePayload(10, 10), layer({}),
+                                       layer({group(1, -10, -3, "G", {})}))));
+    QCOMPARE(layout.addedTypes, QList<int>({0, 4, 1}));
+    QCOMPARE(manager->FindLayerByIndex(0)->GetType(), int(ACTION_LAYER_TIME));
+    QCOMPARE(manager->FindLayerByIndex(1)->GetType(), int(ACTION_LAYER_MUSIC));
+    QCOMPARE(manager->FindLayerByIndex(2)->GetType(), int(ACTION_LAYER_MOTION));
+    QVERIFY(!manager->FindLayer(2));
+    QCOMPARE(manager->GetCurrentSelectCol(), 100); // no music panel
+    // The motion layer ends at -3, which counts as 0.
+    QCOMPARE(manager->GetNewMaxCellCount(5), 5);
+    // Layers stack downwards: time and motion 20 high, music 100.
+    int x = -1, y = -1;
+    manager->FindLayer(ACTION_LAYER_MOTION)->GetPosition(x, y);
+    QCOMPARE(QPoint(x, y), QPoint(0, 120));
+
+    ILayerUI* motion = manager->FindLayer(ACTION_LAYER_MOTION);
+    QVERIFY(!manager->AddAcionLayer(ACTION_LAYER_MOTION)); // refused: the new layer is freed
+    QVERIFY(!manager->AddAcionLayer(7));
+    QCOMPARE(manager->GetLayerCount(), 3);
+    QCOMPARE(manager->FindLayer(ACTION_LAYER_MOTION), motion);
+    // The panels were shown the motion layer's data model.
+    QCOMPARE(layout.shownModel, motion->GetActionBlockDataManager());
+    QCOMPARE(layout.shownGroup, 0);
+
+    QVERIFY(setExact(*manager, inOrder(timePayload(10, 10),
+                                       layer({group(1, 0, 40.7f, "song", {}, "music")}),
+                                       layer({group(1, -10, -3, "G", {})}))));
+    QCOMPARE(manager->GetNewMaxCellCount(5), 40);
+
+    QVERIFY(manager->DeleteActionLayer(ACTION_LAYER_MUSIC));
+    QVERIFY(!manager->DeleteActionLayer(ACTION_LAYER_MUSIC));
+    QCOMPARE(manager->GetLayerCount(), 2);
+    manager->DeleteAllLayer();
+    QCOMPARE(manager->GetLayerCount(), 0);
+    QCOMPARE(projectOf(*manager), project({}));
+}
+
+void TestUILayerManager::timeBlock_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<int>("cells");
+    QTest::newRow("4 bytes: 1000") << i32(1000) << 20 << 50;
+    QTest::newRow("4 bytes: 1019 rounds down") << i32(1019) << 20 << 50;
+    QTest::newRow("4 bytes: -30 toward zero") << i32(-30) << 20 << -1;
+    QTest::newRow("8 bytes") << timePayload(10, 300) << 10 << 300;
+    QTest::newRow("scale 0 keeps the default") << timePayload(0, 300) << 10 << 300;
+    QTest::newRow("negative scale keeps the default") << timePayload(-5, 300) << 10 << 300;
+    // Nothing read: the timeline keeps the previous project's values.
+    QTest::newRow("6 bytes are not a time block") << QByteArray(6, '\x01') << 40 << 1;
+    QTest::newRow("longer block: first two ints") << timePayload(25, 7) + i32(99) << 25 << 7;
+}
+
+void TestUILayerManager::timeBlock()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(int, scale);
+    QFETCH(int, cells);
+    ManagerPtr manager = makeManager();
+    // A previous project with another scale must not leak into this one.
+    QVERIFY(setExact(*manager, inOrder(timePayload(40, 1), layer({}), layer({}))));
+    QVERIFY(setExact(*manager, project({block(0, payload)})));
+    QCOMPARE(manager->GetTimeScaleValues(), scale);
+    QCOMPARE(manager->GetCellCount(), cells);
+    QCOMPARE(layerBytes(manager->FindLayer(ACTION_LAYER_TIME)), timePayload(scale, cells));
+}
+
+void TestUILayerManager::timeLayerOwnOperations()
+{
+    CUITimeLayer layer;
+    QVERIFY(layer.Connect(nullptr));
+    QVERIFY(!layer.GetActionBlockDataManager());
+    QVERIFY(!layer.GetOptionHandler());
+    int length = 1234;
+    QVERIFY(!layer.GetData(nullptr, length));
+    QCOMPARE(length, 1234);
+    layer.SetHScrollOffset(3);
+    QCOMPARE(layer.GetScrollOffset(), 300);
+    QVERIFY(layer.ReleaseConnection());
+}
+
+void TestUILayerManager::tabTextFollowsModifiedFlags()
+{
+    FakeLayout layout;
+    ManagerPtr manager = makeManager(&layout);
+    QWidget* page = manager->GetWidget();
+    manager->IUILayerManager_SetTabWidgetTabText(page, "/x/dance.aesx"); // not a layout
+    QCOMPARE(layout.tabName, QString());
+
+    // A page that is a layer layout gets the name and the tool tip.
+    struct LayoutPage : QWidget, FakeLayout {} layoutPage;
+    manager->IUILayerManager_SetTabWidgetTabText(&layoutPage, "/x/dance.aesx");
+    QCOMPARE(layoutPage.tabName, QStringLiteral("dance.aesx"));
+    QCOMPARE(layoutPage.tabToolTip, QStringLiteral("/x/dance.aesx"));
+
+    manager->IUILayerManager_SetMusicModifiedState(true);
+    QCOMPARE(layout.tabName, QStringLiteral("dance.aesx*"));
+    QVERIFY(manager->IUILayerManager_GetMusicModifiedState());
+    manager->IUILayerManager_SetTabWidgetTabText(&layoutPage, "/y/new.aesx");
+    QCOMPARE(layoutPage.tabName, QStringLiteral("new.aesx"));
+    manager->IUILayerManager_SetMusicModifiedState(false);
+    QCOMPARE(layout.tabName, QStringLiteral("new.aesx"));
+    manager->IUILayerManager_SetModifiedState(true);
+    QCOMPARE(layout.tabName, QStringLiteral("new.aesx*"));
+    QVERIFY(manager->IUILayerManager_GetModifiedState());
+}
+
+void TestUILayerManager::undoRestoresMotionLayer()
+{
+    FakeLayout layout;
+    ManagerPtr manager = makeManager(&layout);
+    const QByteArray before = sampleMotionLayer();
+    const QByteArray after = layer({group(5, 0, 10, "New", {frame(1, 10, 10, "F", {{1, 1}})})});
+    QVERIFY(setExact(*manager, inOrder(timePayload(10, 300), layer({}), before)));
+    ILayerUI* motion = manager->FindLayer(ACTION_LAYER_MOTION);
+    CActionBlockDataManager* model = motion->GetActionBlockDataManager();
+
+    VEXUndoRedoManager* undo = VEXUndoRedoManager::getInstance();
+    IOperation* step = undo->createOperation(Constants::eOperateMotionData);
+    QVERIFY(step->cloneDataBeforeChanged(model, 100));
+    QVERIFY(model->SetData(after.constData(), after.size()));
+    QVERIFY(step->cloneDataAfterChanged(model, 100));
+
+    QVERIFY(undo->executeUndoOperation());
+    QCoreApplication::processEvents();
+    QCOMPARE(layerBytes(manager->FindLayer(ACTION_LAYER_MOTION)), before);
+    QCOMPARE(layout.shownModel, manager->FindLayer(ACTION_LAYER_MOTION)->GetActionBlockDataManager());
+
+    QVERIFY(undo->executeRedoOperation());
+    QCoreApplication::processEvents();
+    QCOMPARE(layerBytes(manager->FindLayer(ACTION_LAYER_MOTION)), after);
+
+    // Undo of another code leaves the motion layer alone.
+    IOperation* other = undo->createOperation(Constants::eOperateMusicFile);
+    QVERIFY(other->cloneDataBeforeChanged("", 0));
+    QVERIFY(other->cloneDataAfterChanged("/a.mp3", 0));
+    QVERIFY(undo->executeUndoOperation());
+    QCoreApplication::processEvents();
+    QCOMPARE(layerBytes(manager->FindLayer(ACTION_LAYER_MOTION)), after);
+}
+
+void TestUILayerManager::truncationAndCorruptionSweep()
+{
+    const QByteArray good = inOrder(timePayload(10, 300), musicLayer(), sampleMotionLayer());
+    ManagerPtr manager = makeManager();
+    ManagerPtr reread = makeManager();
+
+    // Whatever the manager took in, it writes a well-formed project: one that reads back
+    // unchanged and that the project reader accepts.
+    auto check = [&](const QByteArray& bytes) {
+        QVERIFY(setExact(*manager, bytes));
+        QByteArray written = projectOf(*manager);
+        QVERIFY(setExact(*reread, written));
+        QCOMPARE(projectOf(*reread), written);
+        _MYTABDATA parsed;
+        CAesParser parser;
+        QVERIFY(parser.ParseHeader(reinterpret_cast<unsigned char*>(written.data()), written.size(), &parsed));
+    };
+
+    for (int n = 0; n < good.size(); ++n) {
+        QByteArray cut = good.left(n);
+        check(cut);
+        if (n >= 4) {
+            writeI32(cut, 0, n);
+            check(cut);
+        }
+    }
+    for (int offset = 0; offset + 4 <= good.size(); ++offset) {
+        const int v = readI32(good, offset);
+        for (int corrupt : {v + 1, v - 1, -1, -v, INT_MIN, INT_MAX}) {
+            QByteArray bad = good;
+            writeI32(bad, offset, corrupt);
+            check(bad);
+        }
+    }
+}
+
+NELVO_TEST_MAIN(TestUILayerManager)
+#include "tst_uilayermanager.moc"

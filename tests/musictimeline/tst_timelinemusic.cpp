@@ -1,0 +1,340 @@
+// The timeline's music: the queued loading and release flow, the copy into the local
+// music folder, the bit-rate warning, and playback of a time range.
+#include "CConfigs.h"
+#include "CMessageBox.h"
+#include "FakeLayerEvent.h"
+#include "MP3Player.h"
+#include "MP3Widget.h"
+#include "MediaBackend.h"
+#include "Mp3Fixtures.h"
+#include "NelvoTest.h"
+#include "TimelineModel.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+class ScriptedBackend : public MediaBackend
+{
+public:
+    QStringList calls;
+    bool playing = false;
+
+    void setLocalFile(const QString& path) override { calls << "media:" + path; }
+    void setNotifyInterval(int) override {}
+    void setPosition(qint64 ms) override { calls << QStringLiteral("seek:%1").arg(ms); }
+    void play() override { calls << "play"; playing = true; }
+    void pause() override { calls << "pause"; playing = false; }
+    void stop() override { calls << "stop"; playing = false; }
+    bool isPlaying() const override { return playing; }
+    void report(qint64 position) { emit positionChanged(position); }
+};
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                  QDir::Name);
+}
+
+} // namespace
+
+class TestTimelineMusic : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void loadNotifiesAndCopiesIntoMusicFolder();
+    void loadFromMusicFolderKeepsIt_data();
+    void loadFromMusicFolderKeepsIt();
+    void failedCopyIsReported();
+    void bitRateAboveLimitWarns();
+    void missingWaveFileIsNotLoaded();
+    void releaseEmptiesFolderAndRestoresLength();
+    void playsRangeFromColumn();
+
+private:
+    // A shown widget of 1000 x 296 with the fake music layer connected.
+    void makeWidget();
+    // Loads and waits for the widget's answer; false when none came.
+    bool loadAndWait(const QString& path);
+
+    QString m_skipReason;
+    QTemporaryDir m_dir;
+    QString m_song;  // 20 s, 64 kbit/s
+    QString m_loud;  // 2 s, 160 kbit/s
+    QString m_musicDir;
+    std::unique_ptr<MP3Widget> m_widget;
+    FakeLayerEvent m_layer;
+};
+
+#define REQUIRE_FIXTURES()                                                                 \
+    do {                                                                                   \
+        if (!m_skipReason.isEmpty())                                                       \
+            QSKIP(qPrintable(m_skipReason));                                               \
+    } while (0)
+
+void TestTimelineMusic::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_musicDir = CConfigs::getLocalMusicDir();
+    m_skipReason = Mp3Fixtures::missingTools();
+    if (!m_skipReason.isEmpty())
+        return;
+    QString error;
+    const QString songWav = m_dir.filePath("song.wav");
+    const QString loudWav = m_dir.filePath("loud.wav");
+    QVERIFY2(Mp3Fixtures::synthesize(songWav, 22050, 2, {"20", "sine", "330", "sine", "440", "vol", "0.5"}, &error), qPrintable(error));
+    QVERIFY2(Mp3Fixtures::synthesize(loudWav, 44100, 2, {"2", "sine", "300", "sine", "500"}, &error), qPrintable(error));
+    m_song = m_dir.filePath("song20.mp3");
+    m_loud = m_dir.filePath("loud.mp3");
+    QVERIFY2(Mp3Fixtures::encode(songWav, m_song, {"--cbr", "-b", "64"}, &error), qPrintable(error));
+    QVERIFY2(Mp3Fixtures::encode(loudWav, m_loud, {"--cbr", "-b", "160"}, &error), qPrintable(error));
+}
+
+void TestTimelineMusic::init()
+{
+    CMessageBox::clearShown();
+    m_layer.calls.clear();
+    m_widget.reset();
+    // Start each case with an empty music folder.
+    QDir(m_musicDir).removeRecursively();
+    m_musicDir = CConfigs::getLocalMusicDir();
+}
+
+void TestTimelineMusic::makeWidget()
+{
+    m_widget = std::make_unique<MP3Widget>();
+    m_widget->setMaximumHeight(QWIDGETSIZE_MAX);
+    m_widget->resize(1000, 296);
+    m_widget->show();
+    QCoreApplication::processEvents();
+    m_widget->Connect(nullptr, &m_layer);
+}
+
+bool TestTimelineMusic::loadAndWait(const QString& path)
+{
+    QSignalSpy decoded(const_cast<WaveLayer*>(&m_widget->GetWaveLayer()), &WaveLayer::SigMusicLoaded);
+    if (!m_widget->LoadMusic(path))
+        return false;
+    if (!decoded.wait(120000))
+        return false;
+    // The widget's reaction is queued behind the decoding.
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void TestTimelineMusic::loadNotifiesAndCopiesIntoMusicFolder()
+{
+    REQUIRE_FIXTURES();
+    QVERIFY(NelvoTest::writeFile(m_musicDir + "/old.mp3", "previous project's music"));
+    QVERIFY(QDir(m_musicDir).mkpath("sub"));
+    QVERIFY(NelvoTest::writeFile(m_musicDir + "/sub/inner.txt", "x"));
+
+    CActionBlockDataManager manager;
+    TimelineModel::addGroup(manager, 1, 0, {1400}); // ends before 15 s
+    makeWidget();
+    m_widget->SetActionBlockDataManager(&manager, 1, 0);
+    m_widget->findChild<QPushButton*>("btnZoomOut")->click();
+    m_widget->findChild<QPushButton*>("btnZoomOut")->click();
+    m_widget->UpdateMP3Action(3000); // 30 s at level 5: x 300
+    QCOMPARE(m_widget->GetCursorX(), 300.0);
+    QCOMPARE(m_widget->GetLength(), qint64(19));
+
+    QSignalSpy notified(m_widget.get(), &MP3Widget::SigNotifyLoadedMusic);
+    QVERIFY(m_widget->LoadMusic(m_song));
+    // The load is queued: nothing has happened yet.
+    QVERIFY(!m_widget->IsMusicLoaded());
+    QCOMPARE(m_widget->getMP3File(), m_song);
+    QVERIFY(notified.wait(120000));
+
+    QVERIFY(m_widget->IsMusicLoaded());
+    const auto info = notified.first().at(0).value<Constants::MP3Info>();
+    QCOMPARE(info.strMp3Path, m_song);
+    // The record carries the wave's own seconds and tempo (read from its waveform).
+    QCOMPARE(info.nSeconds, m_widget->GetWaveLayer().GetWave().GetSeconds());
+    QCOMPARE(info.nBPM, m_widget->GetWaveLayer().GetWave().GetTempo());
+    QCOMPARE(m_widget->GetWaveLayer().GetTime(), 20);
+    QCOMPARE(m_layer.calls, (QStringList{"DeleteMusic", "MusicLoaded(" + m_song + ",song20.mp3,20)",
+                                         "SetMusicModifiedState(1)"}));
+    // 20 s of music outlasts the groups (19 s): 21 s, at level 3 with the cursor's x kept.
+    QCOMPARE(m_widget->GetLength(), qint64(21));
+    QCOMPARE(m_widget->GetTimeLevel(), 3);
+    QCOMPARE(m_widget->GetCellCount(), 21);
+    QCOMPARE(m_widget->GetCursorX(), 300.0);
+    // The folder holds the new music only; sub-folders are emptied, not removed.
+    QCOMPARE(entriesOf(m_musicDir), (QStringList{"song20.mp3", "sub"}));
+    QVERIFY(entriesOf(m_musicDir + "/sub").isEmpty());
+    QCOMPARE(NelvoTest::readFile(m_musicDir + "/song20.mp3"), NelvoTest::readFile(m_song));
+    QVERIFY(CMessageBox::shown().isEmpty());
+}
+
+void TestTimelineMusic::loadFromMusicFolderKeepsIt_data()
+{
+    QTest::addColumn<QString>("spelling");
+    QTest::newRow("the target path itself") << "%1/song20.mp3";
+    QTest::newRow("another spelling of it") << "%1/../Music/./song20.mp3";
+}
+
+void TestTimelineMusic::loadFromMusicFolderKeepsIt()
+{
+    REQUIRE_FIXTURES();
+    QFETCH(QString, spelling);
+    QVERIFY(QFile::copy(m_song, m_musicDir + "/song20.mp3"));
+    QVERIFY(NelvoTest::writeFile(m_musicDir + "/keep.txt", "stays"));
+    QCOMPARE(QFileInfo(m_musicDir).fileName(), QString("Music"));
+    makeWidget();
+    QSignalSpy notified(m_widget.get(), &MP3Widget::SigNotifyLoadedMusic);
+    QVERIFY(loadAndWait(QDir::toNativeSeparators(spelling.arg(m_musicDir))));
+
+    QCOMPARE(notified.count(), 1);
+    QVERIFY(m_widget->IsMusicLoaded());
+    QCOMPARE(entriesOf(m_musicDir), (QStringList{"keep.txt", "song20.mp3"}));
+    QCOMPARE(NelvoTest::readFile(m_musicDir + "/song20.mp3"), NelvoTest::readFile(m_song));
+}
+
+void TestTimelineMusic::failedCopyIsReported()
+{
+    REQUIRE_FIXTURES();
+    // A folder in the copy's place survives the emptying and makes the copy fail.
+    QVERIFY(QDir(m_musicDir).mkpath("song20.mp3"));
+    makeWidget();
+    const qint64 length = m_widget->GetLength();
+    QSignalSpy notified(m_widget.get(), &MP3Widget::SigNotifyLoadedMusic);
+    QVERIFY(loadAndWait(m_song));
+
+    QCOMPARE(notified.count(), 0);
+    QVERIFY(!m_widget->IsMusicLoaded());
+    QVERIFY(m_layer.calls.isEmpty());
+    QCOMPARE(m_widget->GetLength(), length);
+    QCOMPARE(CMessageBox::shown().size(), 1);
+    QCOMPARE(CMessageBox::lastShown().title, QString("Nelvotronix"));
+    QCOMPARE(CMessageBox::lastShown().icon, QMessageBox::Warning);
+    QVERIFY(QFileInfo::exists(m_song));
+}
+
+void TestTimelineMusic::bitRateAboveLimitWarns()
+{
+    REQUIRE_FIXTURES();
+    makeWidget();
+    QSignalSpy notified(m_widget.get(), &MP3Widget::SigNotifyLoadedMusic);
+    QVERIFY(loadAndWait(m_loud));
+
+    QCOMPARE(notified.count(), 0);
+    QVERIFY(!m_widget->IsMusicLoaded());
+    QVERIFY(m_layer.calls.isEmpty());
+    QCOMPARE(CMessageBox::shown().size(), 1);
+    const CMessageBox::Shown box = CMessageBox::lastShown();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, QString("Nelvotronix"));
+    QCOMPARE(box.text, QString("The bit rate of the current music is 160kbps, the robot can not play "
+                               "a music whose bit rate more than 128kbps, please select another music!"));
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.defaultButton, QMessageBox::NoButton);
+    QVERIFY(entriesOf(m_musicDir).isEmpty());
+}
+
+void TestTimelineMusic::missingWaveFileIsNotLoaded()
+{
+    REQUIRE_FIXTURES();
+    QVERIFY(NelvoTest::writeFile(m_musicDir + "/current.mp3", "current music"));
+    makeWidget();
+    const int cells = m_widget->GetCellCount();
+    // The working copy disappears between the decoding and the widget's reaction.
+    auto* wave = const_cast<WaveLayer*>(&m_widget->GetWaveLayer());
+    connect(wave, &WaveLayer::SigMusicLoaded, this,
+            [wave]() { QFile::remove(wave->GetWavPath()); }, Qt::DirectConnection);
+    QSignalSpy notified(m_widget.get(), &MP3Widget::SigNotifyLoadedMusic);
+    QVERIFY(loadAndWait(m_song));
+
+    QCOMPARE(notified.count(), 0);
+    QVERIFY(!m_widget->IsMusicLoaded());
+    QVERIFY(m_layer.calls.isEmpty());
+    QCOMPARE(m_widget->GetCellCount(), cells);
+    QCOMPARE(entriesOf(m_musicDir), QStringList{"current.mp3"});
+    // Nothing to play.
+    m_widget->OnPlayMP3FromCur();
+    QVERIFY(!m_widget->GetMP3Player());
+}
+
+void TestTimelineMusic::releaseEmptiesFolderAndRestoresLength()
+{
+    REQUIRE_FIXTURES();
+    CActionBlockDataManager manager;
+    TimelineModel::addGroup(manager, 1, 0, {1400});
+    makeWidget();
+    m_widget->SetActionBlockDataManager(&manager, 1, 0);
+    QVERIFY(loadAndWait(m_song));
+    QVERIFY(m_widget->IsMusicLoaded());
+    QCOMPARE(m_widget->GetLength(), qint64(21));
+    m_layer.calls.clear();
+
+    QSignalSpy released(m_widget.get(), &MP3Widget::SigNotifyReleasedMusic);
+    QSignalSpy range(m_widget.get(), &MP3Widget::SigRangeChanged);
+    m_widget->OnDeleteSelectedMusic();
+    QCOMPARE(m_widget->getMP3File(), QString());
+    QVERIFY(m_widget->IsMusicLoaded()); // queued
+    QVERIFY(released.wait(10000));
+
+    QVERIFY(!m_widget->IsMusicLoaded());
+    QVERIFY(entriesOf(m_musicDir).isEmpty());
+    QCOMPARE(m_layer.calls, (QStringList{"DeleteMusic", "MusicLoaded(,,0)", "SetMusicModifiedState(1)"}));
+    // First the empty timeline's range, then the groups' length again.
+    QCOMPARE(range.first(), (QList<QVariant>{0, (0 - 10 + 1) * 100, 100}));
+    QCOMPARE(m_widget->GetLength(), qint64(19));
+    QCOMPARE(m_widget->GetCellCount(), 19);
+
+    // Nothing left to release.
+    QSignalSpy releaseRequest(m_widget.get(), &MP3Widget::SigReleaseMusic);
+    m_widget->OnDeleteSelectedMusic();
+    QCOMPARE(releaseRequest.count(), 0);
+}
+
+void TestTimelineMusic::playsRangeFromColumn()
+{
+    REQUIRE_FIXTURES();
+    makeWidget();
+    QVERIFY(loadAndWait(m_song));
+    QVERIFY(m_widget->IsMusicLoaded());
+    auto* backend = new ScriptedBackend;
+    m_widget->SetMP3Player(new MP3Player(backend));
+    m_layer.calls.clear();
+    QSignalSpy finished(m_widget.get(), &MP3Widget::SigFinishMusicPlaying);
+
+    emit m_widget->SigOnPlayMP3(300, 0, ePlayStatusPlaying);
+    const QString wave = m_widget->GetWaveLayer().GetWavPath();
+    QCOMPARE(backend->calls, (QStringList{"media:" + wave, "seek:3000", "play"}));
+
+    // Zoom waits while the music plays.
+    m_widget->findChild<QPushButton*>("btnZoomIn")->click();
+    QCOMPARE(m_widget->GetTimeLevel(), 3);
+
+    backend->report(5000);
+    QCOMPARE(m_widget->GetCursorX(), 500.0);
+    QCOMPARE(m_layer.calls, QStringList{"UpdateMusicPosition(5000)"});
+    // Preparing again does not double the position reports.
+    emit m_widget->SigOnPlayMP3(0, 0, ePlayStatusPause);
+    emit m_widget->SigOnPlayMP3(500, 0, ePlayStatusPlaying);
+    backend->report(6000);
+    QCOMPARE(m_layer.calls.size(), 2);
+    QCOMPARE(finished.count(), 0);
+    // The range ends with the music's 20 s.
+    backend->report(20000);
+    QCOMPARE(finished.count(), 1);
+
+    m_widget->OnPlayMP3FromCur();
+    QVERIFY(backend->calls.endsWith("play"));
+    m_widget->OnStopMP3();
+    QVERIFY(backend->calls.endsWith("stop"));
+    const int reports = m_layer.calls.size();
+    backend->playing = true;
+    backend->report(7000);
+    QCOMPARE(m_layer.calls.size(), reports); // disconnected from the player
+}
+
+NELVO_TEST_MAIN(TestTimelineMusic)
+#include "tst_timelinemusic.moc"

@@ -1,0 +1,119 @@
+#include "MiniBPM.h"
+#include "NelvoTest.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// A click track: a short decaying 1 kHz burst on every beat, over a little noise so that
+// the envelope is never flat.
+std::vector<float> clickTrack(double bpm, float rate, double seconds, float scale)
+{
+    std::vector<float> samples(size_t(seconds * rate));
+    const double beat = 60.0 / bpm;
+    unsigned noise = 12345;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double t = double(i) / rate;
+        const double sinceBeat = std::fmod(t, beat);
+        double v = sinceBeat < 0.03 ? std::sin(2 * M_PI * 1000 * t) * std::exp(-sinceBeat * 150) : 0.0;
+        noise = noise * 1103515245u + 12345u;
+        v += 0.01 * (double((noise >> 16) & 0x7fff) / 16384.0 - 1.0);
+        samples[i] = float(v) * scale;
+    }
+    return samples;
+}
+
+} // namespace
+
+class TestMiniBPM : public QObject
+{
+    Q_OBJECT
+private slots:
+    void findsTempoOfClickTrack_data();
+    void findsTempoOfClickTrack();
+    void answersZeroWithoutTempo_data();
+    void answersZeroWithoutTempo();
+    void runsInPiecesGiveTheSameTempo();
+};
+
+void TestMiniBPM::findsTempoOfClickTrack_data()
+{
+    QTest::addColumn<double>("bpm");
+    QTest::addColumn<float>("rate");
+    QTest::addColumn<float>("scale");
+    // 14700 Hz is what the waveform of a 44.1 kHz track gives (every third frame).
+    QTest::newRow("120 BPM, 16-bit units") << 120.0 << 14700.f << 16000.f;
+    QTest::newRow("120 BPM, unit scale") << 120.0 << 14700.f << 1.f;
+    QTest::newRow("95 BPM") << 95.0 << 14700.f << 16000.f;
+    QTest::newRow("140 BPM at 16000 Hz") << 140.0 << 16000.f << 16000.f;
+    // A 22050 Hz track gives 7350 Hz, below the detector's own minimum rate.
+    QTest::newRow("100 BPM at 7350 Hz") << 100.0 << 7350.f << 16000.f;
+    QTest::newRow("80 BPM at 2666 Hz") << 80.0 << 2666.f << 16000.f;
+}
+
+void TestMiniBPM::findsTempoOfClickTrack()
+{
+    QFETCH(double, bpm);
+    QFETCH(float, rate);
+    QFETCH(float, scale);
+    const std::vector<float> samples = clickTrack(bpm, rate, 20.0, scale);
+    const std::vector<float> copy = samples;
+    MiniBPM estimator(rate);
+    const double tempo = estimator.estimateTempoOfSamples(samples.data(), int(samples.size()));
+    QVERIFY2(std::abs(tempo - bpm) < 1.0, qPrintable(QString::number(tempo)));
+    QVERIFY(samples == copy); // the caller's samples are left alone
+}
+
+void TestMiniBPM::answersZeroWithoutTempo_data()
+{
+    QTest::addColumn<float>("rate");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<bool>("nullData");
+    QTest::newRow("no samples") << 14700.f << 0 << false << false;
+    QTest::newRow("negative count") << 14700.f << -5 << false << false;
+    QTest::newRow("null samples") << 14700.f << 1000 << false << true;
+    QTest::newRow("rate 0") << 0.f << 100000 << false << false;
+    QTest::newRow("rate too low to analyse") << 500.f << 100000 << false << false;
+    QTest::newRow("rate not a number") << float(NAN) << 100000 << false << false;
+    QTest::newRow("silence") << 14700.f << 14700 * 10 << true << false;
+}
+
+void TestMiniBPM::answersZeroWithoutTempo()
+{
+    QFETCH(float, rate);
+    QFETCH(int, count);
+    QFETCH(bool, silent);
+    QFETCH(bool, nullData);
+    std::vector<float> samples = clickTrack(120, 14700.f, 10.0, 1.f);
+    samples.resize(size_t(std::max(count, 0)) + 1);
+    if (silent)
+        std::fill(samples.begin(), samples.end(), 0.f);
+    MiniBPM estimator(rate);
+    QCOMPARE(estimator.estimateTempoOfSamples(nullData ? nullptr : samples.data(), count), 0.0);
+}
+
+// Music decoded in chunks is fed in pieces of any length; the estimate must not depend on
+// the cuts, and an estimate ends the run.
+void TestMiniBPM::runsInPiecesGiveTheSameTempo()
+{
+    const std::vector<float> samples = clickTrack(128, 7350.f, 15.0, 16000.f);
+    MiniBPM whole(7350.f);
+    const double expected = whole.estimateTempoOfSamples(samples.data(), int(samples.size()));
+    QVERIFY(std::abs(expected - 128) < 1.0);
+
+    MiniBPM pieces(7350.f);
+    const int cuts[] = {1, 4095, 8193, 20000, 3};
+    size_t at = 0;
+    for (int i = 0; at < samples.size(); ++i) {
+        const int n = int(std::min<size_t>(size_t(cuts[i % 5]), samples.size() - at));
+        pieces.process(samples.data() + at, n);
+        at += size_t(n);
+    }
+    QCOMPARE(pieces.estimateTempo(), expected);
+    QCOMPARE(pieces.estimateTempo(), 0.0); // nothing fed since
+}
+
+NELVO_TEST_MAIN(TestMiniBPM)
+#include "tst_minibpm.moc"
