@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "LittleEndian.h"
 #include "Util.h"
 
 class CByteRecordReader
@@ -25,12 +26,7 @@ public:
     {
         if (remaining() < 4)
             return false;
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(m_data + m_pos);
-        const uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16)
-                           | (uint32_t(p[3]) << 24);
-        int32_t s;
-        std::memcpy(&s, &v, sizeof s);
-        value = s;
+        value = LittleEndian::readInt32(reinterpret_cast<const unsigned char*>(m_data + m_pos));
         m_pos += 4;
         return true;
     }
@@ -65,10 +61,7 @@ namespace ByteRecordWriter {
 
 inline void toLittleEndian(int value, char bytes[4])
 {
-    uint32_t v;
-    std::memcpy(&v, &value, sizeof v);
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char((v >> (8 * i)) & 0xff);
+    LittleEndian::writeInt32(reinterpret_cast<unsigned char*>(bytes), value);
 }
 
 inline void appendInt32(std::vector<char>& out, int value)

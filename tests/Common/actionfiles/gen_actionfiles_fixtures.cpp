@@ -1,15 +1,18 @@
 // Regenerates tests/fixtures/actionfiles (or the folder given as the first argument).
-// The robot model it needs lives in QStandardPaths' test folders, never the user's.
+// The robot model it needs lives in a temporary HOME, never the user's folders.
 #include "FixtureSet.h"
 #include "NelvoTest.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
     NelvoTest::prepareEnvironment();
     QCoreApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : FixtureSet::folder();
