@@ -6,7 +6,7 @@
 #include "RobotModelInfo.h"
 #include "RobotPoseBuffer.h"
 
-#include <QMutex>
+#include <mutex>
 #include <QVector>
 #include <functional>
 
@@ -47,7 +47,7 @@ private:
 
     const CRobotModelInfo m_model;
     Clock m_clock;
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QVector<double> m_from;  // pose at the start of the move
     QVector<double> m_to;    // target of the move (the shown pose when not moving)
     qint64 m_moveStart = 0;

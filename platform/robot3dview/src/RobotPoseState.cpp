@@ -1,7 +1,7 @@
 #include "RobotPoseState.h"
 
 #include <QElapsedTimer>
-#include <QMutexLocker>
+
 #include <cmath>
 #include <memory>
 
@@ -52,7 +52,7 @@ void CRobotPoseState::showAtOnceLocked(const QVector<double>& angles)
 
 QVector<int> CRobotPoseState::currentAngles() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const QVector<double> angles = anglesAtLocked(m_clock());
     QVector<int> result(angles.size());
     for (int i = 0; i < angles.size(); ++i)
@@ -62,13 +62,13 @@ QVector<int> CRobotPoseState::currentAngles() const
 
 bool CRobotPoseState::isMoving() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_moveMs > 0 && m_clock() - m_moveStart < m_moveMs;
 }
 
 void CRobotPoseState::moveTo(const RobotPosePairs& pairs, int durationMs, bool keepSameTargetMove)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const qint64 now = m_clock();
     const QVector<double> shown = anglesAtLocked(now);
     const bool moving = m_moveMs > 0 && now - m_moveStart < m_moveMs;
@@ -94,7 +94,7 @@ void CRobotPoseState::moveTo(const RobotPosePairs& pairs, int durationMs, bool k
 
 bool CRobotPoseState::setAngleByHand(int index, int angle)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_interaction || index < 0 || index >= m_to.size())
         return false;
     // A hand edit settles any move where it stands and changes one servo.
@@ -106,7 +106,7 @@ bool CRobotPoseState::setAngleByHand(int index, int angle)
 
 bool CRobotPoseState::resetByHand()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_interaction)
         return false;
     QVector<double> initial;
@@ -118,24 +118,24 @@ bool CRobotPoseState::resetByHand()
 
 void CRobotPoseState::setInteractionEnabled(bool enabled)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_interaction = enabled;
 }
 
 bool CRobotPoseState::interactionEnabled() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_interaction;
 }
 
 void CRobotPoseState::setPlaying(bool playing)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_playing = playing;
 }
 
 bool CRobotPoseState::isPlaying() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_playing;
 }

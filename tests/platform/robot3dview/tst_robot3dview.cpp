@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QtEndian>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
