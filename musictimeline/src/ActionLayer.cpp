@@ -87,6 +87,8 @@ void ActionLayer::DrawBlockGroup(QPixmap* pixmap)
     // keeps the coarse zoom levels, where a block is a few pixels wide, fast.
     const int minTextWidth = metrics.horizontalAdvance(QChar(0x2026));
     painter.setBackgroundMode(Qt::TransparentMode);
+    const QPen edgePen = boundaryPen(kGroupEdge, 2 * m_pWidget->GetLineThick());
+    const QPen textPen(kDescription);
 
     for (int i = m_pDataManager->FirstGroupIndex(m_fDisplayStart);
          i < m_pDataManager->EndIndex(); ++i) {
@@ -113,12 +115,12 @@ void ActionLayer::DrawBlockGroup(QPixmap* pixmap)
                 WCHARToQString(group->GetDescription(), CActionBlockGroupManager::DescriptionBytes);
             const QString shown = metrics.elidedText(description, Qt::ElideRight, block.width());
             if (!shown.isEmpty()) {
-                painter.setPen(kDescription);
+                painter.setPen(textPen);
                 painter.drawText(block, Qt::AlignCenter | Qt::TextWrapAnywhere, shown);
             }
         }
 
-        painter.setPen(boundaryPen(kGroupEdge, 2 * m_pWidget->GetLineThick()));
+        painter.setPen(edgePen);
         painter.drawLine(x1, 0, x1, bottom);
         painter.drawLine(x2, 0, x2, bottom);
     }
@@ -139,6 +141,8 @@ void ActionLayer::drawActionFrames(QPixmap* pixmap)
     const int bottom = pixmap->height() - 1;
     const int right = pixmap->width();
     const QPen framePen = boundaryPen(kWaveBandLine, lineThick);
+    const QPen groupPen = boundaryPen(kWaveBandLine, 2 * lineThick);
+    const QPen cursorGroupPen = boundaryPen(kGroupEdge, 2 * lineThick);
     QPainter painter(pixmap);
 
     CActionBlockGroupManager* prev = nullptr;
@@ -158,8 +162,7 @@ void ActionLayer::drawActionFrames(QPixmap* pixmap)
         const int startX = int((gs - start) * s);
         const int endX = int(re * s);
 
-        painter.setPen(boundaryPen(group == cursorGroup ? kGroupEdge : kWaveBandLine,
-                                   2 * lineThick));
+        painter.setPen(group == cursorGroup ? cursorGroupPen : groupPen);
         painter.drawLine(startX, 0, endX, 0);
         // Keeps the coloured end line of the cursor's group visible.
         if (!(prev && prev == cursorGroup))

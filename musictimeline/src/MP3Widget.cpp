@@ -3,7 +3,7 @@
 #include "ActionBlockDataManager.h"
 #include "CConfigs.h"
 #include "CMessageBox.h"
-#include "ILayerOptionHandlerEvent.h"
+#include "ILayerOptionHandler.h"
 #include "IOperation.h"
 #include "MP3Player.h"
 #include "NelvotronLog.h"
@@ -632,17 +632,15 @@ void MP3Widget::DrawTimeSelLine(QPixmap* pixmap)
 
 void MP3Widget::redrawAllMarkLine()
 {
-    if (!m_pixmapMain)
+    if (!m_pixmapMain || !m_markLineAdm.container() || m_markLineAdm.container()->count() == 0)
         return;
-    const double startMs = double(m_nStartCellIndex) * GetCellPitch() / GetCellPitch()
-                           * getCellTimeMs();
+    const double startMs = double(m_nStartCellIndex) * getCellTimeMs();
     const double endMs = (double(m_nStartCellIndex) * GetCellPitch() + m_pixmapMain->width())
                          / GetCellPitch() * getCellTimeMs();
-    QPixmap lines(m_pixmapMain->size());
-    lines.fill(Qt::transparent);
-    m_markLineAdm.redrawAllMarkLine(startMs, endMs, &lines);
-    QPainter painter(m_pixmapMain);
-    painter.drawPixmap(m_pixmapMain->rect(), lines);
+    // The line images are opaque: painting them straight onto the composite looks the same
+    // as painting them on a clear layer of its size first, without allocating that layer on
+    // every repaint.
+    m_markLineAdm.redrawAllMarkLine(startMs, endMs, m_pixmapMain);
 }
 
 void MP3Widget::updateMarkLines(CMarkLineContainer* lines)

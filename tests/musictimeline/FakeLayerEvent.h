@@ -1,7 +1,7 @@
 #pragma once
 // A music layer stand-in for timeline tests: records the calls the timeline makes, in
 // order, as readable strings.
-#include "ILayerOptionHandlerEvent.h"
+#include "ILayerOptionHandler.h"
 
 #include <QStringList>
 

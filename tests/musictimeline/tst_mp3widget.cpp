@@ -3,11 +3,16 @@
 #include "NelvoTest.h"
 #include "TimelineModel.h"
 #include "mp3Container.h"
+#include "CMessageBox.h"
+
+#include "VEXUndoRedoManager.h"
+#include "wqObserver.h"
 
 #include <QPushButton>
 #include <QResource>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -61,6 +66,9 @@ private slots:
     void groupsClippedToView();
     void frameUnderCursor_data();
     void frameUnderCursor();
+    void markLinesOnComposite();
+    void musicPathUnderUndo();
+    void clearDirKeepsFoldersAndLinkTargets();
 };
 
 void TestMP3Widget::initTestCase()
@@ -129,6 +137,15 @@ void TestMP3Widget::containerFollowsRange()
     bar->setValue(1250);
     QCOMPARE(widget->GetStartCellIndex(), 12);
     QCOMPARE(widget->GetDisplayStartTime(), 12000.0);
+
+    // The timeline leaves the wheel to the scroll bar, which scrolls by its steps.
+    QWheelEvent wheel(QPointF(50, 50), QPointF(widget->mapToGlobal(QPoint(50, 50))), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &wheel);
+    QVERIFY(!wheel.isAccepted());
+    // Ignored, a real wheel event travels on to the container.
+    QCoreApplication::sendEvent(&container, &wheel);
+    QTRY_COMPARE(widget->GetStartCellIndex(), 13);
 }
 
 void TestMP3Widget::length_data()
@@ -508,6 +525,117 @@ void TestMP3Widget::frameUnderCursor()
     QVERIFY(frame && group);
     QCOMPARE(group->GetID(), groupId);
     QCOMPARE(frame->GetID(), frameId);
+}
+
+void TestMP3Widget::markLinesOnComposite()
+{
+    MP3Widget widget;
+    showAt(widget, 1000, 296);
+    QCOMPARE(widget.GetMarkLineAdm().m_nLineWidth, 16);
+    QCOMPARE(widget.GetMarkLineAdm().m_nLineHeight, 526);
+    QCOMPARE(widget.GetRectSelectDrawer().penColor(), QColor("#FFBB77"));
+
+    // An undo of code 1 hands the timeline a container; it adopts a copy and repaints.
+    CMarkLineContainer lines;
+    auto* line = new CMarkLine(Constants::eMarkLineFrame, 5000, 16, 526);
+    line->init();
+    lines.addLine(line);
+    widget.updateMarkLines(nullptr);
+    widget.updateMarkLines(&lines);
+    QCOMPARE(widget.GetMarkLineAdm().container()->count(), 1);
+
+    // The view spans 0 to 10 000 ms over 1000 px: the line's image is centred near x 500.
+    const QRgb markColour = widget.GetMarkLineAdm().container()->getLines().first()->toImage().pixel(8, 3);
+    auto markColumns = [&](const QImage& image) {
+        QList<int> xs;
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, 3) == markColour)
+                xs << x;
+        return xs;
+    };
+    const QList<int> shown = markColumns(widget.grab().toImage());
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(shown.first() >= 490 && shown.last() <= 510, qPrintable(QString::number(shown.first())));
+
+    // Scrolled out of view, it is not drawn.
+    widget.UpdateMP3Action(2000); // column 2000: 20 s, one page on
+    QCOMPARE(widget.GetStartCellIndex(), 10);
+    QVERIFY(markColumns(widget.grab().toImage()).isEmpty());
+}
+
+namespace {
+
+// Records the music paths that undo and redo of code 3 carry.
+class MusicUndoReceiver : public wqLib::wqObserverBaseEx
+{
+public:
+    QStringList paths;
+    MusicUndoReceiver()
+    {
+        AddSubscribe({WM_MSG_EXECUTE_UNDO, WM_MSG_EXECUTE_REDO});
+        EnableRecvNotify(1);
+    }
+    ~MusicUndoReceiver() override { EnableRecvNotify(0); }
+    void OnNotify(int, uint context, uint, long lParam) override
+    {
+        if (context == Constants::eOperateMusicFile)
+            paths << QString::fromUtf8(reinterpret_cast<const char*>(lParam));
+    }
+};
+
+} // namespace
+
+void TestMP3Widget::musicPathUnderUndo()
+{
+    VEXUndoRedoManager* undo = VEXUndoRedoManager::getInstance();
+    undo->clearAllList();
+    MusicUndoReceiver receiver;
+    MP3Widget widget;
+    widget.cloneMusicFileBeforeChanged(nullptr);
+    widget.cloneMusicFileAfterChanged(nullptr);
+    QCOMPARE(undo->getUndoListSize(), 0);
+
+    const QString path = QStringLiteral("/no/such/Müsik.mp3");
+    IOperation* operation = undo->createOperation(Constants::eOperateMusicFile);
+    widget.cloneMusicFileBeforeChanged(operation);
+    QVERIFY(widget.LoadMusic(path));
+    widget.cloneMusicFileAfterChanged(operation);
+    QCOMPARE(undo->getUndoListSize(), 1);
+    QVERIFY(undo->executeUndoOperation());
+    QVERIFY(undo->executeRedoOperation());
+    QCOMPARE(receiver.paths, (QStringList{"", path}));
+
+    // The file does not decode: the load fails quietly.
+    QSignalSpy notified(&widget, &MP3Widget::SigNotifyLoadedMusic);
+    QTest::qWait(50);
+    QCOMPARE(notified.count(), 0);
+    QVERIFY(!widget.IsMusicLoaded());
+    QCOMPARE(CMessageBox::shown().size(), 0);
+}
+
+void TestMP3Widget::clearDirKeepsFoldersAndLinkTargets()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString folder = root.filePath("Music");
+    const QString outside = root.filePath("elsewhere");
+    QVERIFY(QDir().mkpath(folder + "/sub/deeper"));
+    QVERIFY(QDir().mkpath(outside));
+    QVERIFY(NelvoTest::writeFile(folder + "/a.mp3", "a"));
+    QVERIFY(NelvoTest::writeFile(folder + "/.hidden", "h"));
+    QVERIFY(NelvoTest::writeFile(folder + "/sub/deeper/b.txt", "b"));
+    QVERIFY(NelvoTest::writeFile(outside + "/precious.txt", "keep"));
+    QVERIFY(QFile::link(outside, folder + "/link"));
+
+    MP3Widget::ClearDir(QString()); // nothing to do
+    MP3Widget::ClearDir(folder);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"sub"});
+    QCOMPARE(QDir(folder + "/sub").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{"deeper"});
+    QVERIFY(QDir(folder + "/sub/deeper").isEmpty());
+    // A link is removed as a link; what it points to stays.
+    QVERIFY(QFileInfo::exists(outside + "/precious.txt"));
 }
 
 NELVO_TEST_MAIN(TestMP3Widget)

@@ -56,6 +56,7 @@ private slots:
     void missingWaveFileIsNotLoaded();
     void releaseEmptiesFolderAndRestoresLength();
     void playsRangeFromColumn();
+    void waveformFollowsZoom();
 
 private:
     // A shown widget of 1000 x 296 with the fake music layer connected.
@@ -334,6 +335,43 @@ void TestTimelineMusic::playsRangeFromColumn()
     backend->playing = true;
     backend->report(7000);
     QCOMPARE(m_layer.calls.size(), reports); // disconnected from the player
+}
+
+void TestTimelineMusic::waveformFollowsZoom()
+{
+    REQUIRE_FIXTURES();
+    makeWidget();
+    QVERIFY(loadAndWait(m_song));
+    QCOMPARE(m_widget->GetWaveLayer().GetSimpleRate(), 22050);
+
+    // 22050 / 100 = 220 points a step at one second per cell.
+    const QList<int> steps{2, 11, 22, 220, 1100, 2200, 13200, 66000, 132000};
+    auto* zoomIn = m_widget->findChild<QPushButton*>("btnZoomIn");
+    auto* zoomOut = m_widget->findChild<QPushButton*>("btnZoomOut");
+    for (int i = 0; i < 3; ++i)
+        zoomIn->click();
+    for (int level = 0; level < 9; ++level) {
+        QCOMPARE(m_widget->GetTimeLevel(), level);
+        QCOMPARE(m_widget->GetDrawInterval(), steps.at(level));
+        zoomOut->click();
+    }
+    while (m_widget->GetTimeLevel() > 3)
+        zoomIn->click();
+
+    // The wave band shows the red centre line and the waveform over its background.
+    const QImage image = m_widget->grab().toImage();
+    const int top = m_widget->GetRulerHeight();
+    const int centre = top + m_widget->GetWaveHeight() / 2;
+    int red = 0, wave = 0;
+    for (int x = 0; x < 1000; ++x) {
+        red += QColor(image.pixel(x, centre)) == QColor(Qt::red);
+        for (int y = top; y < top + m_widget->GetWaveHeight(); y += 2)
+            wave += QColor(image.pixel(x, y)) == QColor(221, 141, 95);
+    }
+    QVERIFY(red > 0);
+    QVERIFY(wave > 100);
+    // Nothing is drawn above the ruler's band edge by the wave band.
+    QCOMPARE(QColor(image.pixel(50, 3)), QColor("#404040"));
 }
 
 NELVO_TEST_MAIN(TestTimelineMusic)
