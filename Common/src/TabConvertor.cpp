@@ -356,15 +356,37 @@ bool CTabConvertor::CreateHtsDataFromAes(char* data, unsigned long long len, cha
     return true;
 }
 
-bool CTabConvertor::CreateHtsDataFromAes(const QString& path, char*& out, int& len)
+// A project file read whole; false when it is missing or does not open.
+static bool readProjectFile(const QString& path, QByteArray& bytes)
 {
     if (!PathFileExists(path))
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray bytes = file.readAll();
+    bytes = file.readAll();
+    return true;
+}
+
+bool CTabConvertor::CreateHtsDataFromAes(const QString& path, char*& out, int& len)
+{
+    QByteArray bytes;
+    if (!readProjectFile(path, bytes))
+        return false;
     return CreateHtsDataFromAes(bytes.data(), (unsigned long long)bytes.size(), out, len);
+}
+
+bool CTabConvertor::CreateHtsDataFromAes(const QString& path, int first, int second,
+                                         const QString& name, char*& out, int& len)
+{
+    QByteArray bytes;
+    if (!readProjectFile(path, bytes))
+        return false;
+    _MYTABDATA tab;
+    CAesParser parser;
+    if (!parser.ParseHeader(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), &tab))
+        return false;
+    return CreateHtsDataNewVersion(&tab, first, second, name, out, len);
 }
 
 bool CTabConvertor::CreateHtsDataFromTab(const QString& path, char*& out, int& len)

@@ -78,6 +78,9 @@ public:
     virtual bool IUILayerManager_GetModifiedState() = 0;
     virtual bool IUILayerManager_IsRobotDebuging() = 0;
     virtual bool IUILayerManager_IsSimulating() = 0;
+    // True while a playback may be reading the motion data (from a start until its run
+    // has ended or been stopped): editing commands refuse to change the data meanwhile.
+    virtual bool IUILayerManager_IsPlaybackRunning() { return IUILayerManager_IsRobotDebuging(); }
     virtual void IUILayerManager_SingleBlockPlaying(int type, CActionBlockData* frame) = 0;
     virtual void IUILayerManager_SingleGroupPlaying(int type, CActionBlockGroupManager* group) = 0;
     virtual void IUILayerManager_SingleBlockPlayingStop(int type) = 0;

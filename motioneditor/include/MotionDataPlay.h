@@ -1,7 +1,7 @@
 #pragma once
 // The playback thread: plays a motion layer from a start position, one group or one frame
 // on the robot view in real time. Every frame becomes timed steps (moves longer than
-// 5000 ms are cut into interpolated pieces); each step's pose goes to the view and the
+// 5000 ms are cut into interpolated segments); each step's pose goes to the view and the
 // step's time is waited out on a condition variable against a plan counted from the
 // beginning of the run, so that time spent in the view and in the callbacks does not add
 // up. Positions, the play controls and the end of a run are reported through
@@ -17,6 +17,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,8 +30,8 @@ class CMotionDataPlay : public QThread, public IGroupDataPlay
 {
 public:
     enum PlayMode { ModeLayer = 0, ModeGroup = 1, ModeFrame = 2 };
-    // Longest step handed to the view; longer moves are cut into pieces.
-    static constexpr int MaxPieceMs = 5000;
+    // Longest step handed to the view; longer moves are cut into segments.
+    static constexpr int MaxSegmentMs = 5000;
 
     // Real time; the motor count from the robot model description.
     CMotionDataPlay();
@@ -49,9 +50,9 @@ public:
     void SetCurrentPos(int group, int frame, int offsetMs) override;
     bool IsPlaying() override { return isRunning(); }
 
-    // The lengths a move of totalMs is cut into: pieces of MaxPieceMs, the last two
+    // The lengths a move of totalMs is cut into: segments of MaxSegmentMs, the last two
     // sharing the rest; empty for totalMs <= 0.
-    static std::vector<int> cutIntoPieces(int totalMs);
+    static std::vector<int> cutIntoSegments(int totalMs);
     // A step frame whose pose lies between previous and target, elapsedMs into the
     // target's run; null when a frame is missing or elapsedMs is negative. The caller
     // deletes it.
@@ -64,7 +65,8 @@ protected:
     void run() override;
 
 private:
-    using StepList = std::vector<CActionBlockData*>;
+    // Plays one step; the step is freed after the call.
+    using StepSink = std::function<void(const CActionBlockData* step)>;
 
     // Ends a running run (without touching the status it will report) and waits for it.
     void endRun();
@@ -78,8 +80,10 @@ private:
     void OnAllDataPlaying(const CActionBlockData* startFrame);
     void OnGroupDataPlaying(const CActionBlockData* startFrame);
     void OnSingleDataPLaying(const CActionBlockData* startFrame, const CActionBlockData* frame);
+    // The steps of a frame entered offsetMs into its run, handed to play one at a time
+    // (made just before and freed just after), until a flag is set.
     void SplitActionData(const CActionBlockData* previous, const CActionBlockData* target,
-                         StepList& steps, int offsetMs) const;
+                         int offsetMs, const StepSink& play) const;
     void OnPlaying(const CActionBlockData* step);
     // Waits until the run's clock reads deadlineMs, or until a flag is set.
     void waitUntil(qint64 deadlineMs);

@@ -1,16 +1,19 @@
 #pragma once
 // The body shared by the timeline layers: the layer's data model, its group selection,
-// geometry kept by the layer manager, and the group-time bookkeeping.
+// geometry kept by the layer manager, the group-time bookkeeping and the editing of whole
+// groups (adding a frame to a group or as a new group, inserting, deleting, the
+// description dialog, shift-selection merges, group play).
 //
-// Group editing driven by the panels and the timeline menu (adding and inserting frames
-// as groups, deleting the selected groups, the description dialog, the group clipboard,
-// template drops and shift-selection merges) is not part of this layer yet; those
-// operations do nothing here until the group editing lands.
+// The group clipboard and template drops are not part of this layer yet; those
+// operations do nothing here.
 #include "IGroupDataPlay.h"
 #include "ILayerOptionHandler.h"
 #include "ILayerUI.h"
 
 #include <QList>
+
+class IOperation;
+class CActionBlockGroupManager;
 
 class CUILayerCommonImpl : public ILayerUI, public ILayerOptionHandler_Event, public IGroupDataPlayEvent
 {
@@ -59,6 +62,7 @@ public:
     void SetLayerMenuState(bool playing) override;
     void onCancelPlayMotionBlock() override;
     void SetTreeView(IDendrix* tree) override { m_pTree = tree; }
+    IDendrix* GetTreeView() const { return m_pTree; }
     void TreeToView(char* data, int length, int column, QString name) override;
     void DoMenuCommand(unsigned int code, int column) override;
 
@@ -105,6 +109,27 @@ public:
     void UpdateTimelineLength(int time);
 
     bool isMenuLocked() const { return m_bMenuLocked; }
+
+    // Timeline menu commands on groups (undoable where they record a step).
+    // Inserts a frame of the current pose as a new group before the group at column.
+    void onInsertMotionBlock(int column);
+    // Deletes the selected groups; later groups close the gap.
+    void deleteSelectMotionBlock(bool recordUndo);
+    void onPlaySelectMotionBlock();
+    // Moves the first selected group and all later ones one unit to the right.
+    void InsertBlankTime(int column);
+
+protected:
+    // One undo step (code 0) of this layer's data model around an edit: null when there
+    // is no data model or the undo manager gives no operation.
+    IOperation* beginUndoStep();
+    void endUndoStep(IOperation* step);
+    // A frame's all time derived from a column: 200 ms to 600000 ms in time units.
+    float clampFrameTime(float units);
+    // Milliseconds per time unit; the default 10 while the manager has none.
+    int timeScale();
+    // Edits the description of the group at column in the description dialog.
+    void editGroupDescription(int column);
 
 protected:
     QWidget* m_pParent = nullptr;

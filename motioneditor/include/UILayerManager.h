@@ -10,6 +10,11 @@
 #include <QList>
 #include <QWidget>
 
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
+
 class QVBoxLayout;
 struct STMotionData;
 
@@ -80,6 +85,7 @@ public:
     bool IUILayerManager_GetModifiedState() override { return m_bProjectModified; }
     bool IUILayerManager_IsRobotDebuging() override { return m_bMotionPlaying; }
     bool IUILayerManager_IsSimulating() override { return m_bMusicPlaying || m_bMotionPlaying; }
+    bool IUILayerManager_IsPlaybackRunning() override;
     void IUILayerManager_SingleBlockPlaying(int type, CActionBlockData* frame) override;
     void IUILayerManager_SingleGroupPlaying(int type, CActionBlockGroupManager* group) override;
     void IUILayerManager_SingleBlockPlayingStop(int) override { StopLayerDebug(); }
@@ -101,7 +107,7 @@ public:
     void PlayEvent_OnSetPosChangeToOptions(int, int second) override;
     void PlayEvent_OnEnableCtrl(int type, bool enable) override;
     void PlayEvent_SetDebugType(int type) override { m_nDebugType = type; }
-    int PlayEvent_GetDebugType() override { return m_nDebugType; }
+    int PlayEvent_GetDebugType() override { return m_nDebugType.load(); }
 
     void OnNotify(int msg, uint context, uint wParam, long lParam) override;
 
@@ -111,6 +117,9 @@ public:
     void doProcessSimMsg(int msg, int status);
 
     QString fileName() const { return m_strFileName; }
+    // The playback thread to use instead of making one at the first playback (owned from
+    // now on, released with the manager).
+    void setGroupDataPlayer(IGroupDataPlay* player);
 
 signals:
     void sigOnMotionPosChanged(int column);
@@ -121,21 +130,42 @@ protected:
 
 private slots:
     void slotOnMotionPosChanged(int column);
+    // Runs the oldest queued playback work (one call per queued item).
+    void runQueuedPlayWork();
 
 private:
     void setupForm();
     void parseProjectData(const char* data, int length);
     void refreshTabText();
     ILayerOptionHandler* musicPanel();
-    // Runs work on the GUI thread, in call order, whatever thread reports.
+    // Runs work on the GUI thread, in call order, whatever thread reports; work of a run
+    // that a newer start has replaced is dropped.
     template <typename Work>
     void onGuiThread(Work work);
+    enum PlayMode { PlayLayer = 0, PlayGroup = 1, PlayFrame = 2 };
+    void startPlaying(int type, PlayMode mode, CActionBlockGroupManager* group,
+                      CActionBlockData* frame);
+    // Connects the player (made at the first playback) for a new run of the layer.
+    void connectPlayer(ILayerUI* layer, PlayMode mode);
+    // Start position of a layer run: the group, frame and offset under the music cursor.
+    void setStartFromCursor(ILayerUI* layer);
 
     int m_nCellCount = 10;
     int m_nLineThick = 1;
     int m_nCellWidth = 99;
     int m_nTimeScale = 10;
-    int m_nDebugType = 1;
+    std::atomic<int> m_nDebugType{1}; // set by the playback thread too
+    // Counts playback runs; reports of an older run than the current one are stale.
+    std::atomic<int> m_nRunSerial{0};
+    // Playback work queued for the GUI thread and not yet run, oldest first, with the
+    // serial of the run it belongs to.
+    struct QueuedPlayWork
+    {
+        int serial = 0;
+        std::function<void()> work;
+    };
+    std::mutex m_playWorkMutex;
+    std::deque<QueuedPlayWork> m_playWork;
     QList<ILayerUI*> m_layers;
     IUILayerManager_Event* m_pEvent = nullptr;
     IGroupDataPlay* m_pPlayer = nullptr;

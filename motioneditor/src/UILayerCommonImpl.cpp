@@ -1,10 +1,21 @@
 #include "UILayerCommonImpl.h"
 
 #include "ActionBlockDataManager.h"
+#include "CMessageBox.h"
+#include "DialogBlockDescription.h"
+#include "EditorStyle.h"
 #include "IUILayerManager.h"
 #include "LayerTypes.h"
+#include "ModalRunner.h"
+#include "Util.h"
+#include "VEXUndoRedoManager.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QWidget>
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -18,6 +29,28 @@ int truncUnits(float value)
     if (value <= -2147483648.0f)
         return INT_MIN;
     return int(value);
+}
+
+constexpr int DefaultTimeScale = 10;
+const char MotionMarker[] = "motion";
+constexpr int DescriptionUnits = CActionBlockGroupManager::DescriptionBytes / 2;
+
+// A stored description: at most 30 UTF-16 units, zero-padded.
+void setGroupDescription(CActionBlockGroupManager* group, const QString& text)
+{
+    ushort units[DescriptionUnits] = {};
+    QStringToWCHAR(units, text.left(DescriptionUnits));
+    group->SetDescription(units);
+}
+
+QString groupDescription(const CActionBlockGroupManager* group)
+{
+    return WCHARToQString(group->GetDescription(), CActionBlockGroupManager::DescriptionBytes);
+}
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("CUILayerCommonImpl", text);
 }
 
 } // namespace
@@ -58,7 +91,10 @@ bool CUILayerCommonImpl::ReleaseConnection()
     return true;
 }
 
-void CUILayerCommonImpl::OnLButtonDBClick(int) {}
+void CUILayerCommonImpl::OnLButtonDBClick(int column)
+{
+    editGroupDescription(column);
+}
 
 void CUILayerCommonImpl::OnLButtonDown(int column, QPoint, float)
 {
@@ -67,11 +103,80 @@ void CUILayerCommonImpl::OnLButtonDown(int column, QPoint, float)
     SetSelectGroupBlock(column);
 }
 
-void CUILayerCommonImpl::OnLButtonDownAndShift(int) {}
+void CUILayerCommonImpl::OnLButtonDownAndShift(int column)
+{
+    const int firstId = GetSelectGroupBlock();
+    const CActionBlockGroupManager* first =
+        firstId != -1 && m_pDataManager ? m_pDataManager->FindBlockData(firstId) : nullptr;
+    ClearSelectGroupBlock();
+    if (!first) {
+        SetSelectGroupBlock(column);
+        return;
+    }
+    const float t = float(column);
+    const float start = first->GetStartTime();
+    const float end = first->GetEndTime();
+    if (t > end) {
+        // The range runs right from the first group: every group starting in it.
+        for (int i = 0; i < m_pDataManager->GetCount(); ++i) {
+            const CActionBlockGroupManager* group = m_pDataManager->GetAt(i);
+            if (group->GetStartTime() >= start && group->GetStartTime() <= t)
+                m_selectedGroups.append(group->GetID());
+        }
+    } else if (t < start) {
+        for (int i = 0; i < m_pDataManager->GetCount(); ++i) {
+            const CActionBlockGroupManager* group = m_pDataManager->GetAt(i);
+            if (group->GetEndTime() >= t && group->GetEndTime() <= end)
+                m_selectedGroups.append(group->GetID());
+        }
+    } else {
+        SetSelectGroupBlock(column);
+    }
+}
 
 void CUILayerCommonImpl::OnLButtonUpAndShift()
 {
     m_bPressed = false;
+    if (!m_pDataManager || m_selectedGroups.size() < 2)
+        return;
+    const int firstId = m_selectedGroups.first();
+    CActionBlockGroupManager* first = m_pDataManager->FindBlockData(firstId);
+    if (!first)
+        return;
+    bool merged = false;
+    float end = first->GetEndTime();
+    for (int n = 1; n < m_selectedGroups.size(); ++n) {
+        CActionBlockGroupManager* other = m_pDataManager->FindBlockData(m_selectedGroups.at(n));
+        if (!other || other == first)
+            continue;
+        for (const CActionBlockData* source : other->GetAllBlockData()) {
+            auto* copy = new CActionBlockData;
+            char* bytes = nullptr;
+            int length = 0;
+            source->GetData(&bytes, length);
+            if (bytes && length > 0) {
+                copy->SetData(bytes, length);
+                copy->SetID(first->GetUnUserID());
+            }
+            delete[] bytes;
+            first->AddBlockData(copy);
+        }
+        end = other->GetEndTime();
+        if (m_pLayerManager)
+            m_pLayerManager->IUILayerManager_SetModifiedState(true);
+        m_pDataManager->DeleteBlockData(other->GetID());
+        merged = true;
+    }
+    if (!merged)
+        return;
+    first->SetEndTime(end);
+    g_IsModifyGroup = true;
+    if (m_pLayerManager) {
+        g_IsUpdateUIByData = true;
+        m_pLayerManager->SetActionDataGroupManagerToOptions(m_pDataManager, firstId, 0);
+        m_pLayerManager->UpdateMP3Widget(m_pDataManager, firstId, 0);
+        g_IsUpdateUIByData = false;
+    }
 }
 
 void CUILayerCommonImpl::OnLButtonUp(QPoint)
@@ -187,7 +292,76 @@ void CUILayerCommonImpl::DoMenuCommand(unsigned int, int column)
     SetSelectGroupBlock(column);
 }
 
-void CUILayerCommonImpl::ILayerOptionHandler_OnAddActionBlock(int, CActionBlockData*, QString, bool) {}
+// The layer takes the frame: it ends up in a group or is deleted.
+void CUILayerCommonImpl::ILayerOptionHandler_OnAddActionBlock(int groupId, CActionBlockData* frame,
+                                                              QString name, bool updateTimeline)
+{
+    if (!frame)
+        return;
+    if (!m_pDataManager) {
+        delete frame;
+        return;
+    }
+    CActionBlockGroupManager* group = nullptr;
+    if (groupId != -1) {
+        group = m_pDataManager->FindBlockData(groupId);
+        if (!group) {
+            qDebug("can't find *pGroupManager point");
+            delete frame;
+            return;
+        }
+        const float end = group->GetEndTime();
+        float all = frame->GetAllTime();
+        if (all == 0)
+            all = clampFrameTime(float(m_pLayerManager ? m_pLayerManager->GetCurrentSelectCol() : 0) - end);
+        frame->SetRunTime(all);
+        frame->SetAllTime(all);
+        group->SetEndTime(end + all);
+        if (frame->GetID() == -1)
+            frame->SetID(group->GetUnUserID());
+        group->AddBlockData(frame);
+        AdjustAllGroupTime(group, all);
+    } else {
+        const CActionBlockGroupManager* last = m_pDataManager->GetFinalBlockData();
+        const float start = last ? last->GetEndTime() : 0.0f;
+        // A new group goes after the last one: a selected time before its end is refused.
+        if (last && start > float(m_pLayerManager ? m_pLayerManager->GetCurrentSelTime() : 0)) {
+            delete frame;
+            return;
+        }
+        const float all =
+            clampFrameTime(float(m_pLayerManager ? m_pLayerManager->GetCurrentSelectCol() : 0) - start);
+        group = new CActionBlockGroupManager;
+        group->SetID(m_pDataManager->GetUnUserID());
+        setGroupDescription(group, name.isEmpty() ? m_pDataManager->GetUnUseDescription() : name);
+        group->SetExtBlockData(MotionMarker, int(sizeof MotionMarker) - 1);
+        group->SetStartTime(start);
+        group->SetEndTime(start + all);
+        m_pDataManager->AddBlockData(group);
+        if (frame->GetID() == -1)
+            frame->SetID(group->GetUnUserID());
+        frame->SetRunTime(all);
+        frame->SetAllTime(all);
+        group->AddBlockData(frame);
+        SetSelectGroupBlock(int(start + 1.0f));
+        if (m_pLayerManager)
+            m_pLayerManager->SetHScrollPos(truncUnits(start + all));
+        AdjustAllGroupTime(group, 0);
+        if (m_pLayerManager) {
+            g_IsUpdateUIByData = true;
+            m_pLayerManager->SetActionDataGroupManagerToOptions(m_pDataManager, group->GetID(),
+                                                                group->GetActionCount() - 1);
+            g_IsUpdateUIByData = false;
+        }
+    }
+    if (!m_pLayerManager)
+        return;
+    m_pLayerManager->IUILayerManager_SetModifiedState(true);
+    if (updateTimeline) {
+        m_pLayerManager->UpdateMP3Widget(m_pDataManager, group->GetID(), group->GetActionCount() - 1);
+        m_pLayerManager->UpdateMP3Action(group->GetID(), group->GetEndTime() - 1.0f);
+    }
+}
 
 void CUILayerCommonImpl::ILayerOptionHandler_OnSelectGroupManageChange(int groupId, int)
 {
@@ -245,7 +419,10 @@ void CUILayerCommonImpl::ILayerOptionHandler_SetScaleValue(int value)
         SetScalevalue(value);
 }
 
-void CUILayerCommonImpl::ILayerOptionHandler_OnDeleteGroupBlock(bool) {}
+void CUILayerCommonImpl::ILayerOptionHandler_OnDeleteGroupBlock(bool recordUndo)
+{
+    deleteSelectMotionBlock(recordUndo);
+}
 
 void CUILayerCommonImpl::ILayerOptionHandler_OnDataBlockPlaying(CActionBlockData* frame)
 {
@@ -253,7 +430,10 @@ void CUILayerCommonImpl::ILayerOptionHandler_OnDataBlockPlaying(CActionBlockData
         m_pLayerManager->IUILayerManager_SingleBlockPlaying(GetType(), frame);
 }
 
-void CUILayerCommonImpl::ILayerOptionHandler_ModifyGroupName(int) {}
+void CUILayerCommonImpl::ILayerOptionHandler_ModifyGroupName(int column)
+{
+    editGroupDescription(column);
+}
 
 void CUILayerCommonImpl::ILayerOptionHandler_CopyGroup() {}
 
@@ -271,7 +451,53 @@ void CUILayerCommonImpl::ILayerOptionHandler_SetModifiedState(bool modified)
         m_pLayerManager->IUILayerManager_SetModifiedState(modified);
 }
 
-void CUILayerCommonImpl::ILayerOptionHandler_InsertGroupByMenu(CActionBlockData*, int) {}
+// The layer takes the frame: it becomes the new group's frame or is deleted.
+void CUILayerCommonImpl::ILayerOptionHandler_InsertGroupByMenu(CActionBlockData* frame, int column)
+{
+    if (!frame)
+        return;
+    if (!m_pDataManager) {
+        delete frame;
+        return;
+    }
+    // Each visited group's end is laid to its frames on the way.
+    const float t = float(column);
+    CActionBlockGroupManager* found = nullptr;
+    float start = 0;
+    for (int i = 0; i < m_pDataManager->GetCount(); ++i) {
+        CActionBlockGroupManager* group = m_pDataManager->GetAt(i);
+        const float end = group->GetStartTime() + group->GetActionAllTimeSum();
+        group->SetEndTime(end);
+        if (group->GetStartTime() <= t && t < end) {
+            if (i > 0) {
+                const CActionBlockGroupManager* previous = m_pDataManager->GetAt(i - 1);
+                start = previous->GetStartTime() + previous->GetActionAllTimeSum();
+            }
+            found = group;
+            break;
+        }
+    }
+    if (!found) {
+        delete frame;
+        return;
+    }
+    const float all = frame->GetAllTime();
+    auto* inserted = new CActionBlockGroupManager;
+    inserted->SetID(m_pDataManager->GetUnUserID());
+    setGroupDescription(inserted, m_pDataManager->GetUnUseDescription());
+    inserted->SetStartTime(start);
+    inserted->SetEndTime(start + all);
+    inserted->SetExtBlockData(MotionMarker, int(sizeof MotionMarker) - 1);
+    m_pDataManager->MoveGroup(found, all);
+    m_pDataManager->AddBlockData(inserted);
+    if (frame->GetID() == -1)
+        frame->SetID(inserted->GetUnUserID());
+    inserted->AddBlockData(frame);
+    if (m_pLayerManager)
+        m_pLayerManager->IUILayerManager_SetModifiedState(true);
+    SetSelectGroupBlock(truncUnits(start));
+    UpdateTimelineLength(truncUnits(m_pDataManager->GetFinalBlockData()->GetEndTime()));
+}
 
 void CUILayerCommonImpl::ILayerOptionHanlder_UnitedSimulation()
 {
@@ -319,6 +545,171 @@ void CUILayerCommonImpl::PlayEvent_OnDebugStop(int, int)
     if (m_pOptionHandler)
         m_pOptionHandler->SetControlState(true, 1);
     m_bPlaying = false;
+}
+
+void CUILayerCommonImpl::onInsertMotionBlock(int column)
+{
+    if (!m_pLayerManager || !m_pDataManager)
+        return;
+    ClearSelectGroupBlock();
+    SetSelectGroupBlock(column);
+    int groupIndex = -1, frameIndex = -1, offset = 0;
+    GetSelectGroupAction(column, groupIndex, frameIndex, offset);
+    if (groupIndex == -1 || frameIndex == -1)
+        return;
+    IOperation* step = beginUndoStep();
+    // The panel makes a frame of the shown pose and hands it back as a new group.
+    if (m_pOptionHandler)
+        m_pOptionHandler->InsertGroupByMenu(column);
+    ClearSelectGroupBlock();
+    if (const CActionBlockGroupManager* inserted = m_pDataManager->GetAt(groupIndex))
+        SetSelectGroupBlock(truncUnits(inserted->GetStartTime() + 1.0f));
+    g_IsUpdateUIByData = true;
+    m_pLayerManager->SetActionDataGroupManagerToOptions(GetActionBlockDataManager(), GetSelectGroupBlock(), 0);
+    m_pLayerManager->UpdateMP3Widget(GetActionBlockDataManager(), GetSelectGroupBlock(), 0);
+    g_IsUpdateUIByData = false;
+    endUndoStep(step);
+}
+
+void CUILayerCommonImpl::deleteSelectMotionBlock(bool recordUndo)
+{
+    IOperation* step = recordUndo ? beginUndoStep() : nullptr;
+    int nextId = -1;
+    const QList<int> selected = m_selectedGroups;
+    for (int id : selected) {
+        // An id that is gone (deleted earlier) changes nothing.
+        const CActionBlockGroupManager* group = m_pDataManager ? m_pDataManager->FindBlockData(id) : nullptr;
+        if (!group)
+            continue;
+        const float length = group->GetEndTime() - group->GetStartTime();
+        const int index = m_pDataManager->GetIndexByID(id);
+        CActionBlockGroupManager* next = m_pDataManager->GetAt(index + 1);
+        if (m_pLayerManager)
+            m_pLayerManager->IUILayerManager_SetModifiedState(true);
+        m_pDataManager->DeleteBlockData(id);
+        if (next) {
+            next->SetStartTime(next->GetStartTime() - length);
+            next->SetEndTime(next->GetEndTime() - length);
+            AdjustAllGroupTime(next, -length);
+            nextId = next->GetID();
+        } else if (index > 0) {
+            AdjustAllGroupTime(m_pDataManager->GetAt(index - 1), -length);
+            nextId = -1;
+        } else {
+            UpdateTimelineLength(0);
+            nextId = -1;
+        }
+    }
+    ClearSelectGroupBlock();
+    if (nextId != -1)
+        m_selectedGroups.append(nextId);
+    if (m_pLayerManager) {
+        g_IsUpdateUIByData = true;
+        m_pLayerManager->SetActionDataGroupManagerToOptions(GetActionBlockDataManager(), nextId, 0);
+        m_pLayerManager->UpdateMP3Widget(GetActionBlockDataManager(), nextId, 0);
+        g_IsUpdateUIByData = false;
+    }
+    endUndoStep(step);
+}
+
+void CUILayerCommonImpl::onPlaySelectMotionBlock()
+{
+    CActionBlockGroupManager* group =
+        m_pDataManager ? m_pDataManager->FindBlockData(GetSelectGroupBlock()) : nullptr;
+    if (!group)
+        return;
+    if (m_pLayerManager)
+        m_pLayerManager->IUILayerManager_SingleGroupPlaying(GetType(), group);
+    if (m_pOptionHandler)
+        m_pOptionHandler->SetControlState(false, 1);
+    m_bPlaying = true;
+    m_bMenuLocked = true;
+}
+
+void CUILayerCommonImpl::InsertBlankTime(int)
+{
+    if (!m_pDataManager)
+        return;
+    if (CActionBlockGroupManager* group = m_pDataManager->FindBlockData(GetSelectGroupBlock()))
+        MoveAllGourpTime(group, 1.0f);
+}
+
+void CUILayerCommonImpl::editGroupDescription(int column)
+{
+    qDebug("dbCLick\n");
+    if (m_bPlaying || !m_pLayerManager)
+        return;
+    DialogBlockDescription dialog(nullptr, tr(""));
+    QString sheet;
+    if (EditorStyle::readStyleSheet(EditorStyle::motionStyleSheetPath(), sheet))
+        dialog.setStyleSheet(sheet);
+
+    ClearSelectGroupBlock();
+    SetSelectGroupBlock(column);
+    const int scale = timeScale();
+    const int groupId = GetSelectGroupBlock();
+    CActionBlockGroupManager* group = m_pDataManager ? m_pDataManager->FindBlockData(groupId) : nullptr;
+    if (group) {
+        dialog.SetStartTime(std::ceil(group->GetStartTime() * float(scale)));
+        dialog.SetEndTime(std::ceil(group->GetEndTime() * float(scale)));
+        dialog.SetDescription(groupDescription(group));
+    }
+    if (CModalRunner::exec(dialog) != QDialog::Accepted)
+        return;
+    if (dialog.GetDescription().isEmpty()) {
+        CMessageBox::warning(nullptr, QString(), tr("the name of the bolck can't be empty!"),
+                             QMessageBox::Ok);
+        return;
+    }
+    // The dialog may outlive the group only if something deleted it meanwhile.
+    group = m_pDataManager ? m_pDataManager->FindBlockData(groupId) : nullptr;
+    if (!group)
+        return;
+    group->SetStartTime(dialog.GetStartTime() / float(scale));
+    group->SetEndTime(dialog.GetEndTime() / float(scale));
+    setGroupDescription(group, dialog.GetDescription());
+    g_IsUpdateUIByData = true;
+    g_IsModifyGroup = true;
+    m_pLayerManager->SetActionDataGroupManagerToOptions(m_pDataManager, groupId, 0);
+    if (QWidget* widget = m_pLayerManager->GetWidget())
+        widget->update();
+    m_pLayerManager->UpdateMP3Widget(m_pDataManager, groupId, 0);
+    g_IsUpdateUIByData = false;
+    m_pLayerManager->IUILayerManager_SetModifiedState(true);
+}
+
+IOperation* CUILayerCommonImpl::beginUndoStep()
+{
+    if (!m_pDataManager)
+        return nullptr;
+    IOperation* step = VEXUndoRedoManager::getInstance()->createOperation(Constants::eOperateMotionData);
+    if (step)
+        step->cloneDataBeforeChanged(m_pDataManager, m_pLayerManager ? m_pLayerManager->GetCurrentSelectCol() : 0);
+    return step;
+}
+
+void CUILayerCommonImpl::endUndoStep(IOperation* step)
+{
+    if (step && m_pDataManager)
+        step->cloneDataAfterChanged(m_pDataManager, m_pLayerManager ? m_pLayerManager->GetCurrentSelectCol() : 0);
+}
+
+int CUILayerCommonImpl::timeScale()
+{
+    const int scale = GetScaleValue();
+    return scale > 0 ? scale : DefaultTimeScale;
+}
+
+float CUILayerCommonImpl::clampFrameTime(float units)
+{
+    const int scale = timeScale();
+    const float lower = float(200 / scale);
+    const float upper = float(600000 / scale);
+    if (units > upper)
+        return upper;
+    if (units < lower)
+        return lower;
+    return units;
 }
 
 void CUILayerCommonImpl::SetSelectGroupBlock(int column)

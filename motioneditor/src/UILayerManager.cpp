@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <climits>
 #include <cstring>
 
 bool g_IsUpdateUIByData = false;
@@ -364,12 +365,143 @@ int CUILayerManager::GetCurrentSelectCol()
     return panel ? panel->GetCurrentSelectCol() : 100;
 }
 
-// Starting a playback needs the playback thread, which joins the editor with the motion
-// panel; until then these starts do nothing.
-void CUILayerManager::LayerPlaying(int, ILayerOptionHandler*) {}
-void CUILayerManager::TotalLayerPlaying() {}
-void CUILayerManager::IUILayerManager_SingleBlockPlaying(int, CActionBlockData*) {}
-void CUILayerManager::IUILayerManager_SingleGroupPlaying(int, CActionBlockGroupManager*) {}
+void CUILayerManager::LayerPlaying(int type, ILayerOptionHandler*)
+{
+    startPlaying(type, PlayLayer, nullptr, nullptr);
+}
+
+void CUILayerManager::IUILayerManager_SingleGroupPlaying(int type, CActionBlockGroupManager* group)
+{
+    startPlaying(type, PlayGroup, group, nullptr);
+}
+
+void CUILayerManager::IUILayerManager_SingleBlockPlaying(int type, CActionBlockData* frame)
+{
+    startPlaying(type, PlayFrame, nullptr, frame);
+}
+
+void CUILayerManager::startPlaying(int type, PlayMode mode, CActionBlockGroupManager* group,
+                                   CActionBlockData* frame)
+{
+    ILayerUI* layer = FindLayer(type);
+    ILayerOptionHandler* handler = layer ? layer->GetOptionHandler() : nullptr;
+    if (!handler)
+        return;
+    if (type == ACTION_LAYER_MOTION) {
+        m_bMotionPlaying = true;
+    } else if (type == ACTION_LAYER_MUSIC) {
+        if (handler->IsMusicLoaded())
+            m_bMusicPlaying = true;
+        else if (mode != PlayFrame)
+            return;
+    } else {
+        return;
+    }
+    if (m_pPlayer && (mode != PlayFrame || type == ACTION_LAYER_MOTION))
+        m_pPlayer->StopPlay();
+    m_nDebugType.store(1);
+
+    if (type == ACTION_LAYER_MOTION) {
+        connectPlayer(layer, mode);
+        if (m_pPlayer) {
+            switch (mode) {
+            case PlayLayer:
+                setStartFromCursor(layer);
+                m_pPlayer->StartPlay(nullptr, m_p3DView);
+                break;
+            case PlayGroup: m_pPlayer->StartPlay(group, m_p3DView); break;
+            case PlayFrame: m_pPlayer->StartBlockPlay(frame, m_p3DView); break;
+            }
+        }
+    }
+    handler->SetControlState(false, 1);
+    layer->SetLayerMenuState(true);
+    if (ILayerOptionHandler* panel = musicPanel())
+        panel->SetControlState(false, 1);
+}
+
+void CUILayerManager::connectPlayer(ILayerUI* layer, PlayMode mode)
+{
+    if (!m_pPlayer && !CreateGroupDataPlayer(&m_pPlayer))
+        return;
+    m_pPlayer->Connect(layer, mode, layer->GetScaleValue(), this);
+    // Connect has ended any earlier run, so every report of that run is already on its
+    // way with the old serial and is dropped on arrival: it must not end the new run's
+    // flags and controls.
+    m_nRunSerial.fetch_add(1);
+}
+
+void CUILayerManager::setStartFromCursor(ILayerUI* layer)
+{
+    const int column = GetCurrentSelTime();
+    int groupIndex = -1, frameIndex = -1, offset = 0;
+    layer->GetSelectGroupAction(column, groupIndex, frameIndex, offset);
+    // Frames of huge lengths must not overflow the product.
+    const qint64 offsetMs = qint64(offset) * layer->GetScaleValue();
+    m_pPlayer->SetCurrentPos(groupIndex, frameIndex, int(qBound<qint64>(INT_MIN, offsetMs, INT_MAX)));
+}
+
+void CUILayerManager::setGroupDataPlayer(IGroupDataPlay* player)
+{
+    if (m_pPlayer == player)
+        return;
+    if (m_pPlayer)
+        m_pPlayer->ReleaseConnection();
+    m_pPlayer = player;
+}
+
+bool CUILayerManager::IUILayerManager_IsPlaybackRunning()
+{
+    return m_bMotionPlaying || (m_pPlayer && m_pPlayer->IsPlaying());
+}
+
+namespace {
+
+// The music ends with the music layer's first group (0 without one).
+int musicEndColumn(ILayerUI* music)
+{
+    const CActionBlockDataManager* model = music->GetActionBlockDataManager();
+    const CActionBlockGroupManager* first = model ? model->GetAt(0) : nullptr;
+    const float end = first ? first->GetEndTime() : 0.0f;
+    if (end != end)
+        return 0;
+    return end >= 2147483647.0f ? INT_MAX : end <= -2147483648.0f ? INT_MIN : int(end);
+}
+
+} // namespace
+
+void CUILayerManager::TotalLayerPlaying()
+{
+    if (m_pPlayer)
+        m_pPlayer->StopPlay();
+    m_bMotionPlaying = true;
+    ILayerUI* motion = FindLayer(ACTION_LAYER_MOTION);
+    ILayerUI* music = FindLayer(ACTION_LAYER_MUSIC);
+    if (!music)
+        return;
+    ILayerOptionHandler* musicHandler = music->GetOptionHandler();
+    if (musicHandler && musicHandler->IsMusicLoaded()) {
+        m_bMusicPlaying = true;
+        m_nDebugType.store(2);
+    }
+    if (motion) {
+        connectPlayer(motion, PlayLayer);
+        if (m_pPlayer) {
+            setStartFromCursor(motion);
+            m_pPlayer->StartPlay(nullptr, m_p3DView);
+        }
+        if (ILayerOptionHandler* panel = motion->GetOptionHandler())
+            panel->SetControlState(false, 1);
+        motion->SetLayerMenuState(true);
+    }
+    const int column = GetCurrentSelTime();
+    const int end = musicEndColumn(music);
+    if (musicHandler) {
+        musicHandler->PlayMusic(column, end, ePlayStatusPlaying);
+        musicHandler->SetControlState(false, 5);
+    }
+    music->SetLayerMenuState(true);
+}
 
 void CUILayerManager::StopLayerDebug()
 {
@@ -550,13 +682,41 @@ void CUILayerManager::slotOnMotionPosChanged(int column)
     updateMotionWidget(column);
 }
 
+// The playback thread must never wait for the GUI thread (stop and pause join it from
+// there), so its reports are queued, never sent blocking. A report made on the GUI thread
+// while queued ones are pending is queued behind them, so that e.g. the rewind to 0 after
+// a stop is not overtaken by the stopped run's last position. The work itself travels in
+// a queue of our own under a standard mutex; the posted call only says "run one".
 template <typename Work>
 void CUILayerManager::onGuiThread(Work work)
 {
-    if (QThread::currentThread() == thread())
-        work();
+    bool queued = false;
+    {
+        std::lock_guard<std::mutex> lock(m_playWorkMutex);
+        if (QThread::currentThread() != thread() || !m_playWork.empty()) {
+            m_playWork.push_back({m_nRunSerial.load(), std::function<void()>(work)});
+            queued = true;
+        }
+    }
+    if (queued)
+        QMetaObject::invokeMethod(this, "runQueuedPlayWork", Qt::QueuedConnection);
     else
-        QMetaObject::invokeMethod(this, work, Qt::QueuedConnection);
+        work();
+}
+
+void CUILayerManager::runQueuedPlayWork()
+{
+    QueuedPlayWork next;
+    {
+        std::lock_guard<std::mutex> lock(m_playWorkMutex);
+        if (m_playWork.empty())
+            return;
+        next = std::move(m_playWork.front());
+        m_playWork.pop_front();
+    }
+    // Work of a run that a newer start has replaced is dropped.
+    if (next.serial == m_nRunSerial.load())
+        next.work();
 }
 
 void CUILayerManager::PlayEvent_OnDebugStop(int layerType, int status)

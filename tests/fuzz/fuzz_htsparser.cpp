@@ -1,10 +1,12 @@
-// libFuzzer target: ".hts" robot files through the total-time reader, and the frame
-// writer fed with values taken from the bytes.
+// libFuzzer target: ".hts" robot files through the total-time reader and the reader of the
+// second layout, and both writers fed with values taken from the bytes (what the second
+// writer accepts must read back).
 #include "HtsParser.h"
 #include "TabConvertor.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -15,6 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memcpy(buffer.get(), data, size);
     int seconds = 0;
     CHtsParser::getActTotalTime(buffer.get(), (long long)size, seconds);
+    {
+        CTabConvertor reader;
+        HTSFILEHEAD_NEWVERSION head;
+        QString name;
+        _MYTABDATA read;
+        reader.ReadHtsDataNewVersion(buffer.get(), int(size), head, name, read);
+    }
 
     // Every 8 bytes make a frame: run and all time in ms, then angles.
     _MYTABDATA tab;
@@ -41,5 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (convertor.CreateHtsData(&tab, out, len) && len >= 33)
         CHtsParser::getActTotalTime(out, len, seconds);
     delete[] out;
+
+    out = nullptr;
+    if (convertor.CreateHtsDataNewVersion(&tab, int(size), -1, QStringLiteral("fuzz"), out, len)) {
+        std::unique_ptr<char[]> file(new char[size_t(len)]);
+        std::memcpy(file.get(), out, size_t(len));
+        std::free(out);
+        HTSFILEHEAD_NEWVERSION head;
+        QString name;
+        _MYTABDATA read;
+        if (!convertor.ReadHtsDataNewVersion(file.get(), len, head, name, read))
+            std::abort();
+    }
     return 0;
 }

@@ -1,0 +1,171 @@
+#pragma once
+// The motion layer's option panel: the layer's groups as a list, the frames of the
+// selected group as a table (one column per servo, then run time and total time in
+// milliseconds), cell editing, the united simulation strip with the music's name and
+// position, the frame clipboard and the undo of the frame-time field. The panel never owns
+// the frame data: it edits the layer's data model and tells the layer through
+// ILayerOptionHandler_Event, which answers with SetActionBlockDataManager.
+#include "ILayerOptionHandler.h"
+#include "VEXBase.h"
+#include "wqObserver.h"
+
+#include <QString>
+#include <QWidget>
+
+class QEvent;
+class QListWidget;
+class QListWidgetItem;
+class QMimeData;
+class QPaintEvent;
+class QTableWidget;
+class QTableWidgetItem;
+class QTimer;
+class CActionBlockGroupManager;
+class IOperation;
+
+namespace Ui {
+class COptionsMotionWidget;
+}
+
+class COptionsMotionWidget : public QWidget, public ILayerOptionHandler, public wqLib::wqObserverBaseEx
+{
+    Q_OBJECT
+public:
+    // Item data roles: the group id on a list item, the frame id on a row's first cell.
+    static constexpr int GroupIdRole = Qt::UserRole + 1;
+    static constexpr int FrameIdRole = Qt::UserRole + 2;
+
+    explicit COptionsMotionWidget(QWidget* parent = nullptr);
+    ~COptionsMotionWidget() override;
+
+    // ILayerOptionHandler
+    bool Connect(QWidget* parent, ILayerOptionHandler_Event* event) override;
+    void ReleaseConnection() override;
+    QWidget* GetWidget() override;
+    void SetActionBlockDataManager(CActionBlockDataManager* manager, int groupId,
+                                   int frameIndex) override;
+    void MotionPlayStop(int status) override;
+    void FinishPlayingMusic() override;
+    void MusicLoaded(const QString& title, int seconds) override;
+    void UpdateMusicPosition(unsigned long long milliseconds) override;
+    void Set3DRobotViewInterface(IVEXRobot3DView* view) override;
+    void SetControlState(bool state, int layerType) override;
+    void copyMotionFrame() override;
+    void pasteMotionFrame() override;
+    bool hasCopyFrame() override;
+    QMimeData* getCopyFrameData() override;
+
+    // wqObserverBaseEx
+    void OnNotify(int msg, uint context, uint wParam, long lParam) override;
+
+    // True while a motion or united playback runs.
+    bool isSimulating() const { return m_bSimulating; }
+    // "hh:mm:ss" of whole seconds (hours above 99 take more digits).
+    static QString musicTimeText(int seconds);
+
+signals:
+    void SigMotionPlayStop(emPlayStatus eStatus);
+    void SigSetControlState(bool controlState, int nLayerType);
+
+protected:
+    void customEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private slots:
+    void onSectionClicked(int logicalIndex);
+    void onSectionDoubleClicked(int logicalIndex);
+    void onItemCommitData(QWidget* editor);
+    void OnTimeOut();
+    void OnMotionPlayStop(emPlayStatus eStatus);
+    void OnSetControlState(bool controlState, int nLayerType);
+    // The frame command buttons are connected by name; the commands are not built yet,
+    // so the buttons do nothing for now.
+    void on_pbAdd_clicked();
+    void on_pbInsert_clicked();
+    void on_pbInsertSplit_clicked();
+    void on_pbModify_clicked();
+    void slotOnGroupItemPressed(QListWidgetItem* item);
+    // Connected by name; the table's context menu is not built yet.
+    void on_twActionList_itemPressed(QTableWidgetItem* item);
+    void on_btnUnitedSimulation_clicked();
+    void on_btnStop_clicked();
+    void slotOnEditFrameRunTimeFinished();
+
+private:
+    void initWidget();
+    void initTableWidget();
+
+    // Group list and table.
+    void UpdateUIByData();
+    void SetCurrentSelectItem(QListWidgetItem* item, int row, int frameIndex);
+    void UpdataGridByGroupManager(int frameIndex, CActionBlockGroupManager* group);
+    int AddToTableWidget(char* pose, int length, const QString& name, float runTime,
+                         float allTime, int frameId);
+    void setCell(int row, int column, const QString& text);
+    void setCellText(int row, int column, const QString& text);
+    void selectTableRow(int row);
+    bool isRowFullySelected(int row) const;
+    int frameIdOfRow(int row) const;
+    void setGroupCommandsEnabled(bool enabled);
+    // Millisecond text of a time in units, as the time cells show it.
+    static QString timeCellText(float units, float scale);
+    // Whole milliseconds of a stored time, as a refused time cell gets it back.
+    static QString roundedTimeText(float units, float scale);
+    float scaleValue() const;
+
+    // Preview and play of a frame from the row header.
+    void ModleView(int frameId);
+    void PlayBlock(int frameId);
+
+    // Cell editing.
+    void commitServoCell(const QString& editorText, int row, int col, CActionBlockData* frame);
+    void commitTimeCell(const QString& editorText, int row, int col, CActionBlockData* frame,
+                        float scale);
+
+    // Undo step of the motion data: opened before a change, closed after it.
+    IOperation* openMotionUndoStep();
+    void closeMotionUndoStep(IOperation* operation);
+    int undoColumn() const;
+
+    // Tells the layer that the frames of a group changed; the layer answers with
+    // SetActionBlockDataManager, which restores the current group and rebuilds list and
+    // table.
+    void notifyGroupChanged(int groupId, float lengthChange, bool updateTimeline);
+
+    // Frame clipboard.
+    void onMotionFrameCopy();
+    void onMotionFramePaste();
+
+    // United simulation.
+    void showPlayButton();
+    void showPauseButton();
+    void stopUnitedSimulation();
+    void applyPlaybackState(int msg, int status);
+    void setEditButtonsEnabled(bool enabled);
+    void setPlayControlsEnabled(bool enabled);
+
+    Ui::COptionsMotionWidget* ui = nullptr;
+    ILayerOptionHandler_Event* m_pEvent = nullptr;        // borrowed
+    CActionBlockDataManager* m_pGroupManager = nullptr;   // borrowed
+    IVEXRobot3DView* m_p3DView = nullptr;                 // borrowed
+    QTableWidget* m_pGridTable = nullptr;
+    QListWidget* m_pGroupListWidget = nullptr;
+    int m_nCurrentGroupListSelectItem = -1;
+    int m_nCurrentGroupID = -1;
+    int m_nPreviewFrameId = 0;
+    QTimer* m_pPreviewTimer = nullptr;
+    int m_nMotorCount = 0;
+    int m_nRunTimeCol = 0;
+    int m_nTotalTimeCol = 1;
+    // The time field's value after its last finished edit; the validator puts it back
+    // into the field for text out of range.
+    QString m_strLastFrameTime;
+
+    int m_nUnitedPlayStatus = ePlayStatusNone;
+    bool m_bSimulating = false;
+    QString m_strTotalMusicTime;
+    QMimeData* m_pFrameClipboard = nullptr;
+};
+
+// Makes a new panel without parent.
+bool CreateMotionLayOptionHandler(ILayerOptionHandler** out);
