@@ -12,6 +12,8 @@
 #include "WaveLayer.h"
 
 #include <QPixmap>
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 class CActionBlockData;
@@ -21,6 +23,7 @@ class CMarkLineContainer;
 class ILayerOptionHandler_Event;
 class IOperation;
 class MP3Player;
+class QMenu;
 class Ui_MP3Widget;
 
 class MP3Widget : public QWidget
@@ -43,6 +46,20 @@ public:
 
     // Milliseconds per cell at a level; 1 for a level outside the table.
     static int CellTimeMs(int level);
+
+    // What the pointer is doing on the timeline.
+    enum MouseState {
+        eMousePressed = 1,
+        eMouseHovering = 2,
+        eMouseDragging = 3,
+        eMouseIdle = 4,
+    };
+    // What the group clipboard holds: a cut group pastes once, a copied one again and again.
+    enum GroupClipboardState {
+        eGroupClipboardEmpty = 0,
+        eGroupClipboardCopied = 1,
+        eGroupClipboardCut = 2,
+    };
 
     explicit MP3Widget(QWidget* parent = nullptr);
     ~MP3Widget() override;
@@ -68,6 +85,8 @@ public:
     QString getMP3File() const { return m_strMp3Path; }
     void SetPlaying(bool playing) { m_bPlaying = playing; }
     void SetSinglePlaying(bool playing) { m_bSinglePlaying = playing; }
+    bool IsPlayingFlagSet() const { return m_bPlaying; }
+    bool IsSinglePlayingFlagSet() const { return m_bSinglePlaying; }
 
     // --- geometry --------------------------------------------------------------------
     double GetXScale() const;
@@ -127,6 +146,32 @@ public:
     // Removes every file under folder; sub-folders are emptied and kept.
     static void ClearDir(const QString& folder);
 
+    // --- input: pointer, menus, drops ------------------------------------------------
+    // Column (time units of the motion data) of a content x.
+    int columnOfContentX(double contentX) const;
+    double contentXOf(int widgetX) const { return double(m_nStartCellIndex) * GetCellPitch() + widgetX; }
+    // The bands as rectangles in widget coordinates, from their corner points.
+    QRect contentRect() const;
+    QRect waveBandRect() const;
+    QRect actionBandRect() const;
+    // The time text of the tooltip at a widget point: "" unless the point lies less than
+    // 10 pixels from the time cursor.
+    QString cursorTipAt(const QPoint& point) const;
+    // True while the motion, the united run or the music plays.
+    bool isAnyPlayback() const;
+    int GetMouseState() const { return m_nMouseState; }
+    int GetGroupClipboardState() const { return m_nGroupClipboardState; }
+    bool IsLeftPressed() const { return m_bLeftPressed; }
+    bool HasPendingMarkLineOperation() const { return m_pMarkLineOperation != nullptr; }
+    // A mark line of that type at the time of the last press point.
+    void addMarkLine(Constants::emMarkLineType type);
+    void drawRectSelect(const QPoint& from, const QPoint& to);
+    // The direction and auto-scroll rules of a mark-line drag.
+    static Constants::emMoveDirection getMoveDirection(double deltaMs);
+    int getUpdatedStartCellIndex(Constants::emMoveDirection direction, double timeMs) const;
+    // Opens the blank-frame or the frame menu by the group found at the column.
+    void CreateMusicLayerGroupListPopMenuActions(int column);
+
 signals:
     void SigRangeChanged(int min, int max, int nStep);
     void SigCellIndexChanged(int index);
@@ -159,10 +204,41 @@ private slots:
     void on_btnZoomOut_clicked();
     void on_btnZoomIn_clicked();
 
+    // Menu items: each stores its command code for the layer.
+    void slotOnModifyFrame();
+    void slotOnInsertFrame();
+    void slotOnSplitInsertFrame();
+    void slotOnMarkMotionFrame();
+    void slotOnCopyFrame();
+    void slotOnPaste();
+    void slotOnPasteInNewGroup();
+    void slotOnDeleteFrame();
+    void slotOnMarkMotionGroup();
+    void slotOnAddNewFrameToPreBlock();
+    void slotOnCreateNewFrameInNewBlock();
+    void OnCopy();
+    void OnPaste();
+    void OnCut();
+    void OnDeleteSelectGroup();
+    void OnSelectedBlockPlay();
+    void OnCancelBlockPlay();
+    void OnInsertBlankTime();
+    void OnSaveToCommandBox();
+    void OnModifyGroup();
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     int visibleCells() const { return width() / GetCellPitch(); }
@@ -174,6 +250,24 @@ private:
     // Copies the loaded MP3 into the local music folder unless it is that very file;
     // false when the copy failed.
     bool copyMusicToMusicDir();
+    // The file an undo step of code 3 should name for the loaded music (see
+    // CMusicUndoStore); "" when no music is loaded.
+    QString musicFileForUndo() const;
+
+    // Input helpers.
+    void processMusicLayerLeftMouseClicked(const QPoint& point);
+    void dragMarkLines(const QPoint& point);
+    // Gives the pending mark-line drag its after-state and forgets it; lines go idle.
+    void finishMarkLineDrag();
+    void setPointerShape(Qt::CursorShape shape);
+    void CreateMotionLayerGroupListPopMenuActions();
+    void createMusicLayerMenuRightClickedOnBlankMotionFrame();
+    void createMusicLayerMenuRightClickedOnNoneBlankMotionFrame();
+    // A styled menu built anew for each right press.
+    QMenu* newMenu();
+    QAction* addMenuItem(QMenu* menu, const QString& text, void (MP3Widget::*slot)(), bool enabled);
+    void execMenu(QMenu* menu);
+    void markAtPressPoint(Constants::emMarkLineType type);
 
     void DrawBackGround(QPixmap* pixmap);
     void DrawTimeLayer(QPixmap* pixmap);
@@ -215,4 +309,15 @@ private:
     int m_bSinglePlaying = 0;
     CMarkLineAdm m_markLineAdm;
     CRectSelectDrawer m_rectSelectDrawer;
+
+    // Input state.
+    bool m_bLeftPressed = false;
+    int m_nGroupClipboardState = eGroupClipboardEmpty;
+    unsigned int m_nMenuCommand = 0;
+    int m_nMouseState = eMouseIdle;
+    QPoint m_pressPoint;
+    quint64 m_nLastDragTimeMs = 0;
+    // The undo step of a mark-line drag, open from its first move to its release; the undo
+    // manager owns it.
+    IOperation* m_pMarkLineOperation = nullptr;
 };

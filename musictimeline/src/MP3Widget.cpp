@@ -6,6 +6,7 @@
 #include "ILayerOptionHandler.h"
 #include "IOperation.h"
 #include "MP3Player.h"
+#include "MusicUndoStore.h"
 #include "NelvotronLog.h"
 #include "ui_MP3Widget.h"
 
@@ -780,11 +781,29 @@ void MP3Widget::ClearDir(const QString& folder)
     }
 }
 
+QString MP3Widget::musicFileForUndo() const
+{
+    if (m_strMp3Path.isEmpty())
+        return QString();
+    // The original may be gone (a kept copy removed with the undo lists, a file the user
+    // deleted); the music folder still holds the loaded music under its own name.
+    QString source = m_strMp3Path;
+    if (!QFileInfo(source).isFile()) {
+        const QString inMusicDir =
+            CConfigs::getLocalMusicDir() + "/" + QFileInfo(m_strMp3Path).fileName();
+        if (QFileInfo(inMusicDir).isFile())
+            source = inMusicDir;
+    }
+    return CMusicUndoStore::instance()->keep(source);
+}
+
 void MP3Widget::cloneMusicFileBeforeChanged(IOperation* operation)
 {
     if (!operation)
         return;
-    const QByteArray path = m_strMp3Path.toUtf8();
+    // Loading other music or deleting it empties the music folder: the step names a kept
+    // copy, so that its undo can load the file again.
+    const QByteArray path = musicFileForUndo().toUtf8();
     operation->cloneDataBeforeChanged(path.constData(), 0);
 }
 
@@ -792,6 +811,6 @@ void MP3Widget::cloneMusicFileAfterChanged(IOperation* operation)
 {
     if (!operation)
         return;
-    const QByteArray path = m_strMp3Path.toUtf8();
+    const QByteArray path = musicFileForUndo().toUtf8();
     operation->cloneDataAfterChanged(path.constData(), 0);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A music layer stand-in for timeline tests: records the calls the timeline makes, in
-// order, as readable strings.
+// A music layer stand-in for timeline and music panel tests: records the calls the
+// timeline and the panel make, in order, as readable strings. playType and hasCopyFrame are
+// what the layer answers.
 #include "ILayerOptionHandler.h"
 
 #include <QStringList>
@@ -9,6 +10,9 @@ class FakeLayerEvent : public ILayerOptionHandler_Event
 {
 public:
     QStringList calls;
+    int playType = 0;
+    bool hasCopyFrame = false;
+    QByteArray droppedBytes;
 
     void ILayerOptionHandler_OnAddActionBlock(int, CActionBlockData*, QString, bool) override {}
     void ILayerOptionHandler_OnSelectGroupManageChange(int, int) override {}
@@ -25,13 +29,26 @@ public:
     void ILayerOptionHandler_SetSelectGroupBlock(int) override {}
     void ILayerOptionHandler_SetModifiedState(bool) override {}
     void ILayerOptionHandler_InsertGroupByMenu(CActionBlockData*, int) override {}
-    void ILayerOptionHandler_OnLButtonDown(int, QPoint, float) override {}
-    void ILayerOptinHandler_OnLButtonDBClick(int) override {}
-    void ILayerOptionHandler_OnRButtonDown(int, QPoint) override {}
-    void ILayerOptionHanlder_OnStopPlay() override {}
-    void ILayerOptionHanlder_LayerPlaying() override {}
-    void ILayerOptionHanlder_LayerPause() override {}
-    void ILayerOptinHandler_FinishMusicPlaying() override {}
+    void ILayerOptionHandler_OnLButtonDown(int column, QPoint point, float leftEdge) override
+    {
+        calls << QStringLiteral("LButtonDown(%1,%2,%3,%4)")
+                     .arg(column).arg(point.x()).arg(point.y()).arg(double(leftEdge));
+    }
+    void ILayerOptinHandler_OnLButtonDBClick(int column) override
+    {
+        calls << QStringLiteral("LButtonDBClick(%1)").arg(column);
+    }
+    void ILayerOptionHandler_OnRButtonDown(int column, QPoint point) override
+    {
+        calls << QStringLiteral("RButtonDown(%1,%2,%3)").arg(column).arg(point.x()).arg(point.y());
+    }
+    void ILayerOptionHanlder_OnStopPlay() override { calls << QStringLiteral("OnStopPlay"); }
+    void ILayerOptionHanlder_LayerPlaying() override { calls << QStringLiteral("LayerPlaying"); }
+    void ILayerOptionHanlder_LayerPause() override { calls << QStringLiteral("LayerPause"); }
+    void ILayerOptinHandler_FinishMusicPlaying() override
+    {
+        calls << QStringLiteral("FinishMusicPlaying");
+    }
     void ILayerOptionHandler_MusicLoaded(const QString& path, const QString& title,
                                          int seconds) override
     {
@@ -46,14 +63,22 @@ public:
     void ILayerOptionHanlder_PauseUnitedSimulation() override {}
     void ILayerOptionHanlder_StopUnitedSimulation() override {}
     void ILayerOptionHandler_HasMotionData(bool) override {}
-    void Ilayeroptionhandler_MotionlayerActionCommand(unsigned int, int) override {}
+    void Ilayeroptionhandler_MotionlayerActionCommand(unsigned int code, int column) override
+    {
+        calls << QStringLiteral("ActionCommand(%1,%2)").arg(code).arg(column);
+    }
     bool ILayerOptionHandler_IsPlaying() override { return false; }
-    void Ilayeroptionhandler_TreeToView(char*, int, int, QString) override {}
+    void Ilayeroptionhandler_TreeToView(char* data, int length, int column, QString name) override
+    {
+        droppedBytes = QByteArray(data, length);
+        calls << QStringLiteral("TreeToView(%1,%2,%3)").arg(length).arg(column).arg(name);
+    }
     void ILayerOptionHandler_SetMusicModifiedState(bool modified) override
     {
         calls << QStringLiteral("SetMusicModifiedState(%1)").arg(modified);
     }
     bool ILayerOptionHandler_GetMusicModifiedState() override { return false; }
     IUILayerManager* ILayerOptionHandler_GetLayerManager() override { return nullptr; }
-    int ILayerOptionHandler_GetPlayType() override { return 0; }
+    int ILayerOptionHandler_GetPlayType() override { return playType; }
+    bool ILayerOptionHandler_hasCopyFrame() override { return hasCopyFrame; }
 };

@@ -5,7 +5,7 @@
 #include "FakeLayerEvent.h"
 #include "MP3Player.h"
 #include "MP3Widget.h"
-#include "MediaBackend.h"
+#include "ScriptedBackend.h"
 #include "Mp3Fixtures.h"
 #include "NelvoTest.h"
 #include "TimelineModel.h"
@@ -16,22 +16,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-class ScriptedBackend : public MediaBackend
-{
-public:
-    QStringList calls;
-    bool playing = false;
-
-    void setLocalFile(const QString& path) override { calls << "media:" + path; }
-    void setNotifyInterval(int) override {}
-    void setPosition(qint64 ms) override { calls << QStringLiteral("seek:%1").arg(ms); }
-    void play() override { calls << "play"; playing = true; }
-    void pause() override { calls << "pause"; playing = false; }
-    void stop() override { calls << "stop"; playing = false; }
-    bool isPlaying() const override { return playing; }
-    void report(qint64 position) { emit positionChanged(position); }
-};
 
 QStringList entriesOf(const QString& folder)
 {
