@@ -20,11 +20,20 @@ if command -v clang++ >/dev/null; then
   fuzz_args=(-DNELVO_FUZZ_BIN_DIR="$fuzz_build/bin")
 fi
 
+# ThreadSanitizer cannot share a build with AddressSanitizer: a second build folder builds
+# only the threaded tests (target nelvo_tsan_tests) with it, and the main build registers
+# those binaries with CTest.
+tsan_build="$build-tsan"
+cmake -S "$here" -B "$tsan_build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug -DNELVO_TSAN=ON -DNELVO_BUILD_TESTS=ON -DNELVO_BUILD_BENCH=OFF
+cmake --build "$tsan_build" -j "$jobs" --target nelvo_tsan_tests
+
 cmake -S "$here" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DNELVO_SANITIZE=ON \
   -DNELVO_BUILD_TESTS=ON \
   -DNELVO_BUILD_FUZZERS=ON \
+  -DNELVO_TSAN_BIN_DIR="$tsan_build/bin" \
   ${fuzz_args[@]+"${fuzz_args[@]}"}
 cmake --build "$build" -j "$jobs"
 

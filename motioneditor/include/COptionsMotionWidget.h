@@ -50,8 +50,15 @@ public:
     void UpdateMusicPosition(unsigned long long milliseconds) override;
     void Set3DRobotViewInterface(IVEXRobot3DView* view) override;
     void SetControlState(bool state, int layerType) override;
+    void InsertGroupByMenu(int column) override;
     void copyMotionFrame() override;
     void pasteMotionFrame() override;
+    void deleteMotionFrame() override;
+    void modifyMotionFrame() override;
+    void insertMotionFrame() override;
+    void splitInsertMotionFrame() override;
+    void addFrameToPreMotionBlock() override;
+    void createFrameInNewBlock() override;
     bool hasCopyFrame() override;
     QMimeData* getCopyFrameData() override;
 
@@ -60,6 +67,9 @@ public:
 
     // True while a motion or united playback runs.
     bool isSimulating() const { return m_bSimulating; }
+    // True while any playback may be reading the motion data: the commands that change
+    // frames or groups are disabled and refuse meanwhile.
+    bool isEditLocked() const;
     // "hh:mm:ss" of whole seconds (hours above 99 take more digits).
     static QString musicTimeText(int seconds);
 
@@ -69,6 +79,8 @@ signals:
 
 protected:
     void customEvent(QEvent* event) override;
+    // The row header's context menu opens the frame table menu.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private slots:
@@ -78,17 +90,21 @@ private slots:
     void OnTimeOut();
     void OnMotionPlayStop(emPlayStatus eStatus);
     void OnSetControlState(bool controlState, int nLayerType);
-    // The frame command buttons are connected by name; the commands are not built yet,
-    // so the buttons do nothing for now.
+    // The frame command buttons, connected by name.
     void on_pbAdd_clicked();
     void on_pbInsert_clicked();
     void on_pbInsertSplit_clicked();
     void on_pbModify_clicked();
+    void onMotionFrameDelete();
     void slotOnGroupItemPressed(QListWidgetItem* item);
-    // Connected by name; the table's context menu is not built yet.
+    // Connected by name: a press with the right button held opens the frame table menu.
     void on_twActionList_itemPressed(QTableWidgetItem* item);
     void on_btnUnitedSimulation_clicked();
     void on_btnStop_clicked();
+    void onGroupListDelete();
+    void onGroupModifyName();
+    void onGroupListCopy();
+    void onGroupListPaste();
     void slotOnEditFrameRunTimeFinished();
 
 private:
@@ -131,6 +147,21 @@ private:
     // SetActionBlockDataManager, which restores the current group and rebuilds list and
     // table.
     void notifyGroupChanged(int groupId, float lengthChange, bool updateTimeline);
+
+    // Frame and group commands.
+    // Milliseconds a frame made from the robot view gets: 0 (the layer chooses) while the
+    // time field is disabled, else at least 10.
+    float newFrameTimeMs() const;
+    // The time scale new frames are measured in (milliseconds per unit, never 0).
+    float newFrameScale() const;
+    // Adds a frame of the shown pose to the group, or to a new group for -1.
+    void addMotionFrame(int groupId);
+    // A frame named "Action" of the given pose and times.
+    static CActionBlockData* newPoseFrame(int id, float runTime, float allTime, const char* pose,
+                                          int length);
+    void UpdateTableWidgetShow(int row, const char* pose, int length);
+    void CreateGroupListPopMenuActions();
+    void CreateGridListPopMenuActions();
 
     // Frame clipboard.
     void onMotionFrameCopy();

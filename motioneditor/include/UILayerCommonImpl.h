@@ -2,18 +2,19 @@
 // The body shared by the timeline layers: the layer's data model, its group selection,
 // geometry kept by the layer manager, the group-time bookkeeping and the editing of whole
 // groups (adding a frame to a group or as a new group, inserting, deleting, the
-// description dialog, shift-selection merges, group play).
-//
-// The group clipboard and template drops are not part of this layer yet; those
-// operations do nothing here.
+// description dialog, shift-selection merges, group play), the layer's own group
+// clipboard, saving a group as a template and inserting a dropped template.
 #include "IGroupDataPlay.h"
 #include "ILayerOptionHandler.h"
 #include "ILayerUI.h"
 
 #include <QList>
 
+#include <memory>
+
 class IOperation;
 class CActionBlockGroupManager;
+class QMimeData;
 
 class CUILayerCommonImpl : public ILayerUI, public ILayerOptionHandler_Event, public IGroupDataPlayEvent
 {
@@ -119,6 +120,22 @@ public:
     // Moves the first selected group and all later ones one unit to the right.
     void InsertBlankTime(int column);
 
+    // Group clipboard ("GroupCopyData": int32 layer type, then the group record). It is the
+    // layer's own, never the system clipboard, and lives as long as the layer.
+    static QString groupClipboardMimeType() { return QStringLiteral("GroupCopyData"); }
+    QMimeData* groupClipboard() const { return m_pGroupClipboard.get(); }
+    // Copies the first selected group.
+    void onCopyMotionBlock();
+    // Pastes the copied group before the group at column, or after the last group. False
+    // when the copied bytes do not read as a group: then nothing changes and no undo step
+    // is recorded.
+    bool onPasteMotionBlock(int column);
+    // Appends the motion panel's copied frames as a new group after the last one.
+    void pasteActionFrameToNewGroup();
+    // Saves the group of the last selected id as a custom template under a name the user
+    // types.
+    void onSaveMotionBlockToTemplate();
+
 protected:
     // One undo step (code 0) of this layer's data model around an edit: null when there
     // is no data model or the undo manager gives no operation.
@@ -130,6 +147,23 @@ protected:
     int timeScale();
     // Edits the description of the group at column in the description dialog.
     void editGroupDescription(int column);
+    // The first group, by index, with start <= column < end; null when none (needs the
+    // data model).
+    CActionBlockGroupManager* groupAtColumn(int column) const;
+    // Appends a new group after the last one and shows it selected (paste, frame paste).
+    void appendPastedGroup(CActionBlockGroupManager* group);
+    // Selects a group just inserted at start and pushes the data model to the panels.
+    void showInsertedGroup(float start, int groupId, int frameIndex);
+    // The copied group read from the clipboard; null when nothing of this layer's type was
+    // copied, or (with malformed set) when the copied bytes do not read as a group.
+    std::unique_ptr<CActionBlockGroupManager> readCopiedGroup(bool& malformed);
+    // The refusal message for a template name, empty when the name can be saved.
+    static QString templateNameRefusal(const QString& name);
+
+    // Whole units of a group time; data may carry NaN or huge floats.
+    static int truncUnits(float value);
+    // A stored description: at most 30 UTF-16 units, zero-padded.
+    static void setGroupDescription(CActionBlockGroupManager* group, const QString& text);
 
 protected:
     QWidget* m_pParent = nullptr;
@@ -148,4 +182,5 @@ private:
     int m_nScrollOffset = 0;
     unsigned int m_nCellStartIndex = 0;
     QList<int> m_selectedGroups;
+    std::unique_ptr<QMimeData> m_pGroupClipboard;
 };

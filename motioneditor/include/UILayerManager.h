@@ -138,10 +138,15 @@ private:
     void parseProjectData(const char* data, int length);
     void refreshTabText();
     ILayerOptionHandler* musicPanel();
-    // Runs work on the GUI thread, in call order, whatever thread reports; work of a run
-    // that a newer start has replaced is dropped.
+    // Runs work on the GUI thread, in call order, whatever thread reports.
     template <typename Work>
     void onGuiThread(Work work);
+    // Runs all queued playback work now (GUI thread).
+    void drainPlayWork();
+    // Stops or pauses the player; the reports of the run it ended land before returning.
+    void haltPlayer(bool pause);
+    // Stops a playback that is reading the layers' data before that data changes.
+    void endPlaybackBeforeDataChange();
     enum PlayMode { PlayLayer = 0, PlayGroup = 1, PlayFrame = 2 };
     void startPlaying(int type, PlayMode mode, CActionBlockGroupManager* group,
                       CActionBlockData* frame);
@@ -155,17 +160,9 @@ private:
     int m_nCellWidth = 99;
     int m_nTimeScale = 10;
     std::atomic<int> m_nDebugType{1}; // set by the playback thread too
-    // Counts playback runs; reports of an older run than the current one are stale.
-    std::atomic<int> m_nRunSerial{0};
-    // Playback work queued for the GUI thread and not yet run, oldest first, with the
-    // serial of the run it belongs to.
-    struct QueuedPlayWork
-    {
-        int serial = 0;
-        std::function<void()> work;
-    };
+    // Playback work queued for the GUI thread and not yet run, oldest first.
     std::mutex m_playWorkMutex;
-    std::deque<QueuedPlayWork> m_playWork;
+    std::deque<std::function<void()>> m_playWork;
     QList<ILayerUI*> m_layers;
     IUILayerManager_Event* m_pEvent = nullptr;
     IGroupDataPlay* m_pPlayer = nullptr;

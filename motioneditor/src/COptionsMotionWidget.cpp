@@ -342,7 +342,8 @@ void COptionsMotionWidget::slotOnGroupItemPressed(QListWidgetItem* item)
     if (!m_pEvent || !m_pGroupManager)
         return;
     m_pEvent->ILayerOptionHandler_OnSelectGroupManageChange(m_nCurrentGroupID, 0);
-    // A right press opens the group menu, which comes with the group commands.
+    if (buttons & Qt::RightButton)
+        CreateGroupListPopMenuActions();
 }
 
 // ---- frame table --------------------------------------------------------------------------
@@ -643,26 +644,4 @@ void COptionsMotionWidget::notifyGroupChanged(int groupId, float lengthChange, b
     g_IsUpdateUIByData = true;
     m_pEvent->ILayerOptionHandler_OnGroupManagerChange(groupId, lengthChange, updateTimeline);
     g_IsUpdateUIByData = false;
-}
-
-// ---- frame commands that come later -----------------------------------------------------------
-
-void COptionsMotionWidget::on_pbAdd_clicked()
-{
-}
-
-void COptionsMotionWidget::on_pbInsert_clicked()
-{
-}
-
-void COptionsMotionWidget::on_pbInsertSplit_clicked()
-{
-}
-
-void COptionsMotionWidget::on_pbModify_clicked()
-{
-}
-
-void COptionsMotionWidget::on_twActionList_itemPressed(QTableWidgetItem*)
-{
 }

@@ -60,6 +60,9 @@ void COptionsMotionWidget::onMotionFrameCopy()
 
 void COptionsMotionWidget::onMotionFramePaste()
 {
+    // The playback thread may be reading the group.
+    if (isEditLocked())
+        return;
     if (!m_pFrameClipboard) {
         qDebug() << tr("can't find mimeData point");
         return;

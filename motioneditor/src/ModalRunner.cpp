@@ -1,12 +1,20 @@
 #include "ModalRunner.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMenu>
 
 namespace {
 CModalRunner::DialogAnswer& dialogAnswer()
 {
     static CModalRunner::DialogAnswer answer;
+    return answer;
+}
+
+CModalRunner::MenuAnswer& menuAnswer()
+{
+    static CModalRunner::MenuAnswer answer;
     return answer;
 }
 
@@ -24,6 +32,17 @@ int CModalRunner::exec(QDialog& dialog)
     return dialog.exec();
 }
 
+QAction* CModalRunner::execMenu(QMenu& menu, const QPoint& pos)
+{
+    if (!menuAnswer())
+        return menu.exec(pos);
+    QAction* chosen = menuAnswer()(menu);
+    if (!chosen || !chosen->isEnabled() || chosen->isSeparator())
+        return nullptr;
+    chosen->trigger();
+    return chosen;
+}
+
 QString CModalRunner::getOpenFileName(QWidget* parent, const QString& caption,
                                       const QString& folder, const QString& filter)
 {
@@ -35,6 +54,11 @@ QString CModalRunner::getOpenFileName(QWidget* parent, const QString& caption,
 void CModalRunner::setDialogAnswer(DialogAnswer answer)
 {
     dialogAnswer() = std::move(answer);
+}
+
+void CModalRunner::setMenuAnswer(MenuAnswer answer)
+{
+    menuAnswer() = std::move(answer);
 }
 
 void CModalRunner::setFileAnswer(FileAnswer answer)

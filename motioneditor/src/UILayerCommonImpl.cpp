@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QMimeData>
 #include <QWidget>
 
 #include <climits>
@@ -19,29 +20,9 @@
 
 namespace {
 
-// Whole units of a group time; data may carry NaN or huge floats.
-int truncUnits(float value)
-{
-    if (value != value)
-        return 0;
-    if (value >= 2147483647.0f)
-        return INT_MAX;
-    if (value <= -2147483648.0f)
-        return INT_MIN;
-    return int(value);
-}
-
 constexpr int DefaultTimeScale = 10;
 const char MotionMarker[] = "motion";
 constexpr int DescriptionUnits = CActionBlockGroupManager::DescriptionBytes / 2;
-
-// A stored description: at most 30 UTF-16 units, zero-padded.
-void setGroupDescription(CActionBlockGroupManager* group, const QString& text)
-{
-    ushort units[DescriptionUnits] = {};
-    QStringToWCHAR(units, text.left(DescriptionUnits));
-    group->SetDescription(units);
-}
 
 QString groupDescription(const CActionBlockGroupManager* group)
 {
@@ -55,7 +36,28 @@ QString tr(const char* text)
 
 } // namespace
 
-CUILayerCommonImpl::CUILayerCommonImpl() = default;
+int CUILayerCommonImpl::truncUnits(float value)
+{
+    if (value != value)
+        return 0;
+    if (value >= 2147483647.0f)
+        return INT_MAX;
+    if (value <= -2147483648.0f)
+        return INT_MIN;
+    return int(value);
+}
+
+void CUILayerCommonImpl::setGroupDescription(CActionBlockGroupManager* group, const QString& text)
+{
+    ushort units[DescriptionUnits] = {};
+    QStringToWCHAR(units, text.left(DescriptionUnits));
+    group->SetDescription(units);
+}
+
+CUILayerCommonImpl::CUILayerCommonImpl()
+    : m_pGroupClipboard(new QMimeData)
+{
+}
 
 CUILayerCommonImpl::~CUILayerCommonImpl()
 {
@@ -284,8 +286,6 @@ void CUILayerCommonImpl::onCancelPlayMotionBlock()
     m_bMenuLocked = false;
 }
 
-void CUILayerCommonImpl::TreeToView(char*, int, int, QString) {}
-
 void CUILayerCommonImpl::DoMenuCommand(unsigned int, int column)
 {
     ClearSelectGroupBlock();
@@ -434,10 +434,6 @@ void CUILayerCommonImpl::ILayerOptionHandler_ModifyGroupName(int column)
 {
     editGroupDescription(column);
 }
-
-void CUILayerCommonImpl::ILayerOptionHandler_CopyGroup() {}
-
-void CUILayerCommonImpl::ILayerOptionHandler_PasteGroup(int) {}
 
 void CUILayerCommonImpl::ILayerOptionHandler_SetSelectGroupBlock(int column)
 {

@@ -199,6 +199,7 @@ void CUILayerManager::setMotionLayerData(char* payload, int length)
     ILayerUI* motion = FindLayer(ACTION_LAYER_MOTION);
     if (!m_pEvent || !motion)
         return;
+    endPlaybackBeforeDataChange();
     motion->SetData(payload, length);
     m_pEvent->LayerUIEvent_SetLayOptionHandler(motion->GetOptionHandler());
     CActionBlockDataManager* model = motion->GetActionBlockDataManager();
@@ -268,6 +269,7 @@ bool CUILayerManager::DeleteActionLayer(int type)
     ILayerUI* layer = FindLayer(type);
     if (!layer)
         return false;
+    endPlaybackBeforeDataChange();
     if (m_pEvent)
         m_pEvent->LayerUIEvent_OnDeletOptionHandler(layer->GetOptionHandler());
     layer->ReleaseConnection();
@@ -283,6 +285,7 @@ bool CUILayerManager::DeleteActionLayer(int type)
 
 void CUILayerManager::DeleteAllLayer()
 {
+    endPlaybackBeforeDataChange();
     const QList<ILayerUI*> layers = m_layers;
     m_layers.clear();
     for (ILayerUI* layer : layers) {
@@ -387,18 +390,24 @@ void CUILayerManager::startPlaying(int type, PlayMode mode, CActionBlockGroupMan
     ILayerOptionHandler* handler = layer ? layer->GetOptionHandler() : nullptr;
     if (!handler)
         return;
-    if (type == ACTION_LAYER_MOTION) {
-        m_bMotionPlaying = true;
-    } else if (type == ACTION_LAYER_MUSIC) {
-        if (handler->IsMusicLoaded())
-            m_bMusicPlaying = true;
-        else if (mode != PlayFrame)
+    bool musicLoaded = false;
+    if (type == ACTION_LAYER_MUSIC) {
+        musicLoaded = handler->IsMusicLoaded();
+        if (!musicLoaded && mode != PlayFrame)
             return;
-    } else {
+    } else if (type != ACTION_LAYER_MOTION) {
         return;
     }
+    // The flags are set after the run this start ends has reported its end, which would
+    // otherwise clear them for the new run.
     if (m_pPlayer && (mode != PlayFrame || type == ACTION_LAYER_MOTION))
-        m_pPlayer->StopPlay();
+        haltPlayer(false);
+    else
+        drainPlayWork();
+    if (type == ACTION_LAYER_MOTION)
+        m_bMotionPlaying = true;
+    else if (musicLoaded)
+        m_bMusicPlaying = true;
     m_nDebugType.store(1);
 
     if (type == ACTION_LAYER_MOTION) {
@@ -425,10 +434,6 @@ void CUILayerManager::connectPlayer(ILayerUI* layer, PlayMode mode)
     if (!m_pPlayer && !CreateGroupDataPlayer(&m_pPlayer))
         return;
     m_pPlayer->Connect(layer, mode, layer->GetScaleValue(), this);
-    // Connect has ended any earlier run, so every report of that run is already on its
-    // way with the old serial and is dropped on arrival: it must not end the new run's
-    // flags and controls.
-    m_nRunSerial.fetch_add(1);
 }
 
 void CUILayerManager::setStartFromCursor(ILayerUI* layer)
@@ -457,12 +462,11 @@ bool CUILayerManager::IUILayerManager_IsPlaybackRunning()
 
 namespace {
 
-// The music ends with the music layer's first group (0 without one).
+// The music ends where the music layer's first group ends (in whole time units).
 int musicEndColumn(ILayerUI* music)
 {
-    const CActionBlockDataManager* model = music->GetActionBlockDataManager();
-    const CActionBlockGroupManager* first = model ? model->GetAt(0) : nullptr;
-    const float end = first ? first->GetEndTime() : 0.0f;
+    auto* layer = dynamic_cast<CUIMusicLayer*>(music);
+    const float end = layer ? layer->GetEndTime() : 0.0f;
     if (end != end)
         return 0;
     return end >= 2147483647.0f ? INT_MAX : end <= -2147483648.0f ? INT_MIN : int(end);
@@ -473,7 +477,9 @@ int musicEndColumn(ILayerUI* music)
 void CUILayerManager::TotalLayerPlaying()
 {
     if (m_pPlayer)
-        m_pPlayer->StopPlay();
+        haltPlayer(false);
+    else
+        drainPlayWork();
     m_bMotionPlaying = true;
     ILayerUI* motion = FindLayer(ACTION_LAYER_MOTION);
     ILayerUI* music = FindLayer(ACTION_LAYER_MUSIC);
@@ -506,7 +512,7 @@ void CUILayerManager::TotalLayerPlaying()
 void CUILayerManager::StopLayerDebug()
 {
     if (m_pPlayer && m_bMotionPlaying) {
-        m_pPlayer->StopPlay();
+        haltPlayer(false);
         m_bMotionPlaying = false;
     }
 }
@@ -514,9 +520,31 @@ void CUILayerManager::StopLayerDebug()
 void CUILayerManager::PauseLayerDebug()
 {
     if (m_pPlayer && m_bMotionPlaying) {
-        m_pPlayer->PausePlay();
+        haltPlayer(true);
         m_bMotionPlaying = false;
     }
+}
+
+void CUILayerManager::endPlaybackBeforeDataChange()
+{
+    // The playback thread reads the layers' groups and frames without a lock: they may
+    // only be replaced or freed once it has ended (an undo or a project load can come
+    // in while it plays).
+    if (m_pPlayer && m_pPlayer->IsPlaying()) {
+        haltPlayer(false);
+        m_bMotionPlaying = false;
+    }
+}
+
+void CUILayerManager::haltPlayer(bool pause)
+{
+    if (pause)
+        m_pPlayer->PausePlay();
+    else
+        m_pPlayer->StopPlay();
+    // The run has ended and every report it made is queued: deliver them now, in order,
+    // before the caller goes on (as a direct report during the join would have been).
+    drainPlayWork();
 }
 
 void CUILayerManager::LayerStop()
@@ -544,7 +572,7 @@ void CUILayerManager::StopTotalLayerDebug()
 void CUILayerManager::PauseTotalLayerDebug()
 {
     if (m_pPlayer) {
-        m_pPlayer->PausePlay();
+        haltPlayer(true);
         m_bMotionPlaying = false;
     }
     if (ILayerOptionHandler* panel = musicPanel())
@@ -684,9 +712,9 @@ void CUILayerManager::slotOnMotionPosChanged(int column)
 
 // The playback thread must never wait for the GUI thread (stop and pause join it from
 // there), so its reports are queued, never sent blocking. A report made on the GUI thread
-// while queued ones are pending is queued behind them, so that e.g. the rewind to 0 after
-// a stop is not overtaken by the stopped run's last position. The work itself travels in
-// a queue of our own under a standard mutex; the posted call only says "run one".
+// while queued ones are pending is queued behind them, so that the order of events is
+// kept. The work travels in a queue of our own under a standard mutex; the posted call
+// only says "run the oldest".
 template <typename Work>
 void CUILayerManager::onGuiThread(Work work)
 {
@@ -694,7 +722,7 @@ void CUILayerManager::onGuiThread(Work work)
     {
         std::lock_guard<std::mutex> lock(m_playWorkMutex);
         if (QThread::currentThread() != thread() || !m_playWork.empty()) {
-            m_playWork.push_back({m_nRunSerial.load(), std::function<void()>(work)});
+            m_playWork.push_back(std::function<void()>(work));
             queued = true;
         }
     }
@@ -706,17 +734,27 @@ void CUILayerManager::onGuiThread(Work work)
 
 void CUILayerManager::runQueuedPlayWork()
 {
-    QueuedPlayWork next;
+    std::function<void()> next;
     {
         std::lock_guard<std::mutex> lock(m_playWorkMutex);
         if (m_playWork.empty())
-            return;
+            return; // already run by a drain
         next = std::move(m_playWork.front());
         m_playWork.pop_front();
     }
-    // Work of a run that a newer start has replaced is dropped.
-    if (next.serial == m_nRunSerial.load())
-        next.work();
+    next();
+}
+
+void CUILayerManager::drainPlayWork()
+{
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_playWorkMutex);
+            if (m_playWork.empty())
+                return;
+        }
+        runQueuedPlayWork();
+    }
 }
 
 void CUILayerManager::PlayEvent_OnDebugStop(int layerType, int status)

@@ -55,6 +55,9 @@ struct PanelLog
     QList<QPair<bool, int>> controlStates;
     QList<QPair<int, int>> shown;
     QList<int> inserts;
+    QMimeData* frameClipboard = nullptr; // what getCopyFrameData hands out (not owned)
+    QList<QPair<int, float>> cursor;     // UpdateMP3Action (group id, time)
+    QStringList commands;                // frame commands of the timeline's menu
 };
 
 class RecordingPanel : public ILayerOptionHandler
@@ -73,6 +76,15 @@ public:
         m_log->shown << qMakePair(groupId, frameIndex);
     }
     int GetCurrentSelectCol() override { return m_log->selectedColumn; }
+    void UpdateMP3Action(int groupId, float time) override { m_log->cursor << qMakePair(groupId, time); }
+    void copyMotionFrame() override { m_log->commands << QStringLiteral("copy"); }
+    void pasteMotionFrame() override { m_log->commands << QStringLiteral("paste"); }
+    void deleteMotionFrame() override { m_log->commands << QStringLiteral("delete"); }
+    void modifyMotionFrame() override { m_log->commands << QStringLiteral("modify"); }
+    void insertMotionFrame() override { m_log->commands << QStringLiteral("insert"); }
+    void splitInsertMotionFrame() override { m_log->commands << QStringLiteral("split"); }
+    void addFrameToPreMotionBlock() override { m_log->commands << QStringLiteral("addToLast"); }
+    void createFrameInNewBlock() override { m_log->commands << QStringLiteral("newGroup"); }
     void SetCellCount(int count) override { m_log->cellCounts << count; }
     void SetControlState(bool enabled, int type) override { m_log->controlStates << qMakePair(enabled, type); }
     // Like the motion panel: a frame of the shown pose, handed back as a new group.
@@ -84,6 +96,7 @@ public:
         frame->SetAllTime(m_log->insertedFrameTime);
         m_layer->ILayerOptionHandler_InsertGroupByMenu(frame, column);
     }
+    QMimeData* getCopyFrameData() override { return m_log->frameClipboard; }
 
 private:
     PanelLog* m_log;
@@ -109,11 +122,12 @@ private:
 class RecordingTree : public IDendrix
 {
 public:
-    bool AddNewTreeNode(char* data, int, QString name) override
+    bool AddNewTreeNode(char* data, int length, QString name) override
     {
+        records << QByteArray(data, length);
         delete[] data;
         added << name;
-        return true;
+        return result;
     }
     bool connect(QWidget*) override { return true; }
     void disconnect() override {}
@@ -121,6 +135,8 @@ public:
     void SetFlowCtrl(IVEXMotionEditor*) override {}
 
     QStringList added;
+    QList<QByteArray> records; // the group records handed over
+    bool result = true;        // what AddNewTreeNode answers
 };
 
 // A real layer manager with time, music and motion layers whose panels record.

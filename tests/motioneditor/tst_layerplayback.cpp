@@ -1,7 +1,7 @@
 // The layer manager's playback control: starts of a layer, group or frame and of united
 // play, the playing flags, pause, stop and the end of the music, the end-of-run reports,
 // the play type kept from the observer bus, the reports of the playback thread reaching
-// the panels queued and in order (stale ones dropped), the query the editing commands use,
+// the panels queued and in order, the query the editing commands use,
 // and many start/stop cycles against the real playback thread.
 #include "NelvoTest.h"
 #include "PlaybackDoubles.h"
@@ -231,9 +231,11 @@ private slots:
     void playTypeFollowsTheBus_data();
     void playTypeFollowsTheBus();
     void reportsAreQueuedInOrder();
-    void reportsOfAReplacedRunAreDropped();
+    void endOfARunLandsBeforeTheNextStart();
     void playbackRunningQuery();
     void undoGivesBothPanelsTheModelAtTheCursor();
+    void dataChangesEndThePlaybackFirst_data();
+    void dataChangesEndThePlaybackFirst();
     void cyclesWithThePlaybackThread();
 };
 
@@ -512,27 +514,35 @@ void TestLayerPlayback::reportsAreQueuedInOrder()
     QCOMPARE(rig.musicPanel.calls, QStringList{"Pos(45)"});
 }
 
-void TestLayerPlayback::reportsOfAReplacedRunAreDropped()
+void TestLayerPlayback::endOfARunLandsBeforeTheNextStart()
 {
     Rig rig;
     rig.manager->LayerPlaying(ACTION_LAYER_MOTION, nullptr);
-    // The first run ends while the user starts another.
+    rig.clearLogs();
+    // The run ends by itself; its reports are still queued when the user starts again.
     fromOtherThread([&] {
         rig.manager->PlayEvent_OnSetPos(40);
-        rig.manager->PlayEvent_OnDebugStop(ACTION_LAYER_MOTION, ePlayStatusStop);
+        rig.manager->PlayEvent_OnDebugStop(ACTION_LAYER_MOTION, ePlayStatusFinished);
     });
     rig.manager->IUILayerManager_SingleGroupPlaying(ACTION_LAYER_MOTION, rig.group0());
-    rig.clearLogs();
-    QCoreApplication::processEvents();
-    QVERIFY(rig.musicPanel.calls.isEmpty());
-    QVERIFY(rig.motionPanel.calls.isEmpty());
+    // They were delivered first, in order, and did not end the new run.
+    QCOMPARE(rig.musicPanel.calls, (QStringList{"Pos(40)", "MotionPlayStop(4)", "SetControlState(0,1)"}));
+    QCOMPARE(rig.motionPanel.calls,
+             (QStringList{"SetControlState(1,1)", "MotionPlayStop(4)", "SetControlState(0,1)"}));
     QVERIFY(rig.manager->IUILayerManager_IsRobotDebuging());
-
-    // The new run's own end counts.
-    fromOtherThread([&] { rig.manager->PlayEvent_OnDebugStop(ACTION_LAYER_MOTION, ePlayStatusFinished); });
     QCoreApplication::processEvents();
+    QCOMPARE(rig.musicPanel.calls.size(), 3);
+
+    // A stop delivers the stopped run's last reports before it returns, then rewinds.
+    fromOtherThread([&] {
+        rig.manager->PlayEvent_OnSetPos(70);
+        rig.manager->PlayEvent_OnDebugStop(ACTION_LAYER_MOTION, ePlayStatusStop);
+    });
+    rig.clearLogs();
+    rig.manager->LayerStop();
+    QCOMPARE(rig.musicPanel.calls, (QStringList{"Pos(70)", "MotionPlayStop(3)", "Pos(0)"}));
+    QCOMPARE(rig.player.calls, QStringList{"StopPlay"});
     QVERIFY(!rig.manager->IUILayerManager_IsRobotDebuging());
-    QCOMPARE(rig.musicPanel.calls, QStringList{"MotionPlayStop(4)"});
 }
 
 void TestLayerPlayback::playbackRunningQuery()
@@ -571,6 +581,47 @@ void TestLayerPlayback::undoGivesBothPanelsTheModelAtTheCursor()
     QCOMPARE(rig.motion()->GetActionBlockDataManager()->GetCount(), 2);
     QCOMPARE(rig.layout.shown.value(0), qMakePair(2, 1));
     QCOMPARE(rig.musicPanel.shown.value(0), qMakePair(2, 1));
+}
+
+void TestLayerPlayback::dataChangesEndThePlaybackFirst_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("undo") << "undo";
+    QTest::newRow("new project data") << "SetData";
+    QTest::newRow("motion layer deleted") << "DeleteActionLayer";
+}
+
+void TestLayerPlayback::dataChangesEndThePlaybackFirst()
+{
+    // The playback thread reads the groups and frames without a lock: whatever replaces
+    // or frees them ends the playback first.
+    QFETCH(QString, change);
+    Rig rig;
+    VEXUndoRedoManager* undo = VEXUndoRedoManager::getInstance();
+    CActionBlockDataManager* model = rig.motion()->GetActionBlockDataManager();
+    IOperation* step = undo->createOperation(Constants::eOperateMotionData);
+    QVERIFY(step->cloneDataBeforeChanged(model, 0));
+    QVERIFY(step->cloneDataAfterChanged(model, 0));
+
+    rig.manager->LayerPlaying(ACTION_LAYER_MOTION, nullptr);
+    rig.player.playing = true;
+    rig.player.calls.clear();
+    if (change == "undo") {
+        QVERIFY(undo->executeUndoOperation());
+        QCoreApplication::processEvents();
+    } else if (change == "SetData") {
+        rig.manager->SetData(nullptr, 0);
+    } else {
+        rig.manager->DeleteActionLayer(ACTION_LAYER_MOTION);
+    }
+    QCOMPARE(rig.player.calls, QStringList{"StopPlay"});
+    QVERIFY(!rig.manager->IUILayerManager_IsRobotDebuging());
+
+    // With the real thread, in the middle of a run.
+    Rig real(false);
+    real.manager->LayerPlaying(ACTION_LAYER_MOTION, nullptr);
+    real.manager->SetData(nullptr, 0);
+    QVERIFY(!real.manager->IUILayerManager_IsPlaybackRunning());
 }
 
 void TestLayerPlayback::cyclesWithThePlaybackThread()

@@ -223,7 +223,7 @@ void TestUILayerManager::layerListEdgeCases()
     QCOMPARE(manager->FindLayerByIndex(1)->GetType(), int(ACTION_LAYER_MUSIC));
     QCOMPARE(manager->FindLayerByIndex(2)->GetType(), int(ACTION_LAYER_MOTION));
     QVERIFY(!manager->FindLayer(2));
-    QCOMPARE(manager->GetCurrentSelectCol(), 100); // no music panel
+    QCOMPARE(manager->GetCurrentSelectCol(), 0); // the music panel's cursor, at the start
     // The motion layer ends at -3, which counts as 0.
     QCOMPARE(manager->GetNewMaxCellCount(5), 5);
     // Layers stack downwards: time and motion 20 high, music 100.
@@ -236,9 +236,10 @@ void TestUILayerManager::layerListEdgeCases()
     QVERIFY(!manager->AddAcionLayer(7));
     QCOMPARE(manager->GetLayerCount(), 3);
     QCOMPARE(manager->FindLayer(ACTION_LAYER_MOTION), motion);
-    // The panels were shown the motion layer's data model.
+    // The panels were shown the motion layer's data model; last by the motion layer's
+    // click at the motion panel's column 0, where no group lies.
     QCOMPARE(layout.shownModel, motion->GetActionBlockDataManager());
-    QCOMPARE(layout.shownGroup, 0);
+    QCOMPARE(layout.shownGroup, -1);
 
     QVERIFY(setExact(*manager, inOrder(timePayload(10, 10),
                                        layer({group(1, 0, 40.7f, "song", {}, "music")}),

@@ -53,7 +53,13 @@ protected:
 class CountingObserver : public wqLib::wqObserverBaseEx
 {
 public:
-    explicit CountingObserver(const std::set<int>& ids) { AddSubscribe(ids); EnableRecvNotify(1); }
+    // onCall is set before receiving starts: another thread may notify at once.
+    explicit CountingObserver(const std::set<int>& ids, std::function<void()> call = {})
+        : onCall(std::move(call))
+    {
+        AddSubscribe(ids);
+        EnableRecvNotify(1);
+    }
     ~CountingObserver() override { EnableRecvNotify(0); }
     void OnNotify(int msg, uint, uint, long) override
     {
@@ -62,9 +68,9 @@ public:
         if (onCall)
             onCall();
     }
+    std::function<void()> onCall;
     std::atomic<int> calls{0};
     int lastMsg = 0;
-    std::function<void()> onCall;
 };
 
 class FollowingObserver : public wqLib::wqObserverBase
@@ -158,8 +164,7 @@ private slots:
                 wqLib::NotifyObservers(MSG_B, 1, 2, 3);
         });
         for (int i = 0; i < 300; ++i) {
-            auto* o = new CountingObserver({MSG_B});
-            o->onCall = [] { std::this_thread::yield(); };
+            auto* o = new CountingObserver({MSG_B}, [] { std::this_thread::yield(); });
             QThread::usleep(50);
             delete o; // waits for a call in progress; no call reaches the deleted object
         }
