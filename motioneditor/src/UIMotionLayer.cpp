@@ -79,11 +79,8 @@ void CUIMotionLayer::OnLButtonDown(int column, QPoint point, float time)
 {
     m_bBlockState = true;
     CUILayerCommonImpl::OnLButtonDown(column, point, time);
-    // The timeline hands the left edge of its view as the time, not the time of the
-    // click (and the data model's timed lookup goes by the time alone): the panel must
-    // show the frame under the column, so the frame is found by the column.
     int groupIndex = 0, frameIndex = 0, offset = 0;
-    GetSelectGroupAction(column, groupIndex, frameIndex, offset);
+    GetSelectGroupAction(column, groupIndex, frameIndex, offset, time);
     showSelectionAtColumn(column, frameIndex);
 }
 

@@ -13,6 +13,8 @@
 #include "UITimeLayer.h"
 #include "VEXUndoRedoManager.h"
 
+#include <QSet>
+
 #include <memory>
 #include <vector>
 
@@ -366,9 +368,15 @@ void TestUILayerManager::truncationAndCorruptionSweep()
 
     // Whatever the manager took in, it writes a well-formed project: one that reads back
     // unchanged and that the project reader accepts.
+    // Bad input mostly ends in one of a few outputs; each distinct output is verified once
+    // (every SetData rebuilds the layers and their panels, which is not cheap).
+    QSet<QByteArray> verified;
     auto check = [&](const QByteArray& bytes) {
         QVERIFY(setExact(*manager, bytes));
         QByteArray written = projectOf(*manager);
+        if (verified.contains(written))
+            return;
+        verified.insert(written);
         QVERIFY(setExact(*reread, written));
         QCOMPARE(projectOf(*reread), written);
         _MYTABDATA parsed;
@@ -384,8 +392,12 @@ void TestUILayerManager::truncationAndCorruptionSweep()
             check(cut);
         }
     }
+    // Corrupt the integers that can be lengths or counts (the record readers are swept
+    // over every byte at the data-model level).
     for (int offset = 0; offset + 4 <= good.size(); ++offset) {
         const int v = readI32(good, offset);
+        if (v < 0 || v > good.size())
+            continue;
         for (int corrupt : {v + 1, v - 1, -1, -v, INT_MIN, INT_MAX}) {
             QByteArray bad = good;
             writeI32(bad, offset, corrupt);

@@ -52,7 +52,7 @@ public:
     // -1, 0. A time past the group's last frame: the group, frame -1, offset 0.
     void getSelectGroupFrameArrayIndex(int column, int& groupIndex, int& frameIndex,
                                        int& offset) const;
-    // The same at a finer time than the column.
+    // The same; time (the left edge of the caller's view) does not change the answer.
     void getSelectGroupFrameArrayIndex(int column, float time, int& groupIndex,
                                        int& frameIndex, int& offset) const;
     // The same with ids instead of indexes.

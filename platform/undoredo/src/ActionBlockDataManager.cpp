@@ -189,8 +189,10 @@ void CActionBlockDataManager::getSelectGroupFrameArrayIndex(int column, float ti
                                                             int& frameIndex,
                                                             int& offset) const
 {
-    Q_UNUSED(column);
-    locate(time, groupIndex, frameIndex, offset);
+    // The column is absolute on the timeline; callers pass the time of the view's left
+    // edge beside it, which does not change what lies under the column.
+    Q_UNUSED(time);
+    locate(float(column), groupIndex, frameIndex, offset);
 }
 
 void CActionBlockDataManager::getSelectGroupFrameID(int column, int& groupId, int& frameId,

@@ -292,8 +292,8 @@ void TestActionBlockModel::selectionQueries()
     QCOMPARE(o, offset);
     QCOMPARE(model.getActionFrameStartTime(gid, fid), frameStart);
 
-    // The finer time wins over the column.
-    model.getSelectGroupFrameArrayIndex(column + 1000, float(column) + 0.5f, g, f, o);
+    // The view time passed beside the column does not move the answer.
+    model.getSelectGroupFrameArrayIndex(column, float(column) + 1000.0f, g, f, o);
     QCOMPARE(g, groupIndex);
     QCOMPARE(f, frameIndex);
     QCOMPARE(o, offset);
