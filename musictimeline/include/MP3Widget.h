@@ -242,6 +242,8 @@ protected:
 
 private:
     int visibleCells() const { return width() / GetCellPitch(); }
+    // A cell count whose width in pixels fits an int.
+    int boundedCellCount(qint64 cells) const;
     bool isMusicPlaying() const;
     void updateCellCount();
     void TimeLevelChanged(int level);

@@ -17,6 +17,7 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -225,18 +226,26 @@ void MP3Widget::TimeLevelChanged(int level)
     const double cursorMs = m_dCurSelectX / GetCellPitch() * getCellTimeMs();
     m_nTimeLevel = level;
     const qint64 cellTime = getCellTimeMs();
-    m_nCellCount = int((m_nLength * 1000 + cellTime - 1) / cellTime);
+    m_nCellCount = boundedCellCount((m_nLength * 1000 + cellTime - 1) / cellTime);
     m_dCurSelectX = cursorMs * GetXScale();
     m_nCellCount = qMax(m_nCellCount, visibleCells());
     emitRangeChanged();
     emit SigReDrawAll();
 }
 
+int MP3Widget::boundedCellCount(qint64 cells) const
+{
+    // Project data may carry huge group times: the timeline's width in pixels must stay an
+    // int (scroll range, content width).
+    const qint64 most = (INT_MAX - qint64(width())) / GetCellPitch() - 1;
+    return int(qBound<qint64>(0, cells, most));
+}
+
 void MP3Widget::SetCellCount(int count)
 {
     if (count <= m_nCellCount)
         return;
-    m_nCellCount = count;
+    m_nCellCount = boundedCellCount(count);
     m_nLength = count;
     TimeLevelChanged(m_nTimeLevel);
     emitRangeChanged();

@@ -3,6 +3,8 @@
 // command or a drop does to the motion goes to the layer as a column in time units.
 #include "MP3Widget.h"
 
+#include "IUILayerManager.h"
+
 #include "ActionBlockDataManager.h"
 #include "ILayerOptionHandler.h"
 #include "IOperation.h"
@@ -66,7 +68,12 @@ QRect MP3Widget::actionBandRect() const
 
 bool MP3Widget::isAnyPlayback() const
 {
-    return m_bPlaying || m_bSinglePlaying || isMusicPlaying();
+    if (m_bPlaying || m_bSinglePlaying || isMusicPlaying())
+        return true;
+    // A group or a single frame played from the motion panel reaches the timeline by no
+    // play message; the layer manager knows whether its playback thread still runs.
+    IUILayerManager* manager = m_pEvent ? m_pEvent->ILayerOptionHandler_GetLayerManager() : nullptr;
+    return manager && manager->IUILayerManager_IsPlaybackRunning();
 }
 
 // --- mouse ----------------------------------------------------------------------------------
