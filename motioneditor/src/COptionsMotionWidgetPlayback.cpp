@@ -3,6 +3,8 @@
 // field.
 #include "COptionsMotionWidget.h"
 
+#include "ActItemData.h"
+
 #include "IUILayerManager.h"
 #include "VEXUndoRedoManager.h"
 #include "ui_COptionsMotionWidget.h"
@@ -118,13 +120,7 @@ void COptionsMotionWidget::OnNotify(int msg, uint context, uint wParam, long lPa
             stopUnitedSimulation();
         return;
     }
-    auto* event = new wqLib::wqEvent(msg);
-    event->receiver = this;
-    event->context = context;
-    event->msgId = msg;
-    event->wParam = wParam;
-    event->lParam = lParam;
-    QCoreApplication::postEvent(this, event, Qt::NormalEventPriority);
+    QtPostMessage(this, uint(msg), context, wParam, lParam);
 }
 
 void COptionsMotionWidget::customEvent(QEvent* event)

@@ -1,5 +1,7 @@
 #include "UILayerManager.h"
 
+#include "ActItemData.h"
+
 #include "ActionBlockDataManager.h"
 #include "ByteRecordReader.h"
 #include "ILayerOptionHandler.h"
@@ -810,14 +812,7 @@ void CUILayerManager::PlayEvent_OnEnableCtrl(int type, bool enable)
 
 void CUILayerManager::OnNotify(int msg, uint context, uint wParam, long lParam)
 {
-    auto* event = new wqLib::wqEvent(msg);
-    event->flag = 1;
-    event->receiver = this;
-    event->msgId = msg;
-    event->context = context;
-    event->wParam = wParam;
-    event->lParam = lParam;
-    QCoreApplication::postEvent(this, event, Qt::NormalEventPriority);
+    QtPostMessage(this, uint(msg), context, wParam, lParam);
 }
 
 void CUILayerManager::updateMotionData(STMotionData* record)

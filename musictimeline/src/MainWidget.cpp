@@ -1,5 +1,7 @@
 #include "MainWidget.h"
 
+#include "ActItemData.h"
+
 #include "CIniConfig.h"
 #include "CMessageBox.h"
 #include "IOperation.h"
@@ -431,13 +433,7 @@ void MainWidget::OnNotify(int msg, uint context, uint wParam, long lParam)
             on_stopMP3_clicked();
         return;
     }
-    auto* event = new wqLib::wqEvent(msg);
-    event->receiver = this;
-    event->context = context;
-    event->msgId = msg;
-    event->wParam = wParam;
-    event->lParam = lParam;
-    QCoreApplication::postEvent(this, event, Qt::NormalEventPriority);
+    QtPostMessage(this, uint(msg), context, wParam, lParam);
 }
 
 void MainWidget::customEvent(QEvent* event)

@@ -1,5 +1,7 @@
 #include "VEXTreeWidget.h"
 
+#include "ActItemData.h"
+
 #include "ui_VEXTreeWidget.h"
 
 #include "CConfigs.h"
@@ -481,14 +483,7 @@ void VEXTreeWidget::updateActionTemplate(CStringListContainer* recorded, bool re
 
 void VEXTreeWidget::OnNotify(int msg, uint context, uint wParam, long lParam)
 {
-    auto* event = new wqLib::wqEvent(msg);
-    event->flag = 1;
-    event->receiver = this;
-    event->msgId = msg;
-    event->context = context;
-    event->wParam = wParam;
-    event->lParam = lParam;
-    QCoreApplication::postEvent(this, event, Qt::NormalEventPriority);
+    QtPostMessage(this, uint(msg), context, wParam, lParam);
 }
 
 void VEXTreeWidget::customEvent(QEvent* event)
