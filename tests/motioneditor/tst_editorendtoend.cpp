@@ -275,6 +275,7 @@ void TestEditorEndToEnd::motionPlayRunsPausesStops()
 
     musicButton("playMotion")->click();
     QVERIFY(m_clock->awaitHeldWaits(1)); // the playback thread is stepping the frames
+    QCoreApplication::processEvents(); // the panels take the play reports from the bus
     QVERIFY(m_manager->IUILayerManager_IsRobotDebuging());
     QCOMPARE(m_recorder->messages, QStringList({"STOP:0", "MOTION:3", "MOTION:1"}));
     QVERIFY(musicButton("pauseMotion")->isVisible());
@@ -311,6 +312,7 @@ void TestEditorEndToEnd::musicPlayRunsPausesStops()
     m_recorder->messages.clear();
 
     musicButton("playMP3")->click();
+    QCoreApplication::processEvents();
     QVERIFY(m_backend->playing);
     QCOMPARE(m_recorder->messages, QStringList({"STOP:0", "MUSIC:1"}));
     QVERIFY(!musicButton("btnDeleteMusic")->isEnabled());
@@ -331,7 +333,8 @@ void TestEditorEndToEnd::musicPlayRunsPausesStops()
     musicButton("stopMP3")->click();
     QCoreApplication::processEvents();
     QVERIFY(!m_backend->playing);
-    QCOMPARE(m_recorder->messages, QStringList{"MUSIC:3"});
+    // The end of the music finishes the motion panel's strip (a united stop) first.
+    QCOMPARE(m_recorder->messages, QStringList({"UNITED:3", "MUSIC:3"}));
     QVERIFY(musicButton("btnDeleteMusic")->isEnabled());
     QVERIFY(musicButton("playMotion")->isEnabled());
     QVERIFY(!m_manager->IUILayerManager_IsSimulating());

@@ -9,11 +9,15 @@
 #include "CConfigs.h"
 #include "CMessageBox.h"
 #include "IGroupDataPlay.h"
+#include "MP3Widget.h"
+#include "MainWidget.h"
 #include "UILayerManager.h"
 #include "Util.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <climits>
 
 using namespace ProjectBytes;
 
@@ -196,6 +200,7 @@ private slots:
     void deleteMusic_data();
     void deleteMusic();
     void realPanelIsMadeAndReleased();
+    void hugeGroupTimesKeepTimelineWidthAnInt();
 };
 
 void TestMusicLayer::init()
@@ -439,6 +444,25 @@ void TestMusicLayer::realPanelIsMadeAndReleased()
     widget = manager->FindLayer(ACTION_LAYER_MUSIC)->GetOptionHandler()->GetWidget();
     manager->ReleaseConnection();
     QVERIFY(widget.isNull());
+}
+
+// Project data may carry group times near the float range: the timeline's width in pixels
+// still fits its int scroll range.
+void TestMusicLayer::hugeGroupTimesKeepTimelineWidthAnInt()
+{
+    IUILayerManager* manager = nullptr;
+    QVERIFY(CreateUILayerManager(&manager));
+    LayerTestDoubles::RecordingLayout layout;
+    manager->Connect(nullptr, &layout);
+    QByteArray bytes = project({block(0, timePayload(10, 10)), block(4, layer({})),
+                                block(1, layer({group(1, 0, 2147483647.0f, "G",
+                                                      {frame(1, 2147483647.0f, 2147483647.0f, "F", {})})}))});
+    manager->SetData(bytes.data(), bytes.size());
+    auto* panel = static_cast<MainWidget*>(manager->FindLayer(ACTION_LAYER_MUSIC)->GetOptionHandler());
+    MP3Widget* timeline = panel->GetMP3Widget();
+    QVERIFY(timeline->GetCellCount() > 1000000);
+    QVERIFY(qint64(timeline->GetCellCount()) * timeline->GetCellPitch() + timeline->width() <= INT_MAX);
+    manager->ReleaseConnection();
 }
 
 NELVO_TEST_MAIN(TestMusicLayer)
