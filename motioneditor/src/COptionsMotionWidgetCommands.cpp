@@ -14,7 +14,7 @@
 #include "IUILayerManager.h"
 #include "IVEXRobot3DView.h"
 #include "LayerTypes.h"
-#include "ModalRunner.h"
+#include "CModalRunner.h"
 #include "MotionPoseBuffer.h"
 #include "Util.h"
 #include "ui_COptionsMotionWidget.h"

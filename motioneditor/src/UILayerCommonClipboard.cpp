@@ -11,7 +11,7 @@
 #include "IDendrix.h"
 #include "IUILayerManager.h"
 #include "LayerTypes.h"
-#include "ModalRunner.h"
+#include "CModalRunner.h"
 #include "MotionFrameClipboard.h"
 #include "NelvotronLog.h"
 #include "TemplateFile.h"

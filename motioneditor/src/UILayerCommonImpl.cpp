@@ -6,7 +6,7 @@
 #include "EditorStyle.h"
 #include "IUILayerManager.h"
 #include "LayerTypes.h"
-#include "ModalRunner.h"
+#include "CModalRunner.h"
 #include "Util.h"
 #include "VEXUndoRedoManager.h"
 

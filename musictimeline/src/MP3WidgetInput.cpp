@@ -8,7 +8,7 @@
 #include "ActionBlockDataManager.h"
 #include "ILayerOptionHandler.h"
 #include "IOperation.h"
-#include "TimelineModalRunner.h"
+#include "CModalRunner.h"
 #include "VEXUndoRedoManager.h"
 
 #include <QAction>
@@ -347,7 +347,7 @@ QAction* MP3Widget::addMenuItem(QMenu* menu, const QString& text, void (MP3Widge
 
 void MP3Widget::execMenu(QMenu* menu)
 {
-    CTimelineModalRunner::execMenu(*menu, QCursor::pos());
+    CModalRunner::execMenu(*menu, QCursor::pos());
     menu->deleteLater();
 }
 

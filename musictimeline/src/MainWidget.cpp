@@ -7,7 +7,7 @@
 #include "IOperation.h"
 #include "MP3Widget.h"
 #include "NelvotronLog.h"
-#include "TimelineModalRunner.h"
+#include "CModalRunner.h"
 #include "VEXUndoRedoManager.h"
 #include "mp3Container.h"
 #include "ui_MainWidget.h"
@@ -227,7 +227,7 @@ void MainWidget::on_btnAddMusic_clicked()
     const QString filter = QString::asprintf("%s(*%s);;%s(*%s)", label.toUtf8().constData(),
                                              ".mp3", label.toUtf8().constData(), ".mp3");
     const QString path =
-        CTimelineModalRunner::getOpenFileName(nullptr, tr("Choose a music file"), folder, filter);
+        CModalRunner::getOpenFileName(nullptr, tr("Choose a music file"), folder, filter);
     if (path.isEmpty())
         return;
     CIniConfig::getInstance()->setPath(eFilePathMusic, QFileInfo(path).absolutePath());

@@ -19,7 +19,7 @@
 #include "MP3Widget.h"
 #include "MainWidget.h"
 #include "MotionDataPlay.h"
-#include "TimelineModalRunner.h"
+#include "CModalRunner.h"
 #include "UILayerManager.h"
 #include "VEXRobot3DContainerWidget.h"
 #include "VEXUndoRedoManager.h"
@@ -164,7 +164,7 @@ void TestEditorEndToEnd::cleanup()
     m_host.reset(); // the view's container goes with it
     m_view = nullptr;
     m_recorder.reset();
-    CTimelineModalRunner::setFileAnswer({});
+    CModalRunner::setFileAnswer({});
     VEXUndoRedoManager::getInstance()->clearAllList();
 }
 
@@ -407,7 +407,7 @@ void TestEditorEndToEnd::musicUndoRedoThroughEditor()
     QVERIFY(waitLoaded());
 
     // Replacing the music, then undoing, brings the project's own music back.
-    CTimelineModalRunner::setFileAnswer([this](const QString&, const QString&, const QString&) {
+    CModalRunner::setFileAnswer([this](const QString&, const QString&, const QString&) {
         return m_other;
     });
     musicButton("btnAddMusic")->click();

@@ -4,7 +4,7 @@
 
 #include "DialogBlockDescription.h"
 #include "DialogCommandBox.h"
-#include "ModalRunner.h"
+#include "CModalRunner.h"
 
 #include <QClipboard>
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 
 #include "CConfigs.h"
 #include "CMessageBox.h"
-#include "ModalRunner.h"
+#include "CModalRunner.h"
 #include "VEXUndoRedoManager.h"
 
 #include <QDialog>

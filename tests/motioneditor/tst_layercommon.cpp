@@ -8,7 +8,7 @@
 
 #include "CMessageBox.h"
 #include "DialogBlockDescription.h"
-#include "ModalRunner.h"
+#include "CModalRunner.h"
 #include "VEXUndoRedoManager.h"
 
 #include <QLineEdit>

@@ -12,7 +12,7 @@
 #include "IUILayerManager.h"
 #include "LayerTestDoubles.h"
 #include "LayerTypes.h"
-#include "ModalRunner.h"
+#include "CModalRunner.h"
 #include "PlaybackDoubles.h"
 #include "UILayerManager.h"
 #include "UIMotionLayer.h"

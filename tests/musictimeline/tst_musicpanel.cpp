@@ -12,7 +12,7 @@
 #include "MusicUndoStore.h"
 #include "NelvoTest.h"
 #include "ScriptedBackend.h"
-#include "TimelineModalRunner.h"
+#include "CModalRunner.h"
 #include "TimelineModel.h"
 
 #include "VEXUndoRedoManager.h"
@@ -154,7 +154,7 @@ void TestMusicPanel::cleanup()
     m_panel = nullptr;
     m_host.reset();
     m_recorder.reset();
-    CTimelineModalRunner::setFileAnswer({});
+    CModalRunner::setFileAnswer({});
 }
 
 void TestMusicPanel::makePanel()
@@ -523,7 +523,7 @@ void TestMusicPanel::addMusicDialog()
     CIniConfig::getInstance()->setPath(eFilePathMusic, QString());
     QStringList asked;
     QString answer;
-    CTimelineModalRunner::setFileAnswer(
+    CModalRunner::setFileAnswer(
         [&](const QString& caption, const QString& folder, const QString& filter) {
             asked << caption << folder << filter;
             return answer;
@@ -601,7 +601,7 @@ void TestMusicPanel::undoOfReplaceRestoresReleasedFile()
     QVERIFY(QFile::copy(m_songA, chosen));
     QVERIFY(loadAndWait(chosen));
 
-    CTimelineModalRunner::setFileAnswer([this](const QString&, const QString&, const QString&) {
+    CModalRunner::setFileAnswer([this](const QString&, const QString&, const QString&) {
         return m_songB;
     });
     QSignalSpy loaded(m_panel->GetMP3Widget(), &MP3Widget::SigNotifyLoadedMusic);

@@ -6,7 +6,7 @@
 #include "MP3Widget.h"
 #include "NelvoTest.h"
 #include "ScriptedBackend.h"
-#include "TimelineModalRunner.h"
+#include "CModalRunner.h"
 #include "TimelineModel.h"
 
 #include "VEXUndoRedoManager.h"
@@ -31,7 +31,7 @@ struct MenuScript
 
     void install()
     {
-        CTimelineModalRunner::setMenuAnswer([this](QMenu& menu) -> QAction* {
+        CModalRunner::setMenuAnswer([this](QMenu& menu) -> QAction* {
             QAction* chosen = nullptr;
             enabledItems.clear();
             const QList<QAction*> actions = menu.actions();
@@ -172,7 +172,7 @@ void TestTimelineInput::init()
 void TestTimelineInput::cleanup()
 {
     m_widget.reset();
-    CTimelineModalRunner::setMenuAnswer({});
+    CModalRunner::setMenuAnswer({});
     QApplication::restoreOverrideCursor();
 }
 

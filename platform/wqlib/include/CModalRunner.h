@@ -1,5 +1,7 @@
 #pragma once
-// Runs the editor's modal dialogs, context menus and file choosers. A program runs them
+#include "wqlib_global.h"
+
+// Runs the program's modal dialogs, context menus and file choosers. A program runs them
 // modally; a test installs an answer that plays the user's part (fills the dialog, presses
 // its button, picks a menu item) without entering a modal loop.
 #include <QPoint>
@@ -12,7 +14,7 @@ class QDialog;
 class QMenu;
 class QWidget;
 
-class CModalRunner
+class WQLIB_EXPORT CModalRunner
 {
 public:
     // Gets the dialog ready to run; returns the dialog's result code.

@@ -1,4 +1,4 @@
-#include "ModalRunner.h"
+#include "CModalRunner.h"
 
 #include <QAction>
 #include <QDialog>
