@@ -10,7 +10,7 @@ PACKAGES=(
   libmpg123-dev mpg123 libsndfile1-dev libsoundtouch-dev
   libquazip1-qt5-dev libjsoncpp-dev libcurl4-openssl-dev libcjson-dev libssl-dev
   libsingleapplication-dev
-  lame sox xvfb xauth
+  lame sox xvfb xauth fonts-wqy-microhei
   clang libclang-rt-14-dev
 )
 

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QStyle>
 #include <QPainter>
 #include <QStyleOption>
 #include <QTableWidget>
@@ -85,6 +86,13 @@ COptionsMotionWidget::COptionsMotionWidget(QWidget* parent)
     ui->pbInsertSplit->setEnabled(false);
     ui->pbModify->setEnabled(false);
     ui->twActionList->setFrameShape(QFrame::NoFrame);
+    // The united-play buttons carry no text in the form: give them the platform's media icons.
+    ui->btnUnitedSimulation->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    ui->btnUnitedSimulation->setToolTip(tr("Play motion and music together"));
+    ui->btnPause->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+    ui->btnPause->setToolTip(tr("Pause"));
+    ui->btnStop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    ui->btnStop->setToolTip(tr("Stop"));
     ui->leBeatValue->setValidator(
         new CVEXIntValidator(int(MinTimeMs), int(MaxTimeMs), m_strLastFrameTime, ui->leBeatValue));
 
