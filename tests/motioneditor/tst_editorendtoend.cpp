@@ -4,6 +4,7 @@
 // play run, pause and stop; deleting and replacing the music undo and redo through the
 // editor; and a screenshot of the whole editor is left under <build>/artifacts/.
 #include "NelvoTest.h"
+#include "PlayMessageRecorder.h"
 #include "LayerTestDoubles.h"
 #include "Mp3Fixtures.h"
 #include "PlaybackDoubles.h"
@@ -36,28 +37,6 @@
 using namespace ProjectBytes;
 
 namespace {
-
-// The playback messages of the bus, in the order they are sent.
-class PlayMessageRecorder : public wqLib::wqObserverBaseEx
-{
-public:
-    QStringList messages;
-    PlayMessageRecorder()
-    {
-        AddSubscribe({NOTIFY_MSG_PLAY_MOTION, NOTIFY_MSG_PLAY_MUSIC, NOTIFY_MSG_UNITED_PLAY,
-                      NOTIFY_MSG_STOP_PLAY});
-        EnableRecvNotify(1);
-    }
-    ~PlayMessageRecorder() override { EnableRecvNotify(0); }
-    void OnNotify(int msg, uint, uint, long lParam) override
-    {
-        static const QMap<int, QString> names{{NOTIFY_MSG_PLAY_MOTION, "MOTION"},
-                                              {NOTIFY_MSG_PLAY_MUSIC, "MUSIC"},
-                                              {NOTIFY_MSG_UNITED_PLAY, "UNITED"},
-                                              {NOTIFY_MSG_STOP_PLAY, "STOP"}};
-        messages << QStringLiteral("%1:%2").arg(names.value(msg)).arg(lParam);
-    }
-};
 
 class ViewHost : public IVEXRobot3DViewEvent
 {

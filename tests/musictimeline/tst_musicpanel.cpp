@@ -11,6 +11,7 @@
 #include "Mp3Fixtures.h"
 #include "MusicUndoStore.h"
 #include "NelvoTest.h"
+#include "PlayMessageRecorder.h"
 #include "ScriptedBackend.h"
 #include "CModalRunner.h"
 #include "TimelineModel.h"
@@ -27,28 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Records the playback messages of the bus in the order they are sent.
-class PlayMessageRecorder : public wqLib::wqObserverBaseEx
-{
-public:
-    QStringList messages;
-    PlayMessageRecorder()
-    {
-        AddSubscribe({NOTIFY_MSG_PLAY_MOTION, NOTIFY_MSG_PLAY_MUSIC, NOTIFY_MSG_UNITED_PLAY,
-                      NOTIFY_MSG_STOP_PLAY});
-        EnableRecvNotify(1);
-    }
-    ~PlayMessageRecorder() override { EnableRecvNotify(0); }
-    void OnNotify(int msg, uint, uint, long lParam) override
-    {
-        static const QMap<int, QString> names{{NOTIFY_MSG_PLAY_MOTION, "MOTION"},
-                                              {NOTIFY_MSG_PLAY_MUSIC, "MUSIC"},
-                                              {NOTIFY_MSG_UNITED_PLAY, "UNITED"},
-                                              {NOTIFY_MSG_STOP_PLAY, "STOP"}};
-        messages << QStringLiteral("%1:%2").arg(names.value(msg)).arg(lParam);
-    }
-};
 
 QStringList entriesOf(const QString& folder)
 {
