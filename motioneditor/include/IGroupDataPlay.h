@@ -31,6 +31,10 @@ public:
     // True while a run is going on, i.e. while the motion data are being read by the
     // playback thread.
     virtual bool IsPlaying() = 0;
+
+protected:
+    // Released through ReleaseConnection, never deleted through the interface.
+    virtual ~IGroupDataPlay() = default;
 };
 
 // Makes a new playback thread (CMotionDataPlay); false when out is null.

@@ -2,14 +2,11 @@
 // One frame of a group: a pose (the extension data, a pose buffer) reached in the run
 // time and held until the all time has passed. Times are floats in time units of the
 // layer's time scale.
-#include <QtGlobal>
-#include <vector>
+#include "NamedBlock.h"
 
-class CActionBlockData
+class CActionBlockData : public CNamedBlock
 {
 public:
-    // Bytes of the stored name: 30 UTF-16 units.
-    static constexpr int DescriptionBytes = 60;
     // Head of a frame record before its extension data.
     static constexpr int RecordHeadBytes = 80;
 
@@ -21,19 +18,12 @@ public:
     int GetID() const { return m_nID; }
     void SetID(int id) { m_nID = id; }
 
-    // 60 bytes of UTF-16 (30 units, zero-padded); copied in, handed out as stored.
-    const ushort* GetDescription() const { return m_description; }
-    void SetDescription(const ushort* description);
-
     float GetRunTime() const { return m_fRunTime; }
     void SetRunTime(float runTime) { m_fRunTime = runTime; }
     float GetAllTime() const { return m_fAllTime; }
     void SetAllTime(float allTime) { m_fAllTime = allTime; }
 
-    // The pose buffer: copied in; handed out as a new[] copy (null and 0 when empty).
-    void SetExtBlockData(const char* data, int length);
-    bool GetExtBlockData(char** data, int& length) const;
-    int GetExtBlockLength() const { return int(m_ext.size()); }
+    // The extension data is the pose buffer.
 
     // Angle of the motor with this id in the pose buffer; 0 when the pose holds no such
     // motor.
@@ -47,8 +37,6 @@ public:
 
 private:
     int m_nID = -1;
-    ushort m_description[DescriptionBytes / 2];
     float m_fRunTime = 0;
     float m_fAllTime = 0;
-    std::vector<char> m_ext;
 };

@@ -7,10 +7,9 @@
 #include <QtGlobal>
 #include <vector>
 
-class CActionBlockGroupManager
+class CActionBlockGroupManager : public CNamedBlock
 {
 public:
-    static constexpr int DescriptionBytes = CActionBlockData::DescriptionBytes;
     // Head of a group record before its frames.
     static constexpr int RecordHeadBytes = 80;
 
@@ -22,17 +21,10 @@ public:
     int GetID() const { return m_nID; }
     void SetID(int id) { m_nID = id; }
 
-    const ushort* GetDescription() const { return m_description; }
-    void SetDescription(const ushort* description);
-
     float GetStartTime() const { return m_fStartTime; }
     void SetStartTime(float startTime) { m_fStartTime = startTime; }
     float GetEndTime() const { return m_fEndTime; }
     void SetEndTime(float endTime) { m_fEndTime = endTime; }
-
-    void SetExtBlockData(const char* data, int length);
-    bool GetExtBlockData(char** data, int& length) const;
-    int GetExtBlockLength() const { return int(m_ext.size()); }
 
     // Frames in order.
     int GetActionCount() const { return int(m_frames.size()); }
@@ -70,9 +62,7 @@ private:
     void insertAt(int index, CActionBlockData* frame);
 
     int m_nID = -1;
-    ushort m_description[DescriptionBytes / 2];
     float m_fStartTime = 0;
     float m_fEndTime = 0;
-    std::vector<char> m_ext;
     std::vector<CActionBlockData*> m_frames;
 };

@@ -8,40 +8,9 @@ using namespace ByteRecordWriter;
 
 CActionBlockData::CActionBlockData()
 {
-    std::memset(m_description, 0, sizeof m_description);
 }
 
 CActionBlockData::~CActionBlockData() = default;
-
-void CActionBlockData::SetDescription(const ushort* description)
-{
-    if (description)
-        std::memcpy(m_description, description, sizeof m_description);
-    else
-        std::memset(m_description, 0, sizeof m_description);
-}
-
-void CActionBlockData::SetExtBlockData(const char* data, int length)
-{
-    if (!data || length <= 0)
-        m_ext.clear();
-    else
-        m_ext.assign(data, data + length);
-}
-
-bool CActionBlockData::GetExtBlockData(char** data, int& length) const
-{
-    if (!data)
-        return false;
-    length = int(m_ext.size());
-    if (m_ext.empty()) {
-        *data = nullptr;
-        return false;
-    }
-    *data = new char[m_ext.size()];
-    std::memcpy(*data, m_ext.data(), m_ext.size());
-    return true;
-}
 
 int CActionBlockData::GetMotorAngle(int motorId) const
 {

@@ -10,42 +10,11 @@ using namespace ByteRecordWriter;
 
 CActionBlockGroupManager::CActionBlockGroupManager()
 {
-    std::memset(m_description, 0, sizeof m_description);
 }
 
 CActionBlockGroupManager::~CActionBlockGroupManager()
 {
     ClearBlockData();
-}
-
-void CActionBlockGroupManager::SetDescription(const ushort* description)
-{
-    if (description)
-        std::memcpy(m_description, description, sizeof m_description);
-    else
-        std::memset(m_description, 0, sizeof m_description);
-}
-
-void CActionBlockGroupManager::SetExtBlockData(const char* data, int length)
-{
-    if (!data || length <= 0)
-        m_ext.clear();
-    else
-        m_ext.assign(data, data + length);
-}
-
-bool CActionBlockGroupManager::GetExtBlockData(char** data, int& length) const
-{
-    if (!data)
-        return false;
-    length = int(m_ext.size());
-    if (m_ext.empty()) {
-        *data = nullptr;
-        return false;
-    }
-    *data = new char[m_ext.size()];
-    std::memcpy(*data, m_ext.data(), m_ext.size());
-    return true;
 }
 
 CActionBlockData* CActionBlockGroupManager::GetAt(int index) const
