@@ -230,6 +230,8 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Fills the four pixmaps for the current view (ReDrawAll without the repaint request).
+    void redrawPixmaps();
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -314,6 +316,8 @@ private:
 
     // Input state.
     bool m_bLeftPressed = false;
+    // A full redraw was asked for while hidden; done at the next paint.
+    bool m_bRedrawPending = false;
     int m_nGroupClipboardState = eGroupClipboardEmpty;
     unsigned int m_nMenuCommand = 0;
     int m_nMouseState = eMouseIdle;

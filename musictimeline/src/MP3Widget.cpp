@@ -500,6 +500,8 @@ void MP3Widget::UpdateTimeLineWidthMusic(qulonglong position)
 
 void MP3Widget::paintEvent(QPaintEvent*)
 {
+    if (m_bRedrawPending)
+        redrawPixmaps();
     if (!m_pixmapMain)
         return;
     QPainter painter(this);
@@ -521,6 +523,19 @@ void MP3Widget::replacePixmap(QPixmap*& pixmap, int width, int height)
 
 void MP3Widget::ReDrawAll()
 {
+    // A hidden timeline (a panel just built for a project being loaded, a tab not shown)
+    // draws when it is next painted instead of filling pixmaps nobody sees.
+    if (!isVisible()) {
+        m_bRedrawPending = true;
+        return;
+    }
+    redrawPixmaps();
+    update();
+}
+
+void MP3Widget::redrawPixmaps()
+{
+    m_bRedrawPending = false;
     replacePixmap(m_pixmapMain, width(), height());
     replacePixmap(m_pixmapBackGround, width(), height());
     replacePixmap(m_pixmapAction, width(), m_nActionHeight);
@@ -534,7 +549,6 @@ void MP3Widget::ReDrawAll()
     DrawPixmapExcludeSelLine(m_pixmapMain);
     DrawTimeSelLine(m_pixmapMain);
     redrawAllMarkLine();
-    update();
 }
 
 void MP3Widget::OnReDrawTimeAndAction()

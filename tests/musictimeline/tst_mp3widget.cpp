@@ -44,6 +44,7 @@ private slots:
     void geometry_data();
     void geometry();
     void containerFollowsRange();
+    void hiddenTimelineDrawsAtItsNextPaint();
 
     void length_data();
     void length();
@@ -636,6 +637,41 @@ void TestMP3Widget::clearDirKeepsFoldersAndLinkTargets()
     QVERIFY(QDir(folder + "/sub/deeper").isEmpty());
     // A link is removed as a link; what it points to stays.
     QVERIFY(QFileInfo::exists(outside + "/precious.txt"));
+}
+
+// Paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void TestMP3Widget::hiddenTimelineDrawsAtItsNextPaint()
+{
+    MP3Widget widget;
+    widget.setMaximumHeight(QWIDGETSIZE_MAX);
+    widget.resize(800, 296);
+    widget.SetCellCount(40); // a full redraw while hidden is put off
+    QVERIFY(!widget.GetCompositePixmap());
+
+    const QImage grabbed = widget.grab().toImage();
+    QVERIFY(widget.GetCompositePixmap());
+    QCOMPARE(widget.GetCompositePixmap()->size(), QSize(800, 296));
+    QCOMPARE(grabbed.pixelColor(5, 200), widget.GetCompositePixmap()->toImage().pixelColor(5, 200));
+
+    // Shown, it paints and then stays quiet: drawing at paint time asks for no new paint.
+    PaintCounter counter;
+    widget.installEventFilter(&counter);
+    widget.show();
+    QTest::qWait(300);
+    QVERIFY(counter.paints >= 1);
+    QVERIFY2(counter.paints <= 3, qPrintable(QString::number(counter.paints)));
 }
 
 NELVO_TEST_MAIN(TestMP3Widget)
