@@ -19,3 +19,19 @@ function(nelvo_add_qtest name)
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_RUNTIME_DIR=${home}/run;LSAN_OPTIONS=suppressions=${NELVO_LSAN_SUPPRESSIONS}:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
+
+# nelvo_tsan_test(<name>): runs the QtTest <name> once more under ThreadSanitizer.
+# scripts/test.sh builds the target nelvo_tsan_tests in a second build folder configured with
+# NELVO_TSAN and hands that folder's bin/ to the main build as NELVO_TSAN_BIN_DIR, which
+# registers those binaries as <name>_tsan.
+set(NELVO_TSAN_BIN_DIR "" CACHE PATH "Folder holding the threaded tests built with NELVO_TSAN")
+function(nelvo_tsan_test test)
+  set_property(GLOBAL APPEND PROPERTY NELVO_TSAN_TESTS ${test})
+  if(NELVO_TSAN_BIN_DIR AND NOT NELVO_TSAN)
+    set(home ${CMAKE_BINARY_DIR}/testhome/${test}_tsan)
+    file(MAKE_DIRECTORY ${home})
+    add_test(NAME ${test}_tsan COMMAND ${NELVO_TSAN_BIN_DIR}/${test})
+    set_tests_properties(${test}_tsan PROPERTIES TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_RUNTIME_DIR=${home};TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+  endif()
+endfunction()
