@@ -13,7 +13,8 @@ public:
 
     // The int32 at offset 13. 0 for null data or data too short to hold the field.
     int GetAesFormat(const unsigned char* data, int len);
-    // The same from a whole file; -1 when it cannot be opened for reading.
+    // The same from a file, reading only its first 17 bytes; -1 when it cannot be opened
+    // for reading.
     int GetAesFormat(const QString& path);
 
     // Parses the data; as a side effect data of version 1 or lower becomes version 2 with

@@ -40,7 +40,8 @@ public:
 
     // Script -> project data (version 2). No buffer is handed out on false.
     bool CreateAesData(const QString& path, char*& out, int& len);
-    // Action records -> project data; false only for null data. out is new[] of len bytes.
+    // Action records -> project data; false (nothing allocated) for null data and for data
+    // of 2 GiB or more. out is new[] of len bytes.
     bool CreateAesData(const _MYTABDATA* data, char*& out, int& len);
 
     // Action records -> robot file. False for more than kMaxHtsFrames frames (out and len
@@ -60,6 +61,10 @@ public:
 
     // Script -> robot file; on a writer failure the caller frees a non-null out.
     bool CreateHtsDataFromTab(const QString& path, char*& out, int& len);
+    // Script -> robot file of the second layout (below). False with out untouched when the
+    // script does not read; false with out null and len 0 when the writer refuses.
+    bool CreateHtsDataFromTab(const QString& path, int first, int second, const QString& name,
+                              char*& out, int& len);
 
     // ---- robot file, second layout ("HTS" head, one bit-masked package per frame) ----
     // Its buffers are malloc'ed: the caller frees them with free(). Only records with ids

@@ -81,7 +81,8 @@ public:
     // The cache takes ownership of fn.
     void AddCacheFunction(const QString& name, Function* fn);
 
-    // Script writer: fn's head, body and "end", then each callee not written yet.
+    // Script writer: fn's head, body and "end", then each callee not written yet. fn joins
+    // the cache under its name when it is not cached yet; the cache owns it from then on.
     bool WriteTab(const Function* fn, const QString& path);
     bool WriteTab(const Function* fn, std::vector<QString>& lines);
 

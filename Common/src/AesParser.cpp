@@ -49,8 +49,9 @@ int CAesParser::GetAesFormat(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    const QByteArray bytes = file.readAll();
-    return GetAesFormat(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+    // Only the version field is needed: a project of any size costs a 17-byte read.
+    const QByteArray head = file.read(kVersionOffset + 4);
+    return GetAesFormat(reinterpret_cast<const unsigned char*>(head.constData()), head.size());
 }
 
 bool CAesParser::UpgradeAesFormat(unsigned char* data, int len)

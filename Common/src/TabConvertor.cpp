@@ -152,7 +152,7 @@ bool CTabConvertor::CreateAesData(const _MYTABDATA* data, char*& out, int& len)
     if (!data)
         return false;
     const int motorCount = std::max(getMotorCount(), 0);
-    const int poseLen = 8 * motorCount + 4;
+    const long long poseBytes = 8LL * motorCount + 4;
 
     float allSum = 0;
     for (const _MYGROUPDATA* group : data->m_grouplist)
@@ -160,14 +160,20 @@ bool CTabConvertor::CreateAesData(const _MYTABDATA* data, char*& out, int& len)
             allSum += frame->m_fAllTime;
     const int cellCount = truncToInt(std::ceil(allSum / 1000.0f) + 5);
 
-    // The size is known in advance: one allocation instead of repeated growth.
-    size_t expected = 21 + 16 + 16 + 16;
-    for (const _MYGROUPDATA* group : data->m_grouplist)
-        expected += 4 + 80 + 4 + 6 + group->m_actionlist.size() * size_t(4 + 80 + poseLen);
+    // The size is known in advance: one allocation instead of repeated growth. Project data
+    // is sized by int32 fields (and handed out with an int length), so a result that would
+    // not fit (a large model times a long script) is refused before anything is allocated.
+    long long expected = 21 + 16 + 16 + 16;
+    for (const _MYGROUPDATA* group : data->m_grouplist) {
+        expected += 4 + 80 + 4 + 6 + (long long)group->m_actionlist.size() * (4 + 80 + poseBytes);
+        if (expected > std::numeric_limits<int>::max())
+            return false;
+    }
+    const int poseLen = int(poseBytes);
 
     const QByteArray frameName = nameField(kFrameName);
     AesWriter w;
-    w.bytes.reserve(expected);
+    w.bytes.reserve(size_t(expected));
     w.int32(0); // total length, patched at the end
     w.raw("vex-nelvo", 9);
     w.int32(2);
@@ -395,6 +401,18 @@ bool CTabConvertor::CreateHtsDataFromTab(const QString& path, char*& out, int& l
     if (!GetTabData(path, tab))
         return false;
     const bool ok = CreateHtsData(tab, out, len);
+    CUtil::ReleaseVector(tab->m_grouplist);
+    delete tab;
+    return ok;
+}
+
+bool CTabConvertor::CreateHtsDataFromTab(const QString& path, int first, int second,
+                                         const QString& name, char*& out, int& len)
+{
+    _MYTABDATA* tab = nullptr;
+    if (!GetTabData(path, tab))
+        return false;
+    const bool ok = CreateHtsDataNewVersion(tab, first, second, name, out, len);
     CUtil::ReleaseVector(tab->m_grouplist);
     delete tab;
     return ok;

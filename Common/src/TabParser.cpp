@@ -351,6 +351,9 @@ bool CTabParser::WriteTab(const Function* fn, std::vector<QString>& lines)
 {
     if (!fn)
         return false;
+    // The written function becomes readable by name, as a read script's functions are.
+    if (!ExistCacheFunction(fn))
+        AddCacheFunction(fn->m_strName, const_cast<Function*>(fn));
     // Depth-first like the calls themselves; each function's body goes before its own
     // "end", whose index does not move because callees are written after it.
     struct Step

@@ -82,6 +82,17 @@ private slots:
         QCOMPARE(parser.GetAesFormat(QStringLiteral("/nonexistent/p.aesx")), -1);
         QCOMPARE(parser.GetAesFormat(FixtureSet::path("project_v1.aes")), 1);
         QCOMPARE(parser.GetAesFormat(FixtureSet::path("project_v2_model16.aesx")), 2);
+
+        // A project far larger than memory allows to read whole: only its head counts.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile big(dir.filePath(QStringLiteral("huge.aesx")));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        const QByteArray head = NelvoTest::readFile(FixtureSet::path("project_v2_model16.aesx")).left(21);
+        QCOMPARE(big.write(head), qint64(head.size()));
+        QVERIFY(big.resize(qint64(3) << 30)); // sparse: no disk space is used
+        big.close();
+        QCOMPARE(parser.GetAesFormat(big.fileName()), 2);
     }
 
     void header_data()

@@ -214,6 +214,27 @@ private slots:
         QVERIFY(!convertor.CreateAesData(none, out, len));
     }
 
+    // A long script with a large model would make more than 2 GiB of project data, which
+    // int32 lengths cannot describe: refused before anything is allocated.
+    void outputPastTwoGigabytesIsRefused()
+    {
+        QVERIFY(ActionTest::setRobotModel(4100)); // 65,535 frames x 32,888 bytes > 2^31 - 1
+        QByteArray script = "function Main()\n";
+        for (int i = 0; i < CTabParser::kMaxTokens; ++i)
+            script += "    Move(1)\n";
+        script += "end\n";
+        const QString path = NelvoTest::binaryDir() + "/aeswriter_long.tab";
+        QVERIFY(NelvoTest::writeFile(path, script));
+        CTabConvertor convertor;
+        char sentinel[1];
+        char* out = sentinel;
+        int len = 3;
+        QVERIFY(!convertor.CreateAesData(path, out, len));
+        QVERIFY(out == sentinel);
+        QCOMPARE(len, 3);
+        QFile::remove(path);
+    }
+
     // Names are cut to 30 UTF-8 bytes on a character boundary.
     void names_data()
     {

@@ -664,6 +664,55 @@ private slots:
         QVERIFY(out == g_sentinel);
         QFile::remove(garbage);
     }
+
+    // A script goes through the script reader into this layout: frames in flattened order.
+    void fromScriptFile()
+    {
+        auto moveLine = [](int angleStep, int run, int all) {
+            QStringList values;
+            for (int k = 1; k <= 20; ++k)
+                values << QString::number(k * angleStep);
+            values << QString::number(run) << QString::number(all);
+            return QStringLiteral("    Move(%1)\n").arg(values.join(QStringLiteral(", "))).toUtf8();
+        };
+        const QString path = NelvoTest::binaryDir() + "/htsv2_script.tab";
+        QVERIFY(NelvoTest::writeFile(path, "function Main()\n    A()\n" + moveLine(3, 200, 600)
+                                               + "end\nfunction A()\n" + moveLine(11, 300, 400)
+                                               + "end\n"));
+        ActionSpec expected{{frame(400, motorRange(1, 20, 0), 300)}, {frame(600, {}, 200)}};
+        for (int k = 1; k <= 20; ++k) {
+            expected[0][0].motors[k - 1].second = k * 11;
+            expected[1][0].motors.append({k, k * 3});
+        }
+
+        CTabConvertor convertor;
+        char* out = nullptr;
+        int len = 0;
+        QVERIFY(convertor.CreateHtsDataFromTab(path, 7, 8, QStringLiteral("Dance"), out, len));
+        const QByteArray file(out, len);
+        std::free(out);
+        ReadBack r;
+        readNew(file, r);
+        QVERIFY(r.ok);
+        compareFrames(r.tab, expectedFrames(expected));
+        QCOMPARE(int(r.head.nFirst), 7);
+        QCOMPARE(int(r.head.nSecond), 8);
+        QCOMPARE(int(r.head.nTotalTime), 1000);
+        QCOMPARE(r.name, QStringLiteral("Dance"));
+
+        // A script that does not read leaves out alone; one the writer refuses (an angle
+        // below 0) gives no buffer.
+        out = g_sentinel;
+        len = 7;
+        QVERIFY(!convertor.CreateHtsDataFromTab(QStringLiteral("/nonexistent/x.tab"), 0, 0, "n", out, len));
+        QVERIFY(out == g_sentinel);
+        QCOMPARE(len, 7);
+        QVERIFY(NelvoTest::writeFile(path, "function Main()\n    Move(-5, 10)\nend\n"));
+        QVERIFY(!convertor.CreateHtsDataFromTab(path, 0, 0, "n", out, len));
+        QVERIFY(!out);
+        QCOMPARE(len, 0);
+        QFile::remove(path);
+    }
 };
 
 NELVO_TEST_MAIN(TestHtsNewVersion)

@@ -266,6 +266,26 @@ private slots:
         QCOMPARE(again.groups, (QStringList{"A", "Main"}));
     }
 
+    // A function built by hand joins the cache when it is written, and the cache frees it.
+    void writerCachesTheWrittenFunction()
+    {
+        CTabParser parser;
+        auto* fn = new Function(QStringLiteral("Wave"));
+        auto* move = new DataToken;
+        move->m_values = {90, 45};
+        fn->m_tokens.push_back(move);
+        QVERIFY(!parser.ExistCacheFunction(QStringLiteral("Wave")));
+        std::vector<QString> lines;
+        QVERIFY(parser.WriteTab(fn, lines));
+        QCOMPARE(QStringList(lines.begin(), lines.end()),
+                 (QStringList{"function Wave()", "    Move(   90,    45)", "end"}));
+        QCOMPARE(parser.GetCacheFunction(QStringLiteral("Wave")), fn);
+        // Written again: still one entry, the same function.
+        lines.clear();
+        QVERIFY(parser.WriteTab(fn, lines));
+        QCOMPARE(parser.GetCacheFunction(fn), fn);
+    }
+
     void releasingAcrossCycles()
     {
         CTabParser parser;

@@ -47,6 +47,8 @@ private slots:
     void initTestCase();
     void readModelXml_data();
     void readModelXml();
+    void deeplyNestedFile_data();
+    void deeplyNestedFile();
     void elementFormCountsOnlyBelowElement();
     void appendsToExistingRecords();
     void getMotorCount();
@@ -86,7 +88,20 @@ void TestRobotModel::readModelXml_data()
         << QByteArray("<R><Motor><ID><!--c-->5</ID><InitAngle><![CDATA[6]]></InitAngle></Motor></R>") << "0:0";
     QTest::newRow("not a number") << QByteArray("<R><Motor><ID>abc</ID><InitAngle>-30</InitAngle></Motor></R>")
                                   << "0:-30";
+    QTest::newRow("whitespace, then a comment: no text child")
+        << QByteArray("<R><Motor><ID>  <!--c-->5</ID><InitAngle> 7 <!--c--></InitAngle></Motor></R>") << "0:7";
+    QTest::newRow("element as the first child")
+        << QByteArray("<R><Motor><ID><v>5</v></ID><InitAngle>8<v/>9</InitAngle></Motor></R>") << "0:8";
+    QTest::newRow("ID inside a value is not read")
+        << QByteArray("<R><Motor><InitAngle><ID>4</ID></InitAngle><ID>2</ID></Motor></R>") << "2:0";
+    QTest::newRow("prefixed names are other names")
+        << QByteArray("<R xmlns:r=\"u\"><r:Motor><ID>1</ID></r:Motor><Motor><r:ID>3</r:ID><ID>2</ID></Motor></R>")
+        << "2:0";
+    QTest::newRow("empty value elements") << QByteArray("<R><Motor><ID/><InitAngle>  </InitAngle></Motor></R>")
+                                          << "0:0";
     QTest::newRow("malformed") << QByteArray("<R><Motor><ID>1</ID>") << "";
+    QTest::newRow("content after the document element")
+        << QByteArray("<R><Motor><ID>1</ID></Motor></R><R/>") << "";
     QTest::newRow("empty file") << QByteArray("") << "";
 }
 
@@ -100,6 +115,50 @@ void TestRobotModel::readModelXml()
     std::vector<__stMotorInfo*> motors;
     ReadModelXml(file, motors);
     QCOMPARE(describe(motors), records);
+
+    // The file form reads a stream; it must agree with the element form on a document tree.
+    QDomDocument doc;
+    if (doc.setContent(xml)) {
+        ReadModelXml(doc.documentElement(), motors);
+        QCOMPARE(describe(motors), records);
+    }
+}
+
+// A file nested tens of thousands of levels deep is read without exhausting the stack.
+void TestRobotModel::deeplyNestedFile_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("last");
+    const int depth = 25000;
+    QTest::newRow("nested Motor elements")
+        << "<R>" + QByteArray("<Motor>").repeated(depth) + "<ID>7</ID>" + QByteArray("</Motor>").repeated(depth) + "</R>"
+        << depth << "7:0";
+    QTest::newRow("nested other elements, skipped")
+        << "<R><Motor/>" + QByteArray("<a>").repeated(depth) + "<Motor/>" + QByteArray("</a>").repeated(depth)
+               + "<ID>3</ID></R>"
+        << 1 << "3:0";
+    QTest::newRow("unclosed nesting") << "<R>" + QByteArray("<Motor>").repeated(depth) << 0 << "";
+}
+
+void TestRobotModel::deeplyNestedFile()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(int, count);
+    QFETCH(QString, last);
+    const QString file = m_dir.filePath(QStringLiteral("deep.xml"));
+    QVERIFY(NelvoTest::writeFile(file, xml));
+    std::vector<__stMotorInfo*> motors;
+    ReadModelXml(file, motors);
+    QCOMPARE(int(motors.size()), count);
+    std::vector<__stMotorInfo*> tail;
+    if (!motors.empty()) {
+        tail.push_back(motors.back());
+        motors.pop_back();
+    }
+    for (__stMotorInfo* motor : motors)
+        delete motor;
+    QCOMPARE(describe(tail), last);
 }
 
 void TestRobotModel::elementFormCountsOnlyBelowElement()
