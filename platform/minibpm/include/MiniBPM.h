@@ -1,13 +1,20 @@
 #pragma once
 
-#include <memory>
+#include <cstddef>
+#include <vector>
 
 // Estimates the tempo of a piece of music, in beats per minute, from mono float
-// samples. The samples may have any scale (the detector works on their envelope).
-// Tempos outside the detector's range of about 45 to 190 BPM are not found.
+// samples of any rate from 1 kHz up and of any scale. The music is reduced to an onset
+// envelope of about 400 values a second while it is fed; the estimate then looks for the
+// strongest beat period between kMinBpm and kMaxBpm in that envelope's autocorrelation.
+// Slower or faster music is answered by a multiple or a fraction of its tempo that lies in
+// the range.
 class MiniBPM
 {
 public:
+    static constexpr double kMinBpm = 48.0;
+    static constexpr double kMaxBpm = 195.0;
+
     explicit MiniBPM(float sampleRate);
     ~MiniBPM();
 
@@ -27,7 +34,18 @@ public:
     double estimateTempoOfSamples(const float* samples, int nsamples);
 
 private:
-    struct Detector;
-    std::unique_ptr<Detector> m_detector;
-    float m_sampleRate;
+    bool usable() const { return m_hop > 0; }
+
+    double m_envelopeRate = 0.0; // onset values per second
+    int m_hop = 0;               // samples per onset value; 0 for an unusable rate
+    int m_inHop = 0;             // samples of the current hop seen so far
+    double m_energy = 0.0;       // their summed squares
+    // Summed squares of the last few hops: the loudness is taken over a window long
+    // enough to hold a period of a bass note, so that its waveform does not ripple.
+    std::vector<double> m_window;
+    size_t m_windowNext = 0;
+    double m_windowEnergy = 0.0;
+    double m_previousLevel = 0.0;
+    bool m_haveLevel = false;
+    std::vector<float> m_onsets;
 };

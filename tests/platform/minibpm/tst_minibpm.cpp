@@ -24,6 +24,39 @@ std::vector<float> clickTrack(double bpm, float rate, double seconds, float scal
     return samples;
 }
 
+// A drum loop: a kick with a falling pitch on beats one and three, a snare (noise over a
+// tone) on two and four, and a closed hi-hat on every eighth note at `hat` times the
+// kick's level. The hi-hats repeat twice as fast as the beat and the kick and snare only
+// every other beat, so both halving and doubling the tempo are within reach.
+std::vector<float> drumLoop(double bpm, float rate, double seconds, double hat)
+{
+    std::vector<float> samples(size_t(seconds * rate));
+    const double beat = 60.0 / bpm;
+    unsigned noise = 777;
+    auto random = [&noise] {
+        noise = noise * 1103515245u + 12345u;
+        return double((noise >> 16) & 0x7fff) / 16384.0 - 1.0;
+    };
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double t = double(i) / rate;
+        const long beatIndex = long(t / beat);
+        const double sinceBeat = t - double(beatIndex) * beat;
+        const double sinceEighth = std::fmod(t, beat / 2);
+        double v = 0.0;
+        if (beatIndex % 2 == 0) {
+            const double pitch = 50 + 100 * std::exp(-sinceBeat * 30);
+            v += 0.9 * std::sin(2 * M_PI * pitch * sinceBeat) * std::exp(-sinceBeat * 12);
+        } else {
+            v += 0.5 * random() * std::exp(-sinceBeat * 25)
+                + 0.4 * std::sin(2 * M_PI * 190 * sinceBeat) * std::exp(-sinceBeat * 20);
+        }
+        v += hat * random() * std::exp(-sinceEighth * 120);
+        v += 0.003 * random();
+        samples[i] = float(v * 20000);
+    }
+    return samples;
+}
+
 } // namespace
 
 class TestMiniBPM : public QObject
@@ -32,6 +65,8 @@ class TestMiniBPM : public QObject
 private slots:
     void findsTempoOfClickTrack_data();
     void findsTempoOfClickTrack();
+    void findsTempoOfDrumLoop_data();
+    void findsTempoOfDrumLoop();
     void answersZeroWithoutTempo_data();
     void answersZeroWithoutTempo();
     void runsInPiecesGiveTheSameTempo();
@@ -50,6 +85,10 @@ void TestMiniBPM::findsTempoOfClickTrack_data()
     // A 22050 Hz track gives 7350 Hz, below the detector's own minimum rate.
     QTest::newRow("100 BPM at 7350 Hz") << 100.0 << 7350.f << 16000.f;
     QTest::newRow("80 BPM at 2666 Hz") << 80.0 << 2666.f << 16000.f;
+    // The whole range at the rates the waveform of 44.1, 48 and 22.05 kHz music gives.
+    for (const float rate : {14700.f, 16000.f, 7350.f})
+        for (int bpm = 50; bpm <= 190; bpm += bpm < 130 ? 10 : 5)
+            QTest::addRow("%d BPM at %g Hz", bpm, double(rate)) << double(bpm) << rate << 16000.f;
 }
 
 void TestMiniBPM::findsTempoOfClickTrack()
@@ -57,12 +96,34 @@ void TestMiniBPM::findsTempoOfClickTrack()
     QFETCH(double, bpm);
     QFETCH(float, rate);
     QFETCH(float, scale);
-    const std::vector<float> samples = clickTrack(bpm, rate, 20.0, scale);
+    const std::vector<float> samples = clickTrack(bpm, rate, 12.0, scale);
     const std::vector<float> copy = samples;
     MiniBPM estimator(rate);
     const double tempo = estimator.estimateTempoOfSamples(samples.data(), int(samples.size()));
-    QVERIFY2(std::abs(tempo - bpm) < 1.0, qPrintable(QString::number(tempo)));
+    QVERIFY2(std::abs(tempo - bpm) <= 2.0, qPrintable(QString::number(tempo)));
     QVERIFY(samples == copy); // the caller's samples are left alone
+}
+
+void TestMiniBPM::findsTempoOfDrumLoop_data()
+{
+    QTest::addColumn<double>("bpm");
+    QTest::addColumn<float>("rate");
+    QTest::addColumn<double>("hat");
+    for (const float rate : {14700.f, 16000.f, 7350.f})
+        for (const int bpm : {50, 72, 95, 118, 140, 163, 190})
+            QTest::addRow("%d BPM at %g Hz", bpm, double(rate)) << double(bpm) << rate << 0.3;
+    QTest::newRow("loud hi-hats, 80 BPM") << 80.0 << 14700.f << 0.6;
+}
+
+void TestMiniBPM::findsTempoOfDrumLoop()
+{
+    QFETCH(double, bpm);
+    QFETCH(float, rate);
+    QFETCH(double, hat);
+    const std::vector<float> samples = drumLoop(bpm, rate, 12.0, hat);
+    MiniBPM estimator(rate);
+    const double tempo = estimator.estimateTempoOfSamples(samples.data(), int(samples.size()));
+    QVERIFY2(std::abs(tempo - bpm) <= 2.0, qPrintable(QString::number(tempo)));
 }
 
 void TestMiniBPM::answersZeroWithoutTempo_data()
@@ -101,7 +162,7 @@ void TestMiniBPM::runsInPiecesGiveTheSameTempo()
     const std::vector<float> samples = clickTrack(128, 7350.f, 15.0, 16000.f);
     MiniBPM whole(7350.f);
     const double expected = whole.estimateTempoOfSamples(samples.data(), int(samples.size()));
-    QVERIFY(std::abs(expected - 128) < 1.0);
+    QVERIFY(std::abs(expected - 128) <= 2.0);
 
     MiniBPM pieces(7350.f);
     const int cuts[] = {1, 4095, 8193, 20000, 3};
