@@ -1,0 +1,238 @@
+#pragma once
+// HttpTransfer: the asynchronous transport of the web-service client. Every request is
+// numbered by one counter (first id 0), handed to a worker thread of the transport's own
+// through a queued signal, posted there, and its reply is collected, dispatched by its
+// request type and turned into result signals (emitted on the worker thread; the hub
+// CActUpdateMangr relays them to the GUI thread).
+//
+// Request attributes (read back from the reply's request):
+//   User+1 request id, User+2 request type, User+3 action id, User+4 recommend id,
+//   User+5 scheme id, User+6 promotion image type, User+7 target folder.
+//
+// Files are split along the jobs: HttpTransfer.cpp (thread, ids, issuing),
+// HttpTransferPosting.cpp (posting slots and image requests), HttpTransferReplies.cpp
+// (reply collection, dispatch, completion and errors), HttpTransferActionRecords.cpp
+// (action lists, favourites, details), HttpTransferResults.cpp (result codes, comments,
+// stored images), and the files of the upload, recommendation and promotion flows.
+
+#include "ActionLibTypes.h"
+#include "ActItemData.h"
+#include "PromotionRecords.h"
+#include "RecommendActItemData.h"
+#include "VEXActionLibGlobal.h"
+
+#include <QAtomicInt>
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QMap>
+#include <QMutex>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QThread>
+#include <QVariant>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+// Request attribute numbers.
+enum emHttpAttribute {
+    eAttrRequestId = QNetworkRequest::User + 1,
+    eAttrRequestType = QNetworkRequest::User + 2,
+    eAttrActionId = QNetworkRequest::User + 3,
+    eAttrRecommendId = QNetworkRequest::User + 4,
+    eAttrSchemeId = QNetworkRequest::User + 5,
+    eAttrImageType = QNetworkRequest::User + 6,
+    eAttrTargetFolder = QNetworkRequest::User + 7,
+};
+
+class VEXACTIONLIB_EXPORT HttpTransfer : public QObject
+{
+    Q_OBJECT
+public:
+    HttpTransfer();
+    ~HttpTransfer() override;
+
+    // ---- issuing (any thread; a request issued on the worker thread runs at once) ----
+    int postQueryActList(const QString& url, const QString& data, int previousId);
+    int postQueryRecommendList(const QString& url, const QString& data, int previousId);
+    int postQueryBusinessPromoteData(const QString& url, const QString& data, int previousId);
+    int postQueryRankActionData(const QString& url, const QString& data, int previousId, int schemeId);
+    int postQueryActionComment(const QString& url, const QString& data, int previousId);
+    int postAddActionComment(const QString& url, const QString& data, int previousId);
+    int postDownloadImage(const QString& imageUrl, const QString& targetFolder, int previousId);
+    int postQueryFavorites(const QString& url, const QString& data, int previousId);
+    int postQueryCreateActions(const QString& url, const QString& data, int previousId);
+    int postUploadData(const QString& requestType, const QString& url, const MapStringDataType& fields,
+                       qlonglong actionId, int userId, int previousId);
+    int postCollectAction(const QString& url, const QString& data, int actionId);
+    int postCancelCollect(const QString& url, const QString& data, int actionId);
+    int postQueryIsCollected(const QString& url, const QString& data, int actionId);
+    int postAddDownLoadCount(const QString& url, const QString& data, int actionId);
+    int postDeleteCreateActions(const QString& url, const QString& data, int actionId);
+    int postPraiseAction(const QString& url, const QString& data);
+    void downloadReplierIcon(const QString& iconUrl);
+
+    // The next id of the counter, with no request.
+    int createUnusedRequestID();
+    // Quits the worker thread and waits for it; a later request starts it again.
+    void stopThread();
+    // Ends every open reply and the network manager on the worker thread, then stops the
+    // thread: after it the transport can be deleted from any thread.
+    void shutdown();
+
+    // Fills item from one action object of a reply (absent keys leave fields as they are).
+    static void getActItemData(const QJsonObject& object, ActItemData& item);
+
+signals:
+    // Work handed to the worker thread.
+    void SigInit();
+    void SigAbortReply(int nRequestID);
+    void SigPostQueryActList(int nNewRequestID, QString serverURL, QString data);
+    void SigPostQueryRecommendList(int nNewRequestID, QString strServerURL, QString data);
+    void sigPostQueryBusinessPromoteData(int nNewRequestID, QString strServerURL, QString data);
+    void sigPostQueryRankActionData(int nNewRequestID, int nSchemeID, QString strServerURL, QString strInParam);
+    void sigPostQueryActionComment(int nNewRequestID, QString strServerURL, QString strParam);
+    void sigPostAddActionComment(int nNewRequestId, QString strServerUrl, QString strParam);
+    void sigPostDownloadImage(int nNewRequestId, QString strImageUrl, QString strDownloadPath);
+    void SigPostQueryFavorites(int nNewRequestID, QString serverURL, QString data);
+    void SigPostQueryCreateActions(int nNewRequestID, QString serverURL, QString data);
+    void SigPostUploadData(QString sRequestType, int nNewRequestID, QString sServerURL,
+                           MapStringDataType mapData, qlonglong nActionID, int nUserID);
+    void SigPostCollectAction(int nNewRequestID, QString serverURL, QString data, int nActionID);
+    void SigPostCancelCollect(int nNewRequestID, QString serverURL, QString data, int nActionID);
+    void SigPostQueryIsCollected(int nNewRequestID, QString serverURL, QString data, int nActionID);
+    void SigPostAddDownLoadCount(int nNewRequestID, QString serverURL, QString data, int nActionID);
+    void SigPostDeleteCreateActions(int nNewRequestID, QString serverURL, QString data, int nActionID);
+    void sigOnPraiseAction(int nNewRequestID, QString strServerURL, QString strData);
+    void sigOnDownloadReplierIcon(QString strUrl);
+
+    // Results (worker thread).
+    void SigItemDate(int requestID, ActItemData itemData, int nTotalPage);
+    void SigItemUpdate();
+    void SigTotalPage(int requestID, int nTotalPage);
+    void sigRecordCount(int requestID, int nTotalRecordCount);
+    void SigTotalFavorites(int requestID, int nTotals);
+    void SigTotalMyUploads(int requestID, int nTotals);
+    void SigIsCollectResult(int requestID, int nActionID, int nRet);
+    void SigCancelMyUpload(int requestID, int nActionID, int nRet);
+    void SigIsAddDownLoadResult(int requestID, int nActionID, int nRet);
+    void SigUploadProgress(const QString& sRequestType, int nRequestID, qlonglong nActionID,
+                           qlonglong bytesUploaded, qlonglong bytesTotal);
+    void sigAddRecommendAction(RecommendActItemData* pRecommendItem);
+    void sigOnAddPromoteItem(BusinessPromoteData* pPromoteItem);
+    void sigOnUpdatePromoteData(BusinessPromoteData* pPromoteItem);
+    void sigUploadActionResponse(const QString& sRequestType, int nRequestID, qlonglong nActionID,
+                                 const QByteArray& bytesData);
+    void sigOnHttpRequestFinished(int nRequestId, const QByteArray& baResponse);
+    void sigOnReceivedActionComment(const QByteArray& data);
+    void sigOndownLoadImageDone(int nRequestId);
+    void sigOnDownloadCommentReplierIconDone();
+    void sigPraiseActionResult(int nRequestId, int nRet);
+
+protected slots:
+    void OnInit();
+    void OnAbortReply(int nRequestID);
+    void OnPostQueryActList(int nNewRequestID, QString serverURL, QString data);
+    void onPostQueryRecommendList(int nNewRequestID, QString strServerURL, QString data);
+    void slotOnPostQueryBusinessPromoteData(int nNewRequestID, QString strServerURL, QString data);
+    void slotOnPostQueryRankActionData(int nNewRequestID, int nSchemeID, QString strServerURL, QString strInParam);
+    void slotOnPostQueryActionComment(int nNewRequestID, QString strServerURL, QString strParam);
+    void slotOnPostAddActionComment(int nNewRequestId, QString strServerUrl, QString strParam);
+    void slotOnPostDownloadImage(int nNewRequestId, QString strImageUrl, QString strDownloadPath);
+    void OnPostQueryFavorites(int nNewRequestID, QString serverURL, QString data);
+    void OnPostQueryCreateActions(int nNewRequestID, QString serverURL, QString data);
+    void OnPostUploadData(QString sRequestType, int nNewRequestID, QString sServerURL,
+                          MapStringDataType mapData, qlonglong nActionID, int nUserID);
+    void OnPostCollectAction(int nNewRequestID, QString serverURL, QString data, int nActionID);
+    void OnPostCancelCollect(int nNewRequestID, QString serverURL, QString data, int nActionID);
+    void OnPostQueryIsCollected(int nNewRequestID, QString serverURL, QString data, int nActionID);
+    void OnPostAddDownloadCount(int nNewRequestID, QString serverURL, QString data, int nActionID);
+    void OnPostDeleteCreateActions(int nNewRequestID, QString serverURL, QString data, int nActionID);
+    void slotOnPraiseAction(int nNewRequestID, QString strServerURL, QString strData);
+    void slotOnDownloadReplierIcon(QString strReplierIconUrl);
+
+    // Reply side.
+    void OnFinished();
+    void OnError(QNetworkReply::NetworkError code);
+    void OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal);
+    void readyRead();
+    void OnUploadProgress(qlonglong bytesSent, qlonglong bytesTotal);
+    void OnShutdown();
+
+protected:
+    // Draws the next id under the mutex (callable on any thread).
+    int nextRequestId();
+    // Starts the worker thread when it is not running; aborts the open reply of previousId.
+    void prepareIssue(int previousId, bool abortsPrevious);
+
+    // One JSON POST of the posting slots; keepReply puts it in m_mapReplies.
+    QNetworkReply* postJson(int requestId, const QString& url, const QString& data, const QString& requestType,
+                            const QMap<int, QVariant>& extraAttributes, bool keepReply, bool collectBytes);
+    // GETs an http(s) image into folder unless its file exists there.
+    void requestNetworkImage(const QString& url, const QString& folder, const QMap<int, QVariant>& attributes);
+    void connectDownloadReply(QNetworkReply* reply);
+    void connectUploadReply(QNetworkReply* reply);
+    void resetResp();
+
+    // Dispatch of a complete reply by its type (worker thread).
+    void dispatchReply(QNetworkReply* reply, const QByteArray& bytes);
+
+    // Action records (lists, favourites, details).
+    void HandleActionListData(int nRequestID);
+    void HandleFavoritesData(int nRequestID);
+    void HandleActionDetail(int nRequestID, int nActionID);
+    void downLoadPreviewImage(int nRequestID, ActItemData& itemData);
+    void HandlePrevewImageData(int, int nActionID);
+    void HandleMyUploadsData(int nRequestID);
+    void HandleCreateActionsData(int nRequestID);
+    void reportListAction(int nRequestID, const QJsonObject& object, int totalPage);
+    void requestActionDetail(int nRequestID, int actionId);
+
+    // Recommendations, promotions and rankings.
+    void handleRecommendListData(int nRequestID);
+    void recoverRecommendActionDataFromJsonString(const QJsonObject& reply, int);
+    void downloadRecommendSubjectImage(int nRecommendID);
+    void saveLocalRecommendImage(int nRecommendID, const QByteArray& bytes);
+    void handleBusinessPromoteData(int nRequestID);
+    void downloadBusinessPromoteImage(int nSchemeID, const QString& url, Constants::emActivityImageType type);
+    void saveLocalPromoteImage(int nSchemeID, const QByteArray& bytes, Constants::emActivityImageType type);
+    void handleRankActionData(int nRequestID, int nSchemeID);
+    void downloadUserImage(int nSchemeID, ActItemData& itemData);
+    void saveLocalUserImage(int nSchemeID, const QString& url, const QByteArray& bytes);
+    ActItemData* findActionItem(int nRecommendID, int nActionID);
+
+    // Result replies, comments and stored images.
+    void HandleCollectActionData(int nRequestID, int nActionID);
+    void HandleCancelCollectData(int nRequestID, int nActionID);
+    void HandleIsCollectData(int nRequestID, int nActionID);
+    void HandleAddDownLoad(int nRequestID, int nActionID);
+    void HandleCancelMyUploadData(int nRequestID, int nActionID);
+    void HandleDeleteCreateActionsData(int nRequestID, int nActionID);
+    void handlePraiseActionResult(int nRequestID);
+    void handleActionCommentData(int nRequestID);
+    void saveImageFile(int nRequestID, const QString& targetPath);
+    void saveLocalCommentReplierIcon(int nRequestID, const QString& iconUrl);
+
+    // Takes the reply bytes of a handler's request out of m_mapResponseData (false: none).
+    bool takeResponse(int nRequestID, QByteArray& bytes);
+
+protected:
+    QNetworkAccessManager* m_pNetworkManager = nullptr;
+    QThread m_workThread;
+    QMutex m_mutexRequestId;
+    QAtomicInt m_nRequestId;
+    QMap<int, QByteArray> m_mapRequestData;
+    QMap<int, QByteArray> m_mapResponseData;
+    QMap<int, ActItemData> m_mapActItems;
+    QMap<int, RecommendActItemData*> m_mapRecommendItems;
+    QMap<int, BusinessPromoteData*> m_mapPromoteItems;
+    QMap<int, QByteArray> m_mapPreviewImageData;
+    QMap<int, QByteArray> m_mapDetailData;
+    QMap<int, int> m_mapTotalPages;
+    QMap<int, QNetworkReply*> m_mapReplies;
+    // Bytes that readyRead collected, per reply (add-comment and upload replies), so that
+    // overlapping requests never mix their answers.
+    QHash<QNetworkReply*, QByteArray> m_mapReplyBytes;
+};

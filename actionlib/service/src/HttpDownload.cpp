@@ -1,0 +1,66 @@
+// HttpDownload: construction, the worker thread and shutting down.
+#include "HttpDownload.h"
+
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QNetworkAccessManager>
+
+HttpDownload::HttpDownload(const QString& actionFolder)
+    : QObject(nullptr), m_nRequestId(-1), m_strActionFolder(actionFolder)
+{
+    registerActItemDataMetaType();
+    moveToThread(&m_workThread);
+    connect(this, &HttpDownload::SigToPauseDownload, this, &HttpDownload::OnPauseDownload);
+    connect(this, &HttpDownload::SigToResumeDownload, this, &HttpDownload::OnResumeDownload);
+    connect(this, &HttpDownload::SigInit, this, &HttpDownload::OnInit);
+    connect(this, &HttpDownload::SigDownloadAction, this, &HttpDownload::OnDownloadAction);
+    m_workThread.start(QThread::InheritPriority);
+    emit SigInit();
+}
+
+HttpDownload::~HttpDownload()
+{
+    if (m_workThread.isRunning())
+        shutdown();
+    delete m_pNetworkManager; // only left when the worker never ran its init
+    m_pNetworkManager = nullptr;
+}
+
+void HttpDownload::OnInit()
+{
+    if (!m_pNetworkManager)
+        m_pNetworkManager = new QNetworkAccessManager();
+}
+
+void HttpDownload::stopThread()
+{
+    m_workThread.quit();
+    m_workThread.wait();
+}
+
+void HttpDownload::shutdown()
+{
+    if (QThread::currentThread() == &m_workThread) {
+        OnShutdown();
+        m_workThread.quit();
+        return;
+    }
+    if (!m_workThread.isRunning())
+        m_workThread.start(QThread::InheritPriority);
+    QMetaObject::invokeMethod(this, "OnShutdown", Qt::BlockingQueuedConnection);
+    stopThread();
+}
+
+void HttpDownload::OnShutdown()
+{
+    if (m_pNetworkManager) {
+        m_pNetworkManager->disconnect();
+        for (QNetworkReply* reply : m_pNetworkManager->findChildren<QNetworkReply*>())
+            reply->disconnect(this);
+        delete m_pNetworkManager;
+        m_pNetworkManager = nullptr;
+    }
+    QMutexLocker lock(&m_mutexReplies);
+    m_mapReplies.clear();
+    m_mapItems.clear();
+}

@@ -1,0 +1,144 @@
+// HttpTransfer: result replies (favourites, download counts, deletions, praise), the
+// comment list and stored images (worker thread).
+#include "HttpTransfer.h"
+
+#include "CConfigs.h"
+#include "CommonConstants.h"
+#include "FileDirHandle.h"
+#include "LocalFileName.h"
+#include "NelvotronLog.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QString replyText(const QByteArray& bytes)
+{
+    const int zero = bytes.indexOf('\0');
+    return QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
+}
+
+// The reply's "info" code ("" when the reply is no object or has no text "info") and
+// whether its "models" array holds an element.
+struct ResultReply
+{
+    QString info;
+    bool hasModels = false;
+};
+
+ResultReply readResult(const QByteArray& bytes)
+{
+    ResultReply result;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return result;
+    const QJsonObject reply = document.object();
+    const QJsonValue info = reply.value(NET_INFO);
+    if (info.isString())
+        result.info = info.toString();
+    const QJsonValue models = reply.value(NET_MODELS);
+    result.hasModels = models.isArray() && !models.toArray().isEmpty();
+    return result;
+}
+
+const QString kSuccess = QStringLiteral("0000");
+const QString kSecondOutcome = QStringLiteral("4200");
+
+} // namespace
+
+void HttpTransfer::HandleCollectActionData(int nRequestID, int nActionID)
+{
+    QByteArray bytes;
+    if (!takeResponse(nRequestID, bytes))
+        return;
+    NelvotronLog::getInstance()->printDebug(QStringLiteral("get action collection result: %1").arg(replyText(bytes)));
+    const ResultReply result = readResult(bytes);
+    const int ret = result.info == kSuccess ? 1 : result.info == kSecondOutcome ? 0 : -1;
+    emit SigIsCollectResult(nRequestID, nActionID, ret);
+}
+
+void HttpTransfer::HandleCancelCollectData(int nRequestID, int nActionID)
+{
+    QByteArray bytes;
+    if (!takeResponse(nRequestID, bytes))
+        return;
+    const ResultReply result = readResult(bytes);
+    emit SigIsCollectResult(nRequestID, nActionID, result.info == kSuccess ? -2 : -1);
+}
+
+void HttpTransfer::HandleDeleteCreateActionsData(int nRequestID, int nActionID)
+{
+    HandleCancelCollectData(nRequestID, nActionID);
+}
+
+void HttpTransfer::HandleIsCollectData(int nRequestID, int nActionID)
+{
+    QByteArray bytes;
+    if (!takeResponse(nRequestID, bytes))
+        return;
+    const ResultReply result = readResult(bytes);
+    int ret = -1;
+    if (result.info == kSuccess)
+        ret = result.hasModels ? 1 : -1;
+    else if (result.info == kSecondOutcome)
+        ret = 0;
+    emit SigIsCollectResult(nRequestID, nActionID, ret);
+}
+
+void HttpTransfer::HandleAddDownLoad(int nRequestID, int nActionID)
+{
+    QByteArray bytes;
+    if (!takeResponse(nRequestID, bytes))
+        return;
+    const ResultReply result = readResult(bytes);
+    emit SigIsAddDownLoadResult(nRequestID, nActionID, result.info == kSuccess && result.hasModels ? 1 : -1);
+}
+
+void HttpTransfer::HandleCancelMyUploadData(int nRequestID, int nActionID)
+{
+    QByteArray bytes;
+    if (!takeResponse(nRequestID, bytes))
+        return;
+    const ResultReply result = readResult(bytes);
+    emit SigCancelMyUpload(nRequestID, nActionID, result.info == kSuccess ? -2 : -1);
+}
+
+void HttpTransfer::handlePraiseActionResult(int nRequestID)
+{
+    QByteArray bytes;
+    if (!takeResponse(nRequestID, bytes))
+        return;
+    NelvotronLog::getInstance()->printDebug(QStringLiteral("Receive action praise result: %1").arg(replyText(bytes)));
+    emit sigPraiseActionResult(nRequestID, readResult(bytes).info == kSuccess ? 1 : -1);
+}
+
+void HttpTransfer::handleActionCommentData(int nRequestID)
+{
+    QByteArray bytes;
+    if (!takeResponse(nRequestID, bytes))
+        return;
+    NelvotronLog::getInstance()->printDebug(QStringLiteral("Receive action comment data: %1").arg(replyText(bytes)));
+    emit sigOnReceivedActionComment(bytes);
+}
+
+void HttpTransfer::saveImageFile(int nRequestID, const QString& targetPath)
+{
+    if (targetPath.isEmpty() || !m_mapResponseData.contains(nRequestID))
+        return;
+    QByteArray bytes;
+    takeResponse(nRequestID, bytes);
+    if (CFileDirHandle::saveFile(targetPath, bytes))
+        emit sigOndownLoadImageDone(nRequestID);
+}
+
+void HttpTransfer::saveLocalCommentReplierIcon(int nRequestID, const QString& iconUrl)
+{
+    if (iconUrl.isEmpty() || !m_mapResponseData.contains(nRequestID))
+        return;
+    QByteArray bytes;
+    takeResponse(nRequestID, bytes);
+    if (CFileDirHandle::saveFile(CConfigs::getLocalPreviewImgPath(localFileNameForUrl(iconUrl)), bytes))
+        emit sigOnDownloadCommentReplierIconDone();
+}

@@ -1,0 +1,24 @@
+#include "PackageFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+const char* const PACKAGE_FOLDER_MARK = ".nelvo-package";
+
+bool createPackageFolder(const QString& folder)
+{
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return false;
+    const QString mark = QDir(folder).filePath(QLatin1String(PACKAGE_FOLDER_MARK));
+    if (QFileInfo::exists(mark))
+        return true;
+    QFile file(mark);
+    return file.open(QIODevice::WriteOnly);
+}
+
+bool isPackageFolder(const QString& folder)
+{
+    return !folder.isEmpty()
+        && QFileInfo(QDir(folder).filePath(QLatin1String(PACKAGE_FOLDER_MARK))).isFile();
+}

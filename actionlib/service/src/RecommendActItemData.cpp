@@ -1,0 +1,7 @@
+#include "RecommendActItemData.h"
+
+RecommendActItemData::~RecommendActItemData()
+{
+    qDeleteAll(clickForward);
+    clickForward.clear();
+}

@@ -1,0 +1,539 @@
+#include "LoopbackWebService.h"
+
+#include <httplib.h>
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QUrl>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Headers renamed before httplib reads the body, so that it keeps multipart bodies raw and
+// leaves Range to us (the misbehaving modes need full control of partial answers).
+const char* const kOriginalContentType = "X-Loopback-Content-Type";
+const char* const kOriginalRange = "X-Loopback-Range";
+
+struct Script
+{
+    LoopbackWebService::Reply reply;
+    int times = -1;
+};
+
+struct ServedFile
+{
+    QByteArray data;
+    LoopbackWebService::Misbehaviour mode = LoopbackWebService::Normal;
+};
+
+// "bytes=N-" or "bytes=N-M"; false when absent or of another form.
+bool parseRange(const QByteArray& header, qint64 size, qint64& from, qint64& to)
+{
+    if (!header.startsWith("bytes="))
+        return false;
+    const QList<QByteArray> parts = header.mid(6).split('-');
+    if (parts.size() != 2 || parts[0].isEmpty())
+        return false;
+    bool ok = false;
+    from = parts[0].toLongLong(&ok);
+    if (!ok || from < 0 || from >= size)
+        return false;
+    to = parts[1].isEmpty() ? size - 1 : std::min(size - 1, parts[1].toLongLong(&ok));
+    return ok && to >= from;
+}
+
+// A minimal multipart/form-data reader for the recorded form.
+void parseMultipart(const QByteArray& body, const QByteArray& contentType, QMap<QString, QByteArray>& form,
+                    QMap<QString, QString>& fileNames)
+{
+    const int at = contentType.indexOf("boundary=");
+    if (at < 0)
+        return;
+    QByteArray boundary = contentType.mid(at + 9);
+    if (boundary.startsWith('"') && boundary.endsWith('"'))
+        boundary = boundary.mid(1, boundary.size() - 2);
+    const QByteArray delimiter = "--" + boundary;
+    int pos = body.indexOf(delimiter);
+    while (pos >= 0) {
+        pos += delimiter.size();
+        if (body.mid(pos, 2) == "--")
+            break;
+        pos += 2; // CRLF
+        const int headerEnd = body.indexOf("\r\n\r\n", pos);
+        if (headerEnd < 0)
+            break;
+        const QByteArray headers = body.mid(pos, headerEnd - pos);
+        const int next = body.indexOf("\r\n" + delimiter, headerEnd + 4);
+        if (next < 0)
+            break;
+        const QByteArray content = body.mid(headerEnd + 4, next - headerEnd - 4);
+        QString name;
+        QString fileName;
+        bool isFile = false;
+        for (const QByteArray& line : headers.split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            if (!trimmed.toLower().startsWith("content-disposition"))
+                continue;
+            for (const QByteArray& piece : trimmed.split(';')) {
+                const QByteArray p = piece.trimmed();
+                if (p.startsWith("name="))
+                    name = QString::fromLatin1(p.mid(5)).remove(QLatin1Char('"'));
+                else if (p.startsWith("filename=")) {
+                    fileName = QString::fromLatin1(p.mid(9)).remove(QLatin1Char('"'));
+                    isFile = true;
+                }
+            }
+        }
+        form.insert(name, content);
+        if (isFile)
+            fileNames.insert(name, fileName);
+        pos = next + 2;
+    }
+}
+
+} // namespace
+
+struct LoopbackWebService::Impl
+{
+    QByteArray constant;
+    bool requireValidKey = true;
+    httplib::Server main;
+    httplib::Server other;
+    std::thread mainThread;
+    std::thread otherThread;
+    int mainPort = -1;
+    int otherPort = -1;
+    QString otherHost;
+    QString error;
+    bool running = false;
+
+    mutable std::mutex mutex;
+    std::condition_variable released;
+    bool stopping = false;
+    int held = 0;
+    quint64 releaseGeneration = 0;
+
+    QList<Request> recorded;
+    QMap<QString, QList<Script>> scripts;
+    QMap<QString, Handler> mounted; // "METHOD path"
+    QMap<QString, ServedFile> files;
+    LoopbackCatalogue catalogue;
+
+    void install(httplib::Server& server, int listener);
+    void handle(const httplib::Request& req, httplib::Response& res, int listener);
+    Request record(const httplib::Request& req, int listener);
+    Reply route(const Request& request, const QByteArray& rangeHeader);
+    Reply fileReply(const ServedFile& file, const QString& path, const QByteArray& rangeHeader);
+    void send(const Reply& reply, httplib::Response& res);
+};
+
+LoopbackWebService::LoopbackWebService(const QByteArray& signingConstant) : d(new Impl)
+{
+    d->constant = signingConstant;
+}
+
+LoopbackWebService::~LoopbackWebService()
+{
+    stop();
+}
+
+QString LoopbackWebService::expectedKey(const QString& requestTime, const QByteArray& constant)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(requestTime.toUtf8() + constant, QCryptographicHash::Md5).toHex().toUpper());
+}
+
+void LoopbackWebService::Impl::install(httplib::Server& server, int listener)
+{
+    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+        auto& request = const_cast<httplib::Request&>(req);
+        auto type = request.headers.find("Content-Type");
+        if (type != request.headers.end() && type->second.find("multipart/") == 0) {
+            request.headers.emplace(kOriginalContentType, type->second);
+            type->second = "application/octet-stream";
+        }
+        auto range = request.headers.find("Range");
+        if (range != request.headers.end()) {
+            request.headers.emplace(kOriginalRange, range->second);
+            request.ranges.clear();
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    auto handler = [this, listener](const httplib::Request& req, httplib::Response& res) { handle(req, res, listener); };
+    server.Get(".*", handler);
+    server.Post(".*", handler);
+    server.Put(".*", handler);
+    server.Delete(".*", handler);
+    server.set_keep_alive_timeout(2);
+}
+
+LoopbackWebService::Request LoopbackWebService::Impl::record(const httplib::Request& req, int listener)
+{
+    Request request;
+    request.method = QByteArray::fromStdString(req.method);
+    const QUrl url(QString::fromStdString(req.target));
+    request.path = QString::fromStdString(req.path);
+    request.query = url.query();
+    for (const auto& header : req.headers) {
+        QByteArray name = QByteArray::fromStdString(header.first).toLower();
+        if (name == QByteArray(kOriginalContentType).toLower())
+            name = "content-type";
+        else if (name == QByteArray(kOriginalRange).toLower())
+            name = "range";
+        else if ((name == "content-type" && req.has_header(kOriginalContentType))
+                 || (name == "range" && req.has_header(kOriginalRange)))
+            continue;
+        request.headers.insert(name, QByteArray::fromStdString(header.second));
+    }
+    request.body = QByteArray::fromStdString(req.body);
+    const QByteArray contentType = request.headers.value("content-type");
+    if (contentType.startsWith("multipart/form-data")) {
+        parseMultipart(request.body, contentType, request.form, request.fileNames);
+    } else {
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(request.body, &parseError);
+        if (parseError.error == QJsonParseError::NoError && document.isObject()) {
+            request.isJson = true;
+            request.json = document.object();
+            request.hasRequestKey = request.json.contains(QStringLiteral("requestKey"));
+            if (request.hasRequestKey) {
+                std::lock_guard<std::mutex> lock(mutex);
+                request.keyValid = request.json.value(QStringLiteral("requestKey")).toString()
+                    == expectedKey(request.json.value(QStringLiteral("requestTime")).toString(), constant);
+            }
+        }
+    }
+    request.listener = listener;
+    std::lock_guard<std::mutex> lock(mutex);
+    recorded << request;
+    return request;
+}
+
+LoopbackWebService::Reply LoopbackWebService::Impl::fileReply(const ServedFile& file, const QString& path,
+                                                              const QByteArray& rangeHeader)
+{
+    Reply reply;
+    reply.contentType = "application/octet-stream";
+    const qint64 size = file.data.size();
+    qint64 from = 0;
+    qint64 to = size - 1;
+    const bool ranged = parseRange(rangeHeader, size, from, to);
+    switch (file.mode) {
+    case Html404:
+        reply.status = 404;
+        reply.contentType = "text/html";
+        reply.body = "<html><body><h1>404 Not Found</h1></body></html>";
+        return reply;
+    case RedirectToOtherHost:
+        reply.status = 302;
+        reply.headers.insert("Location", (QStringLiteral("http://%1:%2").arg(otherHost).arg(otherPort) + path).toUtf8());
+        return reply;
+    case IgnoreRange:
+        reply.body = file.data;
+        return reply;
+    case WrongContentRange:
+        if (ranged && from + 1 < size) {
+            reply.status = 206;
+            reply.body = file.data.mid(int(from + 1), int(to - from));
+            reply.headers.insert("Content-Range", QStringLiteral("bytes %1-%2/%3").arg(from + 1).arg(to).arg(size).toLatin1());
+            return reply;
+        }
+        reply.body = file.data;
+        return reply;
+    default:
+        break;
+    }
+    if (ranged) {
+        reply.status = 206;
+        reply.body = file.data.mid(int(from), int(to - from + 1));
+        reply.headers.insert("Content-Range", QStringLiteral("bytes %1-%2/%3").arg(from).arg(to).arg(size).toLatin1());
+    } else if (!rangeHeader.isEmpty() && size > 0) {
+        reply.status = 416;
+        reply.headers.insert("Content-Range", QStringLiteral("bytes */%1").arg(size).toLatin1());
+        return reply;
+    } else {
+        reply.body = file.data;
+    }
+    if (file.mode == ResetMidStream)
+        reply.resetMidStream = true;
+    else if (file.mode == ChunkedWithoutLength)
+        reply.chunked = true, reply.pieces = 4;
+    else if (file.mode == SlowTrickle)
+        reply.pieces = std::max(1, int(reply.body.size() / 16)), reply.trickleMs = 5;
+    return reply;
+}
+
+LoopbackWebService::Reply LoopbackWebService::Impl::route(const Request& request, const QByteArray& rangeHeader)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    auto script = scripts.find(request.path);
+    if (script != scripts.end() && !script->isEmpty()) {
+        Script& first = script->first();
+        const Reply reply = first.reply;
+        if (first.times > 0 && --first.times == 0)
+            script->removeFirst();
+        return reply;
+    }
+    for (const QString& key : {QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path,
+                               QStringLiteral("* ") + request.path}) {
+        auto mountedHandler = mounted.find(key);
+        if (mountedHandler != mounted.end()) {
+            const Handler handler = mountedHandler.value();
+            lock.unlock();
+            return handler(request);
+        }
+    }
+    auto file = files.find(request.path);
+    if (file != files.end() && request.method == "GET")
+        return fileReply(file.value(), request.path, rangeHeader);
+
+    Reply reply;
+    if (request.method == "POST" && request.path.startsWith(QLatin1String("/vex/"))) {
+        if (request.isJson && requireValidKey && !request.keyValid) {
+            reply.status = 403;
+            reply.body = R"({"info":"9001","message":"invalid requestKey"})";
+            return reply;
+        }
+        if (catalogue.answer(request.path, request.json, request.form, request.fileNames, reply.status, reply.body))
+            return reply;
+    }
+    reply.status = 404;
+    reply.contentType = "text/html";
+    reply.body = "<html><body>not found</body></html>";
+    return reply;
+}
+
+void LoopbackWebService::Impl::send(const Reply& reply, httplib::Response& res)
+{
+    res.status = reply.status;
+    for (auto it = reply.headers.constBegin(); it != reply.headers.constEnd(); ++it)
+        res.set_header(it.key().toStdString(), it.value().toStdString());
+    const std::string contentType = reply.contentType.toStdString();
+    auto body = std::make_shared<std::string>(reply.body.toStdString());
+    const size_t pieces = size_t(std::max(1, reply.pieces));
+    const int trickle = reply.trickleMs;
+    if (reply.chunked) {
+        auto sent = std::make_shared<size_t>(0);
+        res.set_chunked_content_provider(contentType, [body, pieces, trickle, sent](size_t, httplib::DataSink& sink) {
+            if (*sent >= body->size()) {
+                sink.done();
+                return true;
+            }
+            const size_t step = std::max<size_t>(1, (body->size() + pieces - 1) / pieces);
+            const size_t n = std::min(step, body->size() - *sent);
+            if (trickle > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(trickle));
+            sink.write(body->data() + *sent, n);
+            *sent += n;
+            return true;
+        });
+        return;
+    }
+    if (pieces > 1 || trickle > 0 || reply.resetMidStream) {
+        const bool reset = reply.resetMidStream;
+        res.set_content_provider(body->size(), contentType,
+                                 [body, pieces, trickle, reset](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     if (reset && offset >= body->size() / 2)
+                                         return false; // drops the connection mid-stream
+                                     const size_t step = std::max<size_t>(1, (body->size() + pieces - 1) / pieces);
+                                     size_t n = std::min(step, length);
+                                     if (reset)
+                                         n = std::min(n, body->size() / 2 - offset);
+                                     if (trickle > 0)
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(trickle));
+                                     sink.write(body->data() + offset, std::max<size_t>(1, n));
+                                     return true;
+                                 });
+        return;
+    }
+    res.set_content(*body, contentType.c_str());
+}
+
+void LoopbackWebService::Impl::handle(const httplib::Request& req, httplib::Response& res, int listener)
+{
+    const Request request = record(req, listener);
+    const QByteArray rangeHeader = request.header("range");
+    const Reply reply = route(request, rangeHeader);
+    if (reply.delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+    if (reply.hold) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++held;
+        const quint64 generation = releaseGeneration;
+        released.wait(lock, [&] { return stopping || releaseGeneration != generation; });
+        --held;
+    }
+    send(reply, res);
+}
+
+bool LoopbackWebService::start()
+{
+    if (d->running)
+        return true;
+    d->install(d->main, 0);
+    d->install(d->other, 1);
+    d->mainPort = d->main.bind_to_any_port("127.0.0.1");
+    if (d->mainPort <= 0) {
+        d->error = QStringLiteral("cannot bind 127.0.0.1");
+        return false;
+    }
+    d->otherHost = QStringLiteral("127.0.0.2");
+    d->otherPort = d->other.bind_to_any_port("127.0.0.2");
+    if (d->otherPort <= 0) {
+        d->otherHost = QStringLiteral("127.0.0.1");
+        d->otherPort = d->other.bind_to_any_port("127.0.0.1");
+    }
+    if (d->otherPort <= 0) {
+        d->error = QStringLiteral("cannot bind the second listener");
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->stopping = false;
+    }
+    d->mainThread = std::thread([this] { d->main.listen_after_bind(); });
+    d->otherThread = std::thread([this] { d->other.listen_after_bind(); });
+    while (!d->main.is_running() || !d->other.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    d->running = true;
+    return true;
+}
+
+void LoopbackWebService::stop()
+{
+    if (!d->running)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->stopping = true;
+    }
+    d->released.notify_all();
+    d->main.stop();
+    d->other.stop();
+    if (d->mainThread.joinable())
+        d->mainThread.join();
+    if (d->otherThread.joinable())
+        d->otherThread.join();
+    d->running = false;
+}
+
+QString LoopbackWebService::errorString() const { return d->error; }
+QString LoopbackWebService::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(d->mainPort); }
+QString LoopbackWebService::otherHostBaseUrl() const
+{
+    return QStringLiteral("http://%1:%2").arg(d->otherHost).arg(d->otherPort);
+}
+int LoopbackWebService::port() const { return d->mainPort; }
+
+void LoopbackWebService::setRequireValidKey(bool require)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->requireValidKey = require;
+}
+
+void LoopbackWebService::setSigningConstant(const QByteArray& constant)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->constant = constant;
+}
+
+void LoopbackWebService::scriptReply(const QString& path, const Reply& reply, int times)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->scripts[path].append(Script{reply, times});
+}
+
+void LoopbackWebService::clearScripts()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->scripts.clear();
+}
+
+void LoopbackWebService::mount(const QByteArray& method, const QString& path, const Handler& handler)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->mounted.insert(QString::fromLatin1(method) + QLatin1Char(' ') + path, handler);
+}
+
+void LoopbackWebService::serveFile(const QString& path, const QByteArray& data, Misbehaviour mode)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->files.insert(path, ServedFile{data, mode});
+}
+
+void LoopbackWebService::setFileMode(const QString& path, Misbehaviour mode)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->files[path].mode = mode;
+}
+
+QByteArray LoopbackWebService::servedFile(const QString& path) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->files.value(path).data;
+}
+
+void LoopbackWebService::releaseHeld()
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        ++d->releaseGeneration;
+    }
+    d->released.notify_all();
+}
+
+int LoopbackWebService::heldCount() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->held;
+}
+
+void LoopbackWebService::withCatalogue(const std::function<void(LoopbackCatalogue&)>& edit)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    edit(d->catalogue);
+}
+
+QList<LoopbackWebService::Request> LoopbackWebService::requests() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->recorded;
+}
+
+QList<LoopbackWebService::Request> LoopbackWebService::requestsTo(const QString& path) const
+{
+    QList<Request> matching;
+    for (const Request& request : requests()) {
+        if (request.path == path)
+            matching << request;
+    }
+    return matching;
+}
+
+int LoopbackWebService::requestCount(const QString& path) const
+{
+    return path.isEmpty() ? requests().size() : requestsTo(path).size();
+}
+
+bool LoopbackWebService::waitForRequests(const QString& path, int count, int timeoutMs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (requestCount(path) < count) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void LoopbackWebService::clearRequests()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->recorded.clear();
+}
