@@ -1,0 +1,352 @@
+#include "CloudStore.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageAuthenticationCode>
+
+#include <chrono>
+
+namespace {
+
+const auto kB64Url = QByteArray::Base64UrlEncoding;
+
+QByteArray b64url(const QByteArray& bytes)
+{
+    return bytes.toBase64(kB64Url);
+}
+
+// Strict decoding: text that does not survive a round trip is not ours.
+bool fromB64url(const std::string& text, QByteArray& out)
+{
+    const QByteArray in = QByteArray::fromStdString(text);
+    out = QByteArray::fromBase64(in, kB64Url);
+    return !in.isEmpty() && b64url(out) == in;
+}
+
+QByteArray sign(const std::string& secretKey, const QByteArray& data)
+{
+    return b64url(QMessageAuthenticationCode::hash(data, QByteArray::fromStdString(secretKey),
+                                                   QCryptographicHash::Sha1));
+}
+
+std::string json(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+bool toSize(const std::string& digits, size_t& value)
+{
+    if (digits.empty() || digits.size() > 15)
+        return false;
+    value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + size_t(c - '0');
+    }
+    return true;
+}
+
+} // namespace
+
+CloudStore::CloudStore(std::string accessKey, std::string secretKey, std::string bucket)
+    : m_accessKey(std::move(accessKey))
+    , m_secretKey(std::move(secretKey))
+    , m_bucket(std::move(bucket))
+{
+}
+
+CloudStore::~CloudStore()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_closing = true;
+    m_holdChanged.notify_all();
+}
+
+void CloudStore::mount(httplib::Server& server)
+{
+    server.Post(R"(/mkblk/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+        onBlock(req, res);
+    });
+    server.Post(R"(/mkfile/(\d+)/key/([A-Za-z0-9_=-]+))",
+                [this](const httplib::Request& req, httplib::Response& res) { onMakeFile(req, res); });
+    server.Post("/batch", [this](const httplib::Request& req, httplib::Response& res) { onBatch(req, res); });
+    server.Get(R"(/(-?\d+/\d+\.[^/]*))",
+               [this](const httplib::Request& req, httplib::Response& res) { onGet(req, res); });
+}
+
+void CloudStore::refuse(httplib::Response& res, int status, const std::string& text)
+{
+    res.status = status;
+    res.set_content(json(QJsonObject{{"error", QString::fromStdString(text)}}), "application/json");
+}
+
+bool CloudStore::checkUpToken(const httplib::Request& req, Policy& policy) const
+{
+    const std::string header = req.get_header_value("Authorization");
+    const std::string prefix = "UpToken ";
+    if (header.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const std::vector<std::string> parts = split(header.substr(prefix.size()), ':');
+    if (parts.size() != 3 || parts[0] != m_accessKey)
+        return false;
+    const QByteArray encodedPolicy = QByteArray::fromStdString(parts[2]);
+    if (sign(m_secretKey, encodedPolicy) != QByteArray::fromStdString(parts[1]))
+        return false;
+    QByteArray policyText;
+    if (!fromB64url(parts[2], policyText))
+        return false;
+    const QJsonObject object = QJsonDocument::fromJson(policyText).object();
+    if (!object.value("scope").isString() || !object.value("deadline").isDouble())
+        return false;
+    policy.scope = object.value("scope").toString().toStdString();
+    policy.deadline = static_cast<long long>(object.value("deadline").toDouble());
+    return policy.deadline > QDateTime::currentSecsSinceEpoch();
+}
+
+bool CloudStore::checkManagementSign(const httplib::Request& req) const
+{
+    const std::string header = req.get_header_value("Authorization");
+    const std::string prefix = "Qiniu ";
+    if (header.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const std::vector<std::string> parts = split(header.substr(prefix.size()), ':');
+    if (parts.size() != 2 || parts[0] != m_accessKey)
+        return false;
+    const QByteArray signedText = QByteArray::fromStdString(req.path + "\n" + req.body);
+    return sign(m_secretKey, signedText) == QByteArray::fromStdString(parts[1]);
+}
+
+void CloudStore::onBlock(const httplib::Request& req, httplib::Response& res)
+{
+    Policy policy;
+    if (!checkUpToken(req, policy)) {
+        ++m_refusedAuthorizations;
+        return refuse(res, 401, "bad token");
+    }
+    size_t size = 0;
+    if (!toSize(req.matches[1].str(), size) || size != req.body.size())
+        return refuse(res, 400, "the block's size does not match its body");
+
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_holding) {
+        ++m_held;
+        m_holdChanged.notify_all();
+        m_holdChanged.wait_for(lock, std::chrono::milliseconds(holdLimitMs),
+                               [this] { return !m_holding || m_closing; });
+        --m_held;
+    }
+    if (m_blockRequestsSinceReject++ == m_rejectBlockIndex) {
+        m_rejectBlockIndex = -1;
+        lock.unlock();
+        return refuse(res, 500, "block refused");
+    }
+    const std::string ctx = "blk" + std::to_string(m_nextBlockId++);
+    m_blocks[ctx] = req.body;
+    m_blockSizes.push_back(size);
+    lock.unlock();
+    res.set_content(json(QJsonObject{{"ctx", QString::fromStdString(ctx)}, {"offset", double(size)}}),
+                    "application/json");
+}
+
+void CloudStore::onMakeFile(const httplib::Request& req, httplib::Response& res)
+{
+    Policy policy;
+    if (!checkUpToken(req, policy)) {
+        ++m_refusedAuthorizations;
+        return refuse(res, 401, "bad token");
+    }
+    size_t size = 0;
+    QByteArray key;
+    if (!toSize(req.matches[1].str(), size) || !fromB64url(req.matches[2].str(), key) || key.isEmpty())
+        return refuse(res, 400, "bad file size or key");
+    // A token is good for the one object its scope names, in this store's bucket.
+    if (policy.scope != m_bucket + ":" + key.toStdString()) {
+        ++m_refusedAuthorizations;
+        return refuse(res, 403, "the key is outside the token's scope");
+    }
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_rejectMakeFile)
+        return refuse(res, 500, "file refused");
+    std::string content;
+    const std::vector<std::string> ctxs = req.body.empty() ? std::vector<std::string>() : split(req.body, ',');
+    size_t total = 0;
+    for (const std::string& ctx : ctxs) {
+        const auto block = m_blocks.find(ctx);
+        if (block == m_blocks.end())
+            return refuse(res, 400, "unknown block");
+        total += block->second.size();
+    }
+    if (total != size)
+        return refuse(res, 400, "the blocks do not add up to the file's size");
+    content.reserve(total);
+    for (const std::string& ctx : ctxs) {
+        content += m_blocks[ctx];
+        m_blocks.erase(ctx);
+    }
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArray::fromRawData(content.data(), int(content.size())),
+                                 QCryptographicHash::Sha1)
+            .toHex();
+    m_objects[key.toStdString()] = std::move(content);
+    res.set_content(json(QJsonObject{{"key", QString::fromUtf8(key)}, {"hash", QString::fromLatin1(hash)}}),
+                    "application/json");
+}
+
+void CloudStore::onBatch(const httplib::Request& req, httplib::Response& res)
+{
+    if (!checkManagementSign(req)) {
+        ++m_refusedAuthorizations;
+        return refuse(res, 401, "bad signature");
+    }
+    QJsonArray answers;
+    bool allDone = true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const std::string& op : split(req.body, '&')) {
+        const std::string prefix = "op=/delete/";
+        QByteArray entry;
+        if (op.compare(0, prefix.size(), prefix) != 0 || !fromB64url(op.substr(prefix.size()), entry))
+            return refuse(res, 400, "bad operation");
+        const int colon = entry.indexOf(':');
+        const std::string bucket = entry.left(colon).toStdString();
+        const std::string key = entry.mid(colon + 1).toStdString();
+        if (colon >= 0 && bucket == m_bucket && m_objects.erase(key)) {
+            answers.append(QJsonObject{{"code", 200}});
+        } else {
+            allDone = false;
+            answers.append(QJsonObject{{"code", 612}, {"data", QJsonObject{{"error", "no such file or directory"}}}});
+        }
+    }
+    res.status = allDone ? 200 : 298;
+    res.set_content(QJsonDocument(answers).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+}
+
+void CloudStore::onGet(const httplib::Request& req, httplib::Response& res)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto object = m_objects.find(req.matches[1].str());
+    if (object == m_objects.end())
+        return refuse(res, 404, "no such object");
+    res.set_content(object->second, "application/octet-stream");
+}
+
+bool CloudStore::hasObject(const std::string& key) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_objects.count(key) != 0;
+}
+
+std::string CloudStore::object(const std::string& key) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_objects.find(key);
+    return it == m_objects.end() ? std::string() : it->second;
+}
+
+void CloudStore::putObject(const std::string& key, const std::string& bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_objects[key] = bytes;
+}
+
+size_t CloudStore::objectCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_objects.size();
+}
+
+void CloudStore::rejectBlock(int index)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rejectBlockIndex = index;
+    m_blockRequestsSinceReject = 0;
+}
+
+void CloudStore::rejectMakeFile(bool reject)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rejectMakeFile = reject;
+}
+
+void CloudStore::holdBlocks()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_holding = true;
+}
+
+void CloudStore::release()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_holding = false;
+    m_holdChanged.notify_all();
+}
+
+bool CloudStore::waitForHeldBlocks(int count, int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_holdChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [&] { return m_held >= count; });
+}
+
+std::vector<size_t> CloudStore::blockSizes() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_blockSizes;
+}
+
+int CloudStore::refusedAuthorizations() const
+{
+    return m_refusedAuthorizations.load();
+}
+
+CloudStoreServer::CloudStoreServer(CloudStore& store)
+    : m_store(store)
+{
+    m_store.mount(m_server);
+}
+
+CloudStoreServer::~CloudStoreServer()
+{
+    // Held requests must end before the server's workers can be joined.
+    m_store.release();
+    m_server.stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool CloudStoreServer::start()
+{
+    m_port = m_server.bind_to_any_port("127.0.0.1");
+    if (m_port <= 0)
+        return false;
+    m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    return true;
+}
+
+std::string CloudStoreServer::baseUrl() const
+{
+    return "http://" + hostAndPort();
+}
+
+std::string CloudStoreServer::hostAndPort() const
+{
+    return "127.0.0.1:" + std::to_string(m_port);
+}
