@@ -65,6 +65,10 @@ public:
     // wqObserverBaseEx
     void OnNotify(int msg, uint context, uint wParam, long lParam) override;
 
+    // Pastes the copied frames at the end of the current group (each into a new group when
+    // no group is current), as one undo step; the last pasted row is selected.
+    void onMotionFramePasteToEnd();
+
     // True while a motion or united playback runs.
     bool isSimulating() const { return m_bSimulating; }
     // True while any playback may be reading the motion data: the commands that change

@@ -164,6 +164,8 @@ protected:
     static int truncUnits(float value);
     // A stored description: at most 30 UTF-16 units, zero-padded.
     static void setGroupDescription(CActionBlockGroupManager* group, const QString& text);
+    // Gives a group the kind marker "motion".
+    static void markAsMotion(CActionBlockGroupManager* group);
 
 protected:
     QWidget* m_pParent = nullptr;

@@ -116,6 +116,30 @@ public:
     // Applies the play-type rule of a playback message.
     void doProcessSimMsg(int msg, int status);
 
+    // Layer operations beyond the interface.
+    // The layer added last; null without layers.
+    ILayerUI* GetLastLayer();
+    // Empties the group selection of every layer.
+    void ClearSelectState();
+    // Releases what every layer holds (data model, option panel) while the layers stay
+    // listed; the option host forgets each panel first, and a playback reading the data
+    // ends before it goes.
+    void DeleteLayerData();
+    // Puts the layers from list index 2 on below each other: layer i keeps its x and gets
+    // y = i x its own cell height (as after removing a layer).
+    void AdjustLayerPosition();
+    // The timeline column (cell) under pixel x of the layer area, counted from the first
+    // cell the layers show; -1 left of the area.
+    int GetColIndexByPosX(int x);
+    // The list index of the layer whose band holds pixel y; -1 for none.
+    int GetRowIndexByPosY(int y);
+    // Hands a scroll position to the layer layout's scroll bar.
+    void SetScrollPos(int pos);
+    // Scrolls every layer back to the timeline's first cell, and the scroll bar to 0.
+    void ResetHScroll();
+    // The module's own folder: none.
+    QString GetModuleDir();
+
     QString fileName() const { return m_strFileName; }
     // The playback thread to use instead of making one at the first playback (owned from
     // now on, released with the manager).

@@ -15,6 +15,7 @@
 #include "IVEXRobot3DView.h"
 #include "LayerTypes.h"
 #include "CModalRunner.h"
+#include "MotionFrameClipboard.h"
 #include "MotionPoseBuffer.h"
 #include "Util.h"
 #include "ui_COptionsMotionWidget.h"
@@ -27,10 +28,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QTableWidget>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -166,6 +170,53 @@ void COptionsMotionWidget::addMotionFrame(int groupId)
             selectTableRow(row);
         }
     }
+    closeMotionUndoStep(step);
+}
+
+void COptionsMotionWidget::onMotionFramePasteToEnd()
+{
+    // The playback thread may be reading the group.
+    if (isEditLocked())
+        return;
+    if (!m_pFrameClipboard) {
+        qDebug() << tr("can't find mimeData point");
+        return;
+    }
+    // Everything is read first: damaged bytes paste nothing and leave no undo step.
+    std::vector<std::unique_ptr<CActionBlockData>> frames;
+    if (!m_pEvent
+        || !CMotionFrameClipboard::decode(m_pFrameClipboard->data(CMotionFrameClipboard::mimeType()), frames)
+        || frames.empty())
+        return;
+    const CActionBlockGroupManager* current =
+        m_pGroupManager ? m_pGroupManager->GetAt(m_nCurrentGroupListSelectItem) : nullptr;
+    const int groupId = current ? current->GetID() : -1;
+
+    IOperation* step = openMotionUndoStep();
+    int lastRow = -1;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        CActionBlockData* frame = frames[i].release();
+        frame->SetID(-1);
+        g_IsUpdateUIByData = true;
+        g_IsModifyGroup = true;
+        // The layer takes the frame: it keeps it in a group or deletes it.
+        m_pEvent->ILayerOptionHandler_OnAddActionBlock(groupId, frame, QString(), i + 1 == frames.size());
+        g_IsUpdateUIByData = false;
+        if (groupId == -1)
+            continue;
+        // Read back only a frame the group really kept.
+        const CActionBlockGroupManager* group =
+            m_pGroupManager ? m_pGroupManager->FindBlockData(groupId) : nullptr;
+        if (!group || !holdsFrame(group, frame))
+            continue;
+        char* pose = nullptr;
+        int length = 0;
+        frame->GetExtBlockData(&pose, length);
+        lastRow = AddToTableWidget(pose, length, QString(), frame->GetRunTime(), frame->GetAllTime(),
+                                   frame->GetID());
+        delete[] pose;
+    }
+    selectTableRow(lastRow);
     closeMotionUndoStep(step);
 }
 

@@ -166,6 +166,8 @@ void CUILayerCommonImpl::pasteActionFrameToNewGroup()
     const CActionBlockGroupManager* last = m_pDataManager->GetFinalBlockData();
     const float start = last ? last->GetEndTime() : 0.0f;
     CActionBlockGroupManager* group = m_pDataManager->createDefaultGroupMgr();
+    // A new group of motion frames is a motion group, as every other new group.
+    markAsMotion(group);
     for (auto& frame : frames) {
         frame->SetID(group->GetUnUserID());
         group->AddBlockData(frame.release());

@@ -47,6 +47,11 @@ int CUILayerCommonImpl::truncUnits(float value)
     return int(value);
 }
 
+void CUILayerCommonImpl::markAsMotion(CActionBlockGroupManager* group)
+{
+    group->SetExtBlockData(MotionMarker, int(sizeof MotionMarker) - 1);
+}
+
 void CUILayerCommonImpl::setGroupDescription(CActionBlockGroupManager* group, const QString& text)
 {
     ushort units[DescriptionUnits] = {};
@@ -334,7 +339,7 @@ void CUILayerCommonImpl::ILayerOptionHandler_OnAddActionBlock(int groupId, CActi
         group = new CActionBlockGroupManager;
         group->SetID(m_pDataManager->GetUnUserID());
         setGroupDescription(group, name.isEmpty() ? m_pDataManager->GetUnUseDescription() : name);
-        group->SetExtBlockData(MotionMarker, int(sizeof MotionMarker) - 1);
+        markAsMotion(group);
         group->SetStartTime(start);
         group->SetEndTime(start + all);
         m_pDataManager->AddBlockData(group);
@@ -483,7 +488,7 @@ void CUILayerCommonImpl::ILayerOptionHandler_InsertGroupByMenu(CActionBlockData*
     setGroupDescription(inserted, m_pDataManager->GetUnUseDescription());
     inserted->SetStartTime(start);
     inserted->SetEndTime(start + all);
-    inserted->SetExtBlockData(MotionMarker, int(sizeof MotionMarker) - 1);
+    markAsMotion(inserted);
     m_pDataManager->MoveGroup(found, all);
     m_pDataManager->AddBlockData(inserted);
     if (frame->GetID() == -1)

@@ -277,12 +277,78 @@ bool CUILayerManager::DeleteActionLayer(int type)
     layer->ReleaseConnection();
     m_layers.removeOne(layer);
     delete layer;
+    AdjustLayerPosition();
+    return true;
+}
+
+void CUILayerManager::AdjustLayerPosition()
+{
     for (int i = 2; i < m_layers.size(); ++i) {
         int x = 0, y = 0;
         m_layers[i]->GetPosition(x, y);
         m_layers[i]->SetPosition(x, i * m_layers[i]->GetCellHeight());
     }
-    return true;
+}
+
+ILayerUI* CUILayerManager::GetLastLayer()
+{
+    return m_layers.isEmpty() ? nullptr : m_layers.last();
+}
+
+void CUILayerManager::ClearSelectState()
+{
+    for (ILayerUI* layer : m_layers)
+        layer->ClearSelectState();
+}
+
+void CUILayerManager::DeleteLayerData()
+{
+    endPlaybackBeforeDataChange();
+    for (ILayerUI* layer : m_layers) {
+        if (m_pEvent)
+            m_pEvent->LayerUIEvent_OnDeletOptionHandler(layer->GetOptionHandler());
+        layer->ReleaseConnection();
+    }
+}
+
+int CUILayerManager::GetColIndexByPosX(int x)
+{
+    if (x < 0)
+        return -1;
+    const int pitch = qMax(1, m_nCellWidth + m_nLineThick);
+    const qint64 first = m_layers.isEmpty() ? 0 : qint64(m_layers.first()->GetCellStartIndex());
+    return int(qMin<qint64>(INT_MAX, first + x / pitch));
+}
+
+int CUILayerManager::GetRowIndexByPosY(int y)
+{
+    for (int i = 0; i < m_layers.size(); ++i) {
+        int left = 0, top = 0;
+        m_layers[i]->GetPosition(left, top);
+        if (y >= top && qint64(y) < qint64(top) + m_layers[i]->GetCellHeight())
+            return i;
+    }
+    return -1;
+}
+
+void CUILayerManager::SetScrollPos(int pos)
+{
+    if (m_pEvent)
+        m_pEvent->LayerUIEvent_SetScrollBarPos(pos);
+}
+
+void CUILayerManager::ResetHScroll()
+{
+    for (ILayerUI* layer : m_layers) {
+        layer->SetCellStartIndex(0);
+        layer->SetHScrollOffset(0);
+    }
+    SetScrollPos(0);
+}
+
+QString CUILayerManager::GetModuleDir()
+{
+    return QString();
 }
 
 void CUILayerManager::DeleteAllLayer()

@@ -21,8 +21,8 @@ public:
     // templates whose names share the text before the first "." stay apart.
     static constexpr int PathRole = Qt::UserRole + 1;
     static QString itemPath(const QTreeWidgetItem* item);
-    // The robot-head image of template items and of the drag ("images/loginhead.png" of
-    // the resource folder).
+    // The robot-head image of template items and of the drag (VEX_LOGIN_HEAD_IMAGE,
+    // "loginhead.png" of the resource folder).
     static QString templateImageFile();
 
     explicit CTemplateTreeWidget(QWidget* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "wqObserver.h"
 
 #include <QDockWidget>
+#include <QIcon>
 #include <QList>
 #include <QStringList>
 
@@ -41,9 +42,9 @@ public:
     int currentTab() const { return m_nCurrentTab; }
 
     // Undo (redo false) or redo of a template deletion, with the list recorded before
-    // respectively after it. Undo brings back the recorded templates that are missing,
-    // from their backups; redo deletes again, after a fresh backup, what that undo brought
-    // back. Templates saved or added in between are left alone.
+    // respectively after it. Undo brings back the recorded templates from the backups the
+    // list names; redo deletes again what that undo brought back. Templates saved or added
+    // in between are left alone.
     void updateActionTemplate(CStringListContainer* recorded, bool redo);
 
     static bool copyFileToPath(const QString& src, const QString& dst, bool overwrite);
@@ -78,16 +79,18 @@ private:
     static bool createDir(const QString& path);
     static void getTemplateFiles(const QString& folder, CStringListContainer* list);
     void updateTreeWidget(const QString& folder, QTreeWidget* tree, CStringListContainer* list);
-    void addNodeItem(QTreeWidgetItem* parent, const QString& path, const QString& iconFile);
+    void addNodeItem(QTreeWidgetItem* parent, const QString& path, const QIcon& icon);
     static QString getActionIconFile();
     bool FindActionFromTreeWidget(QTreeWidget* tree, const QString& text);
     void createPopMenuActions();
     // Writes the template file and lists it; frees data in every case.
     bool saveToTemlpateDir(const QString& path, char* data, int len);
     void refillCustomTree();
-    // Copies a backup of the template file into the temporary folder.
-    static bool backupTemplate(const QString& path);
-    bool restoreTemplate(const QString& path) const;
+    // Copies the template file into the temporary folder under a name no other backup
+    // holds; the copy's path, or "" when none could be made.
+    static QString backupTemplate(const QString& path);
+    // Copies backup over the Custom template at path.
+    bool restoreTemplate(const QString& path, const QString& backup) const;
 
     IVEXMotionEditor* m_pEditor = nullptr;
     Ui_VEXTreeWidget* m_ui = nullptr;
@@ -97,6 +100,9 @@ private:
     CStringListContainer* m_pCustomList = nullptr;
     // What each undo brought back, newest last: a redo deletes exactly that again.
     QList<QStringList> m_undoneRestores;
+    // The pictures of every template item and of the folder items, decoded once.
+    QIcon m_templateIcon;
+    QIcon m_folderIcon;
     FileChooser m_fileChooser;
     MenuRunner m_menuRunner;
 };

@@ -2,6 +2,7 @@
 
 #include "CConfigs.h"
 #include "CMessageBox.h"
+#include "CommonConstants.h"
 #include "IDendrix.h"
 #include "NelvotronLog.h"
 #include "TemplateFile.h"
@@ -33,7 +34,7 @@ QString CTemplateTreeWidget::itemPath(const QTreeWidgetItem* item)
 
 QString CTemplateTreeWidget::templateImageFile()
 {
-    return CConfigs::getLocalResPath(QStringLiteral("images/loginhead.png"));
+    return CConfigs::getLocalResPath(VEX_LOGIN_HEAD_IMAGE);
 }
 
 CTemplateTreeWidget::CTemplateTreeWidget(QWidget* parent)
@@ -110,9 +111,18 @@ void CTemplateTreeWidget::loadTemplate(const QString& path, const QString& text)
         return;
     }
     const qint64 size = file.size();
+    // A template's length field is an int32: a larger file cannot be one, and is refused by
+    // its size before any buffer is made for it.
+    if (size > INT_MAX) {
+        NelvotronLog::getInstance()->printError(
+            QStringLiteral("Template file too large (%1 bytes): %2").arg(size).arg(path));
+        CMessageBox::warning(nullptr, translated("data"), translated("invalid file"),
+                             QMessageBox::Ok);
+        return;
+    }
     // An exact-size buffer: the parser gets precisely the bytes of the file.
-    std::vector<char> bytes(size_t(qBound<qint64>(0, size, INT_MAX)));
-    const qint64 read = size > INT_MAX ? -1 : file.read(bytes.data(), qint64(bytes.size()));
+    std::vector<char> bytes(size_t(qMax<qint64>(0, size)));
+    const qint64 read = file.read(bytes.data(), qint64(bytes.size()));
     if (read < 0) {
         NelvotronLog::getInstance()->printError(
             QStringLiteral("Template file cannot be read: %1").arg(path));

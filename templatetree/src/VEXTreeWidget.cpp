@@ -23,10 +23,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QResource>
+#include <QSet>
 #include <QSaveFile>
 #include <QStyleOption>
 #include <QTreeWidgetItemIterator>
@@ -216,6 +219,12 @@ void VEXTreeWidget::init()
     QObject::connect(m_ui->findButton, &QPushButton::clicked,
                      this, &VEXTreeWidget::slotOnSearch);
 
+    // Every template shows the same picture: it is decoded once, and the items share it,
+    // so that refilling a tree of thousands of templates does not decode it thousands of
+    // times.
+    m_templateIcon = QIcon(QPixmap(getActionIconFile()));
+    m_folderIcon = QIcon(QPixmap(QStringLiteral(":/res/images/icon_dir.png")));
+
     getTemplateFiles(CConfigs::getLocalDefaultTemplateDir(), m_pDefaultList);
     getTemplateFiles(CConfigs::getLocalCusTemplateDir(), m_pCustomList);
     updateTreeWidget(CConfigs::getLocalDefaultTemplateDir(), m_ui->DefaultTreeWidget, m_pDefaultList);
@@ -243,22 +252,20 @@ void VEXTreeWidget::updateTreeWidget(const QString& folder, QTreeWidget* tree,
     auto* folderItem = new QTreeWidgetItem;
     folderItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     folderItem->setText(0, QFileInfo(folder).baseName());
-    folderItem->setIcon(0, QIcon(QStringLiteral(":/res/images/icon_dir.png")));
+    folderItem->setIcon(0, m_folderIcon);
 
-    const QString icon = getActionIconFile();
     for (const QString& path : list->m_lstFiles)
-        addNodeItem(folderItem, path, icon);
+        addNodeItem(folderItem, path, m_templateIcon);
     tree->addTopLevelItem(folderItem);
     tree->expandAll();
 }
 
-void VEXTreeWidget::addNodeItem(QTreeWidgetItem* parent, const QString& path,
-                                const QString& iconFile)
+void VEXTreeWidget::addNodeItem(QTreeWidgetItem* parent, const QString& path, const QIcon& icon)
 {
     auto* item = new QTreeWidgetItem(parent);
     item->setText(0, CTemplateFolder::displayName(path));
     item->setData(0, CTemplateTreeWidget::PathRole, path);
-    item->setIcon(0, QIcon(iconFile));
+    item->setIcon(0, icon);
 }
 
 QString VEXTreeWidget::getActionIconFile()
@@ -333,6 +340,11 @@ bool VEXTreeWidget::copyFileToPath(const QString& src, const QString& dst, bool 
         return true;
     if (!QFile::exists(src))
         return false;
+    // Two spellings of one file ("./", "..", a linked folder): removing the "target" would
+    // destroy the source. It is where it should be already.
+    const QString target = QFileInfo(dst).canonicalFilePath();
+    if (!target.isEmpty() && target == QFileInfo(src).canonicalFilePath())
+        return true;
     if (QFile::exists(dst) && overwrite)
         QFile::remove(dst);
     return QFile::copy(src, dst);
@@ -345,20 +357,26 @@ bool VEXTreeWidget::deleteFile(const QString& path)
     return QFile::remove(path);
 }
 
-bool VEXTreeWidget::backupTemplate(const QString& path)
+QString VEXTreeWidget::backupTemplate(const QString& path)
 {
-    const QString backup = QDir::toNativeSeparators(
-        CConfigs::getFilePath(CConfigs::getLocalTempDir(), QFileInfo(path).fileName()));
-    return copyFileToPath(path, backup, true);
+    // Each deletion keeps a copy of its own: a later deletion of a template of the same name
+    // must not overwrite the copy an earlier step restores from. The first copy of a name
+    // takes the name itself, later ones a numbered name beside it.
+    const QFileInfo info(path);
+    const QString folder = CConfigs::getLocalTempDir();
+    QString backup = QDir::toNativeSeparators(CConfigs::getFilePath(folder, info.fileName()));
+    for (int n = 1; QFileInfo::exists(backup); ++n) {
+        backup = QDir::toNativeSeparators(CConfigs::getFilePath(
+            folder, QStringLiteral("%1~%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix())));
+    }
+    return copyFileToPath(path, backup, false) ? backup : QString();
 }
 
-bool VEXTreeWidget::restoreTemplate(const QString& path) const
+bool VEXTreeWidget::restoreTemplate(const QString& path, const QString& backup) const
 {
     // Recorded lists hold only Custom templates; anything else is never written to.
-    if (!CTemplateFolder::isDirectlyInside(path, CConfigs::getLocalCusTemplateDir()))
+    if (backup.isEmpty() || !CTemplateFolder::isDirectlyInside(path, CConfigs::getLocalCusTemplateDir()))
         return false;
-    const QString backup = QDir::toNativeSeparators(
-        CConfigs::getFilePath(CConfigs::getLocalTempDir(), QFileInfo(path).fileName()));
     return QFile::exists(backup) && copyFileToPath(backup, path, true);
 }
 
@@ -400,13 +418,20 @@ void VEXTreeWidget::slotOnDeleteFileButtonClicked()
         return;
     }
     // A deletion is undoable only with a copy to restore from.
-    if (QFile::exists(path) && !backupTemplate(path)) {
-        logError(QStringLiteral("No backup could be made, template not deleted: %1").arg(path));
-        return;
+    QString backup;
+    if (QFile::exists(path)) {
+        backup = backupTemplate(path);
+        if (backup.isEmpty()) {
+            logError(QStringLiteral("No backup could be made, template not deleted: %1").arg(path));
+            return;
+        }
     }
 
     IOperation* operation =
         VEXUndoRedoManager::getInstance()->createOperation(Constants::eOperateTemplateList);
+    // The list recorded before the deletion names the copy that brings this content back.
+    if (!backup.isEmpty())
+        m_pCustomList->setBackup(path, backup);
     if (operation)
         operation->cloneDataBeforeChanged(m_pCustomList, 0);
 
@@ -430,33 +455,50 @@ void VEXTreeWidget::updateActionTemplate(CStringListContainer* recorded, bool re
         return;
     const QStringList target = recorded->getFiles();
     const QStringList current = m_pCustomList->getFiles();
+    const QSet<QString> targetSet(target.begin(), target.end());
+    // The files listed now are the files there: the list follows every change the panel
+    // makes. Only the others are asked of the file system, so that an undo with thousands
+    // of templates listed costs a few queries, not thousands.
+    QSet<QString> present(current.begin(), current.end());
+    auto exists = [&present](const QString& path) { return present.contains(path) || QFile::exists(path); };
 
+    // A recorded template comes back from the copy its list names when its file is missing,
+    // or when the file there came from another deletion's copy (a template of the same name
+    // deleted twice). A file the user saved or added is left alone.
     QStringList restored;
-    QStringList lost;
+    QHash<QString, QString> restoredFrom; // the copy each restored file now holds
+    QSet<QString> lost;
     for (const QString& path : target) {
-        if (QFile::exists(path))
+        const QString wanted = recorded->backupOf(path);
+        const bool there = exists(path);
+        if (there && wanted.isEmpty())
             continue;
-        if (restoreTemplate(path))
+        const QString held = m_pCustomList->backupOf(path);
+        if (there && (held.isEmpty() || wanted == held))
+            continue;
+        if (restoreTemplate(path, wanted)) {
+            present.insert(path);
             restored.append(path);
-        else
-            lost.append(path);
+            restoredFrom.insert(path, wanted);
+        } else if (!there) {
+            lost.insert(path);
+        }
     }
 
-    QStringList removed;
+    QSet<QString> removed;
     if (redo && !m_undoneRestores.isEmpty()) {
+        // What the matching undo brought back goes again; its copy is still in the list
+        // recorded before the deletion, so a further undo can restore it once more.
         const QStringList again = m_undoneRestores.takeLast();
         for (const QString& path : again) {
-            if (target.contains(path))
+            if (targetSet.contains(path))
                 continue;
-            if (!QFile::exists(path)) {
-                removed.append(path);
-                continue;
+            if (!QFile::exists(path) || deleteFile(path)) {
+                present.remove(path);
+                removed.insert(path);
+            } else {
+                logError(QStringLiteral("Template could not be deleted again: %1").arg(path));
             }
-            // The file may have changed since the undo: its backup is refreshed first.
-            if (backupTemplate(path) && deleteFile(path))
-                removed.append(path);
-            else
-                logError(QStringLiteral("Template kept, no backup could be made: %1").arg(path));
         }
     }
     if (!redo)
@@ -464,18 +506,26 @@ void VEXTreeWidget::updateActionTemplate(CStringListContainer* recorded, bool re
 
     // The recorded templates first, then those saved or added after the step.
     QStringList files;
+    QSet<QString> listed;
     for (const QString& path : target) {
-        if (!lost.contains(path))
+        if (!lost.contains(path) && !listed.contains(path)) {
             files.append(path);
+            listed.insert(path);
+        }
     }
     for (const QString& path : current) {
-        if (!files.contains(path) && !removed.contains(path) && QFile::exists(path))
+        if (!listed.contains(path) && !removed.contains(path) && exists(path)) {
             files.append(path);
+            listed.insert(path);
+        }
     }
     for (const QString& path : lost)
         logError(QStringLiteral("Template cannot be restored, dropped from the list: %1").arg(path));
 
+    // Every other listed file keeps the content it had, and with it its copy.
     m_pCustomList->setFiles(files);
+    for (auto it = restoredFrom.cbegin(); it != restoredFrom.cend(); ++it)
+        m_pCustomList->setBackup(it.key(), it.value());
     refillCustomTree();
 }
 

@@ -1,11 +1,12 @@
 // Writes the templates shipped in the System tab and the template tree's images.
 //
-//   templatetree_assets <defaultTemplate folder> <res/images folder> <rcc images folder>
+//   templatetree_assets <defaultTemplate folder> <res folder> <rcc images folder>
 //
 // Each template is one group of frames serialised by the data model and wrapped by the
 // module's own template writer, so the shipped files are exactly what the editor saves.
 #include "ActionBlockData.h"
 #include "ActionBlockGroupManager.h"
+#include "CommonConstants.h"
 #include "TemplateFile.h"
 #include "Util.h"
 
@@ -152,13 +153,13 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <defaultTemplate dir> <res images dir> <rcc images dir>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <defaultTemplate dir> <res dir> <rcc images dir>\n", argv[0]);
         return 2;
     }
     const QString templateDir = QString::fromLocal8Bit(argv[1]);
-    const QString imageDir = QString::fromLocal8Bit(argv[2]);
+    const QString resDir = QString::fromLocal8Bit(argv[2]);
     const QString rccImageDir = QString::fromLocal8Bit(argv[3]);
-    for (const QString& dir : {templateDir, imageDir, rccImageDir})
+    for (const QString& dir : {templateDir, resDir, rccImageDir})
         QDir().mkpath(dir);
 
     // Motors 1-3 right arm, 4-6 left arm, 7-11 right leg, 12-16 left leg.
@@ -181,7 +182,7 @@ int main(int argc, char* argv[])
         if (!writeFile(templateDir + QLatin1Char('/') + QLatin1String(spec.name) + CTemplateFile::suffix(), file))
             ++failures;
     }
-    if (!robotHead().save(imageDir + QStringLiteral("/loginhead.png")))
+    if (!robotHead().save(resDir + QLatin1Char('/') + VEX_LOGIN_HEAD_IMAGE))
         ++failures;
     if (!folderIcon().save(rccImageDir + QStringLiteral("/icon_dir.png")))
         ++failures;

@@ -296,17 +296,17 @@ void TestLayerClipboard::pasteFramesAsNewGroup_data()
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<int>("cells");
     const QByteArray two = layer({wave(), jump()});
-    // The new group: the next free id and description, no kind marker, frames numbered
-    // from 1 in the copied order, run and all times as copied.
+    // The new group: the next free id and description, the kind marker "motion", frames
+    // numbered from 1 in the copied order, run and all times as copied.
     QTest::newRow("two frames after the last group")
         << two << copyData(2, {move(9, 60, 10), move(4, 40, 20)})
-        << layer({wave(), jump(), group(3, 250, 350, "Group1", {move(1, 60, 10), move(2, 40, 20)}, "")}) << 9;
+        << layer({wave(), jump(), group(3, 250, 350, "Group1", {move(1, 60, 10), move(2, 40, 20)}, "motion")}) << 9;
     QTest::newRow("empty layer")
-        << layer({}) << copyData(1, {move(5, 70, 30)}) << layer({group(1, 0, 70, "Group1", {move(1, 70, 30)}, "")})
+        << layer({}) << copyData(1, {move(5, 70, 30)}) << layer({group(1, 0, 70, "Group1", {move(1, 70, 30)}, "motion")})
         << 6;
     QTest::newRow("a count past the whole records pastes those")
         << two << copyData(3, {move(9, 60, 10), move(4, 40, 20)}) + i32(99)
-        << layer({wave(), jump(), group(3, 250, 350, "Group1", {move(1, 60, 10), move(2, 40, 20)}, "")}) << 9;
+        << layer({wave(), jump(), group(3, 250, 350, "Group1", {move(1, 60, 10), move(2, 40, 20)}, "motion")}) << 9;
     const QByteArray p0 = frame(1, 10, 20, "P", {});
     const QByteArray p16 = frame(1, 10, 20, "P", motors(16));
     const QByteArray p20 = frame(1, 10, 20, "P", motors(20));
@@ -315,7 +315,7 @@ void TestLayerClipboard::pasteFramesAsNewGroup_data()
         << layer({wave(), jump(),
                   group(3, 250, 310, "Group1",
                         {frame(1, 10, 20, "P", {}), frame(2, 10, 20, "P", motors(16)), frame(3, 10, 20, "P", motors(20))},
-                        "")})
+                        "motion")})
         << 9;
 }
 

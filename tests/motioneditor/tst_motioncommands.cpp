@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QWindow>
 
@@ -278,6 +279,8 @@ private slots:
     void deleteEveryFrameRemovesThatGroup();
     void modifyGivesSelectedRowsThePoseInOneStep();
     void frameOfPoseAsNewGroup();
+    void pasteFramesToEnd();
+    void pasteFramesToEndWithoutGroup();
     void frameTableMenu_data();
     void frameTableMenu();
     void groupMenu();
@@ -593,6 +596,70 @@ void TestMotionCommands::frameOfPoseAsNewGroup()
     QCOMPARE(made->GetEndTime(), 85.0f);
     QCOMPARE(framePose(made->GetAt(0)), ViewAngles);
     QCOMPARE(rig.group(2)->GetStartTime(), 85.0f);
+    QCOMPARE(undoSize(), before + 1);
+}
+
+// Copied frames pasted at the end of the shown group: in copied order, with their poses and
+// times, as one undo step; the table gets their rows and the last one is selected.
+void TestMotionCommands::pasteFramesToEnd()
+{
+    Rig rig;
+    rig.pick(1);
+    rig.selectRows({0, 2}, 0);
+    rig.panel->copyMotionFrame();
+    rig.pick(2);
+    const int before = undoSize();
+
+    rig.panel->onMotionFramePasteToEnd();
+
+    const CActionBlockGroupManager* bow = rig.group(2);
+    QCOMPARE(bow->GetActionCount(), 4);
+    QCOMPARE(framePose(bow->GetAt(2)), anglesFrom(10));
+    QCOMPARE(framePose(bow->GetAt(3)), anglesFrom(30));
+    QCOMPARE(bow->GetAt(2)->GetAllTime(), 20.0f);
+    QCOMPARE(bow->GetAt(3)->GetAllTime(), 10.0f);
+    QCOMPARE(bow->GetEndTime(), 130.0f);
+    QCOMPARE(QSet<int>({bow->GetAt(0)->GetID(), bow->GetAt(1)->GetID(), bow->GetAt(2)->GetID(),
+                        bow->GetAt(3)->GetID()}).size(), 4); // numbered anew
+    QCOMPARE(rig.table->rowCount(), 4);
+    QCOMPARE(rig.table->item(2, 0)->text(), QString::number(anglesFrom(10)[0]));
+    QCOMPARE(rig.table->item(3, 0)->text(), QString::number(anglesFrom(30)[0]));
+    QCOMPARE(rig.selectedRow(), 3);
+    QCOMPARE(undoSize(), before + 1);
+
+    VEXUndoRedoManager::getInstance()->executeUndoOperation();
+    deliverPosted();
+    QCOMPARE(rig.layer->GetActionBlockDataManager()->FindBlockData(2)->GetActionCount(), 2);
+}
+
+// With no group shown each frame goes to the layer as a new group; nothing copied, or a
+// running playback, pastes nothing and records nothing.
+void TestMotionCommands::pasteFramesToEndWithoutGroup()
+{
+    Rig rig;
+    const int before = undoSize();
+    rig.panel->onMotionFramePasteToEnd(); // nothing copied yet
+    QCOMPARE(undoSize(), before);
+
+    rig.pick(1);
+    rig.selectRows({1}, 1);
+    rig.panel->copyMotionFrame();
+    rig.setPlaybackRunning();
+    rig.panel->onMotionFramePasteToEnd();
+    QCOMPARE(rig.group(1)->GetActionCount(), 4);
+    QCOMPARE(undoSize(), before);
+    static_cast<CUILayerManager*>(rig.manager)->setGroupDataPlayer(nullptr);
+
+    g_IsUpdateUIByData = true;
+    rig.panel->SetActionBlockDataManager(rig.model, -1, -1);
+    g_IsUpdateUIByData = false;
+    rig.panel->onMotionFramePasteToEnd();
+    QCOMPARE(rig.model->GetCount(), 3);
+    const CActionBlockGroupManager* made = rig.model->GetAt(2);
+    QCOMPARE(made->GetStartTime(), 100.0f);
+    QCOMPARE(marker(made), QByteArray("motion"));
+    QCOMPARE(made->GetActionCount(), 1);
+    QCOMPARE(framePose(made->GetAt(0)), anglesFrom(20));
     QCOMPARE(undoSize(), before + 1);
 }
 

@@ -9,6 +9,7 @@
 #include "ILayerUI.h"
 #include "IUILayerManager.h"
 #include "LayerTypes.h"
+#include "UILayerCommonImpl.h"
 #include "UILayerManager.h"
 #include "UITimeLayer.h"
 #include "VEXUndoRedoManager.h"
@@ -38,8 +39,8 @@ public:
         shownGroup = groupId;
     }
     void LayerUIEvent_UpdateScrollBar() override {}
-    void LayerUIEvent_SetScrollBarPos(int) override {}
-    void LayerUIEvent_OnDeletOptionHandler(ILayerOptionHandler*) override {}
+    void LayerUIEvent_SetScrollBarPos(int pos) override { scrollPositions << pos; }
+    void LayerUIEvent_OnDeletOptionHandler(ILayerOptionHandler* handler) override { forgotten << handler; }
     void LayerDebugStop(int) override {}
     void EnablePlay(int, bool) override {}
     ILayerOptionHandler* LayerUIEvent_GetOptionHandler() override { return nullptr; }
@@ -52,6 +53,8 @@ public:
     int shownGroup = -2;
     QString tabName;
     QString tabToolTip;
+    QList<int> scrollPositions;
+    QList<ILayerOptionHandler*> forgotten;
 };
 
 struct ManagerDeleter
@@ -134,6 +137,11 @@ private slots:
     void tabTextFollowsModifiedFlags();
     void undoRestoresMotionLayer();
     void truncationAndCorruptionSweep();
+    void lastLayerAndSelection();
+    void layerUnderPixel_data();
+    void layerUnderPixel();
+    void scrolling();
+    void releasingLayerData();
 };
 
 void TestUILayerManager::init()
@@ -404,6 +412,130 @@ void TestUILayerManager::truncationAndCorruptionSweep()
             check(bad);
         }
     }
+}
+
+void TestUILayerManager::lastLayerAndSelection()
+{
+    FakeLayout layout;
+    ManagerPtr manager = makeManager(&layout);
+    auto* concrete = dynamic_cast<CUILayerManager*>(manager.get());
+    QVERIFY(concrete);
+    QVERIFY(!concrete->GetLastLayer());
+    QVERIFY(concrete->GetModuleDir().isEmpty());
+
+    QVERIFY(setExact(*manager, inOrder(timePayload(10, 300), musicLayer(), sampleMotionLayer())));
+    ILayerUI* motion = manager->FindLayer(ACTION_LAYER_MOTION);
+    QCOMPARE(concrete->GetLastLayer(), motion);
+
+    // A group selected in the motion and in the music layer; clearing empties both.
+    auto* motionLayer = dynamic_cast<CUILayerCommonImpl*>(motion);
+    auto* musicLayer = dynamic_cast<CUILayerCommonImpl*>(manager->FindLayer(ACTION_LAYER_MUSIC));
+    QVERIFY(motionLayer && musicLayer);
+    motionLayer->SetSelectGroupBlock(5);
+    musicLayer->SetSelectGroupBlock(5);
+    QVERIFY(motionLayer->GetSelectGroupBlock() != -1);
+    QVERIFY(musicLayer->GetSelectGroupBlock() != -1);
+    concrete->ClearSelectState();
+    QCOMPARE(motionLayer->GetSelectGroupBlock(), -1);
+    QCOMPARE(musicLayer->GetSelectGroupBlock(), -1);
+
+    QVERIFY(manager->DeleteActionLayer(ACTION_LAYER_MOTION));
+    QCOMPARE(concrete->GetLastLayer(), manager->FindLayer(ACTION_LAYER_MUSIC));
+}
+
+// Layers stack downwards: time [0, 20), music [20, 120), motion [120, 140).
+void TestUILayerManager::layerUnderPixel_data()
+{
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("row");
+    QTest::newRow("above the layers") << -1 << -1;
+    QTest::newRow("time layer top") << 0 << 0;
+    QTest::newRow("time layer bottom") << 19 << 0;
+    QTest::newRow("music layer top") << 20 << 1;
+    QTest::newRow("music layer bottom") << 119 << 1;
+    QTest::newRow("motion layer") << 120 << 2;
+    QTest::newRow("below the layers") << 140 << -1;
+}
+
+void TestUILayerManager::layerUnderPixel()
+{
+    QFETCH(int, y);
+    QFETCH(int, row);
+    ManagerPtr manager = makeManager();
+    auto* concrete = dynamic_cast<CUILayerManager*>(manager.get());
+    QCOMPARE(concrete->GetRowIndexByPosY(0), -1); // no layers yet
+    QVERIFY(manager->SetData(nullptr, 0));
+    QCOMPARE(concrete->GetRowIndexByPosY(y), row);
+
+    // Repositioning puts a layer from index 2 on at index x its own height, keeping its x.
+    ILayerUI* motion = manager->FindLayer(ACTION_LAYER_MOTION);
+    motion->SetPosition(7, 999);
+    concrete->AdjustLayerPosition();
+    int x = 0, top = 0;
+    motion->GetPosition(x, top);
+    QCOMPARE(QPoint(x, top), QPoint(7, 2 * motion->GetCellHeight()));
+    manager->FindLayer(ACTION_LAYER_MUSIC)->GetPosition(x, top);
+    QCOMPARE(QPoint(x, top), QPoint(0, 20)); // the first two layers keep their places
+}
+
+void TestUILayerManager::scrolling()
+{
+    FakeLayout layout;
+    ManagerPtr manager = makeManager(&layout);
+    auto* concrete = dynamic_cast<CUILayerManager*>(manager.get());
+    QVERIFY(manager->SetData(nullptr, 0));
+
+    // A cell and its line are 100 pixels at the start of the timeline.
+    const struct { int x; int column; } atStart[] = {{-1, -1}, {0, 0}, {99, 0}, {100, 1}, {250, 2}};
+    for (const auto& c : atStart)
+        QCOMPARE(concrete->GetColIndexByPosX(c.x), c.column);
+    // Scrolled by 5 cells, with 50-pixel cells.
+    for (int i = 0; i < manager->GetLayerCount(); ++i) {
+        manager->FindLayerByIndex(i)->SetCellStartIndex(5);
+        manager->FindLayerByIndex(i)->SetHScrollOffset(5);
+    }
+    manager->SetCellWidth(49);
+    QCOMPARE(concrete->GetColIndexByPosX(0), 5);
+    QCOMPARE(concrete->GetColIndexByPosX(250), 10);
+
+    auto* time = dynamic_cast<CUITimeLayer*>(manager->FindLayer(ACTION_LAYER_TIME));
+    QVERIFY(time && time->GetScrollOffset() != 0);
+    concrete->SetScrollPos(42);
+    QCOMPARE(layout.scrollPositions, QList<int>{42});
+    concrete->ResetHScroll();
+    for (int i = 0; i < manager->GetLayerCount(); ++i)
+        QCOMPARE(manager->FindLayerByIndex(i)->GetCellStartIndex(), 0u);
+    QCOMPARE(time->GetScrollOffset(), 0);
+    QCOMPARE(concrete->GetColIndexByPosX(250), 5);
+    QCOMPARE(layout.scrollPositions, (QList<int>{42, 0}));
+}
+
+// The layers' data models and panels go; the layers themselves stay until the next
+// project, which builds them anew.
+void TestUILayerManager::releasingLayerData()
+{
+    FakeLayout layout;
+    ManagerPtr manager = makeManager(&layout);
+    auto* concrete = dynamic_cast<CUILayerManager*>(manager.get());
+    QVERIFY(setExact(*manager, inOrder(timePayload(10, 300), musicLayer(), sampleMotionLayer())));
+    ILayerUI* motion = manager->FindLayer(ACTION_LAYER_MOTION);
+    ILayerUI* music = manager->FindLayer(ACTION_LAYER_MUSIC);
+    ILayerOptionHandler* motionPanel = motion->GetOptionHandler();
+    ILayerOptionHandler* musicPanel = music->GetOptionHandler();
+    QVERIFY(motionPanel && musicPanel && motion->GetActionBlockDataManager());
+    layout.forgotten.clear();
+
+    concrete->DeleteLayerData();
+    QCOMPARE(manager->GetLayerCount(), 3);
+    // The option host forgot each panel before it went.
+    QVERIFY(layout.forgotten.contains(motionPanel));
+    QVERIFY(layout.forgotten.contains(musicPanel));
+    QVERIFY(!motion->GetOptionHandler() && !motion->GetActionBlockDataManager());
+    QVERIFY(!music->GetOptionHandler() && !music->GetActionBlockDataManager());
+    concrete->DeleteLayerData(); // nothing left to release
+
+    QVERIFY(setExact(*manager, inOrder(timePayload(10, 300), musicLayer(), sampleMotionLayer())));
+    QCOMPARE(projectOf(*manager), inOrder(timePayload(10, 300), musicLayer(), sampleMotionLayer()));
 }
 
 NELVO_TEST_MAIN(TestUILayerManager)

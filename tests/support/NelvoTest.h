@@ -20,6 +20,9 @@ QString binaryDir();
 QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& data);
 
+// The most memory the process has held resident so far, in KiB.
+long peakResidentKiB();
+
 } // namespace NelvoTest
 
 // Like QTEST_MAIN, with NelvoTest::prepareEnvironment() before the QApplication.

@@ -6,6 +6,7 @@
 
 #include "CConfigs.h"
 #include "CMessageBox.h"
+#include "CommonConstants.h"
 #include "StringListContainer.h"
 #include "TemplateFile.h"
 #include "TemplateFolder.h"
@@ -200,6 +201,7 @@ private slots:
     void search_data();
     void search();
     void addFileButtonFollowsTab();
+    void tabWidthFollowsPanelWidth_data();
     void tabWidthFollowsPanelWidth();
 
     void saveTemplateFromEditor();
@@ -220,6 +222,10 @@ private slots:
     void undoWithoutBackupDropsTemplate();
     void undoMessagesOfOtherModulesAreIgnored();
     void noDeletionWithoutBackup();
+    void sameNameDeletedTwiceUndoesBoth();
+    void addingAliasOfCustomTemplate_data();
+    void addingAliasOfCustomTemplate();
+    void hugeTemplateRefusedBySize();
 };
 
 void TestTemplateTree::init()
@@ -248,6 +254,10 @@ void TestTemplateTree::systemTabListsShippedTemplates()
         expected << QFileInfo(path).baseName();
     QCOMPARE(templateTexts(panel.system), expected);
     QVERIFY(expected.contains(QStringLiteral("Wave")));
+    // Every template shows the robot head, the resource other modules find by the same name.
+    QVERIFY(!QPixmap(CConfigs::getLocalResPath(VEX_LOGIN_HEAD_IMAGE)).isNull());
+    for (int i = 0; i < folder->childCount(); ++i)
+        QVERIFY(!folder->child(i)->icon(0).availableSizes().isEmpty());
     QCOMPARE(panel.widget->currentTab(), 0);
     QCOMPARE(panel.tabs->currentIndex(), 0);
     QCOMPARE(panel.tabs->tabText(0), QStringLiteral("System"));
@@ -359,16 +369,26 @@ void TestTemplateTree::addFileButtonFollowsTab()
     QFile::remove(panel.chosenFile);
 }
 
+void TestTemplateTree::tabWidthFollowsPanelWidth_data()
+{
+    QTest::addColumn<int>("tabWidgetWidth");
+    QTest::addColumn<int>("tabWidth");
+    QTest::newRow("200 px") << 200 << 95;
+    QTest::newRow("odd width rounds down") << 201 << 95;
+    QTest::newRow("narrow") << 159 << 74;
+}
+
 void TestTemplateTree::tabWidthFollowsPanelWidth()
 {
+    QFETCH(int, tabWidgetWidth);
+    QFETCH(int, tabWidth);
     Panel panel;
-    for (int width : {225, 180, 151}) {
-        panel.widget->resize(width, 500);
-        QCoreApplication::sendPostedEvents();
-        const int expected = (panel.tabs->width() - 10) / 2;
-        QCOMPARE(panel.tabs->styleSheet(),
-                 QStringLiteral("QTabBar::tab{width: %1px; height: 25px}").arg(expected));
-    }
+    // The panel's frame around the tab widget, so that the tab widget gets the width asked.
+    const int frame = panel.widget->width() - panel.tabs->width();
+    panel.widget->resize(tabWidgetWidth + frame, 500);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(panel.tabs->width(), tabWidgetWidth);
+    QCOMPARE(panel.tabs->styleSheet(), QStringLiteral("QTabBar::tab{width: %1px; height: 25px}").arg(tabWidth));
 }
 
 void TestTemplateTree::saveTemplateFromEditor()
@@ -747,8 +767,10 @@ void TestTemplateTree::noDeletionWithoutBackup()
 {
     const QByteArray bytes = templateFile("precious");
     writeFile(customDir(), QStringLiteral("Precious.tpl"), bytes);
-    // A folder where the backup would go: the copy cannot be made.
-    QVERIFY(QDir().mkpath(tempDir() + QStringLiteral("/Precious.tpl")));
+    // A file where the temporary folder should be: no copy can be made there.
+    const QString temp = tempDir();
+    QVERIFY(QDir(temp).removeRecursively());
+    QVERIFY(NelvoTest::writeFile(temp, "not a folder"));
     Panel panel;
     panel.showCustomTab();
 
@@ -756,6 +778,112 @@ void TestTemplateTree::noDeletionWithoutBackup()
     QCOMPARE(NelvoTest::readFile(customDir() + QStringLiteral("/Precious.tpl")), bytes);
     QCOMPARE(templateTexts(panel.custom), QStringList{QStringLiteral("Precious")});
     QCOMPARE(VEXUndoRedoManager::getInstance()->getUndoListSize(), 0);
+    QVERIFY(QFile::remove(temp));
+    QVERIFY(QDir().mkpath(temp));
+}
+
+// A template deleted, saved again under its name and deleted again: each deletion has its
+// own copy, so each undo brings back the content that deletion took.
+void TestTemplateTree::sameNameDeletedTwiceUndoesBoth()
+{
+    const QByteArray first = templateFile(groupRecord(QStringLiteral("Hop"), 1));
+    writeFile(customDir(), QStringLiteral("Hop.tpl"), first);
+    writeFile(customDir(), QStringLiteral("Other.tpl"), templateFile(groupRecord(QStringLiteral("Other"), 3)));
+    Panel panel;
+    panel.showCustomTab();
+    const QString path = customDir() + QStringLiteral("/Hop.tpl");
+
+    panel.deleteFromMenu(QStringLiteral("Hop.tpl"));
+    const QByteArray record = groupRecord(QStringLiteral("Hop"), 2);
+    char* buffer = new char[record.size()];
+    memcpy(buffer, record.constData(), size_t(record.size()));
+    QVERIFY(panel.widget->AddNewTreeNode(buffer, record.size(), QStringLiteral("Hop")));
+    const QByteArray second = templateFile(record);
+    QCOMPARE(NelvoTest::readFile(path), second);
+    panel.deleteFromMenu(QStringLiteral("Hop.tpl"));
+    QVERIFY(!QFile::exists(path));
+
+    undo(); // the second deletion
+    QCOMPARE(NelvoTest::readFile(path), second);
+    undo(); // the first one
+    QCOMPARE(NelvoTest::readFile(path), first);
+    QCOMPARE(templateTexts(panel.custom), (QStringList{QStringLiteral("Hop"), QStringLiteral("Other")}));
+
+    redo();
+    QVERIFY(!QFile::exists(path));
+    redo();
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(templateTexts(panel.custom), QStringList{QStringLiteral("Other")});
+    undo();
+    QCOMPARE(NelvoTest::readFile(path), second);
+    undo();
+    QCOMPARE(NelvoTest::readFile(path), first);
+    QCOMPARE(fileNames(customDir()), (QStringList{QStringLiteral("Hop.tpl"), QStringLiteral("Other.tpl")}));
+}
+
+// Adding a file that lies in the Custom folder already, under another spelling of its
+// path, copies nothing and loses nothing.
+void TestTemplateTree::addingAliasOfCustomTemplate_data()
+{
+    QTest::addColumn<QString>("spelling"); // "%1" stands for the Custom folder
+    QTest::newRow("dot folder") << QStringLiteral("%1/./Twist.tpl");
+    QTest::newRow("parent and back") << QStringLiteral("%1/../CusTemplate/Twist.tpl");
+    QTest::newRow("doubled separator") << QStringLiteral("%1//Twist.tpl");
+    QTest::newRow("linked folder") << QStringLiteral("link");
+}
+
+void TestTemplateTree::addingAliasOfCustomTemplate()
+{
+    QFETCH(QString, spelling);
+    const QByteArray bytes = templateFile(groupRecord(QStringLiteral("Twist"), 2));
+    const QString dst = writeFile(customDir(), QStringLiteral("Twist.tpl"), bytes);
+    QTemporaryDir links;
+    QVERIFY(links.isValid());
+    QString chosen = spelling.arg(customDir());
+    if (spelling == QLatin1String("link")) {
+        const QString linked = links.filePath(QStringLiteral("custom"));
+        QVERIFY(QFile::link(customDir(), linked));
+        chosen = linked + QStringLiteral("/Twist.tpl");
+    }
+    QCOMPARE(NelvoTest::readFile(chosen), bytes);
+
+    Panel panel;
+    panel.showCustomTab();
+    panel.chosenFile = chosen;
+    QTest::mouseClick(panel.widget->findChild<QPushButton*>(QStringLiteral("addFileButton")), Qt::LeftButton);
+    QCOMPARE(panel.chooserCalls, 1);
+    QCOMPARE(NelvoTest::readFile(dst), bytes);
+    QCOMPARE(panel.widget->customFiles(), QStringList{dst});
+    QCOMPARE(templateTexts(panel.custom), QStringList{QStringLiteral("Twist")});
+}
+
+// A file of 2 GiB or more cannot be a template (its length field is an int32): it is
+// refused by its size, before a buffer of that size is made.
+void TestTemplateTree::hugeTemplateRefusedBySize()
+{
+    const QString path = writeFile(customDir(), QStringLiteral("Huge.tpl"), templateFile("h"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(qint64(INT_MAX) + 1)); // sparse: no disk space is used
+    }
+    const QByteArray good = groupRecord(QStringLiteral("Good"), 1);
+    writeFile(customDir(), QStringLiteral("Good.tpl"), templateFile(good));
+    Panel panel;
+    panel.showCustomTab();
+    leftPress(panel.custom, centerOf(panel.custom, itemForFile(panel.custom, QStringLiteral("Good.tpl"))));
+    QCOMPARE(panel.custom->templateData(), good);
+
+    CMessageBox::clearShown();
+    const long peakBefore = NelvoTest::peakResidentKiB();
+    leftPress(panel.custom, centerOf(panel.custom, itemForFile(panel.custom, QStringLiteral("Huge.tpl"))));
+    QCOMPARE(CMessageBox::shown().size(), 1);
+    QCOMPARE(CMessageBox::lastShown().text, QStringLiteral("invalid file"));
+    QVERIFY(panel.custom->templateData().isEmpty());
+    QCOMPARE(panel.custom->templateName(), QStringLiteral("Huge"));
+    QVERIFY2(NelvoTest::peakResidentKiB() - peakBefore < 64 * 1024,
+             "no buffer of the file's size may be made");
+    QVERIFY(QFile::remove(path));
 }
 
 NELVO_TEST_MAIN(TestTemplateTree)
