@@ -80,6 +80,8 @@ public:
     // Cursor time in time units, with fraction.
     double GetCurrentSelectCol() const;
     bool IsMusicLoaded() const { return m_waveLayer.IsLoaded(); }
+    // Longest music a load accepts, in seconds (Wave::kDefaultMaxSeconds unless set).
+    void SetMaxMusicSeconds(int seconds) { m_waveLayer.SetMaxSeconds(seconds); }
     // Queues the load; the wave band decodes on a later turn of the event loop.
     bool LoadMusic(const QString& path);
     QString getMP3File() const { return m_strMp3Path; }
@@ -159,6 +161,8 @@ public:
     QString cursorTipAt(const QPoint& point) const;
     // True while the motion, the united run or the music plays.
     bool isAnyPlayback() const;
+    // True while the motion plays, alone, as a group or frame, or with the music.
+    bool isMotionPlayback() const;
     int GetMouseState() const { return m_nMouseState; }
     int GetGroupClipboardState() const { return m_nGroupClipboardState; }
     bool IsLeftPressed() const { return m_bLeftPressed; }
@@ -254,6 +258,10 @@ private:
     // Copies the loaded MP3 into the local music folder unless it is that very file;
     // false when the copy failed.
     bool copyMusicToMusicDir();
+    // Tells the user why a music file was refused, where a box is due.
+    void showRefusal(int bitRate);
+    // Drops a load that decoded but cannot be used; nothing is loaded then.
+    void discardLoadedMusic();
     // The file an undo step of code 3 should name for the loaded music (see
     // CMusicUndoStore); "" when no music is loaded.
     QString musicFileForUndo() const;
@@ -288,6 +296,8 @@ private:
     WaveLayer m_waveLayer;
     MP3Player* m_pMP3Player = nullptr;
     QString m_strMp3Path;
+    // The music the wave band holds: what a refused load falls back to.
+    QString m_strLoadedMp3Path;
     QString m_strWavPath;
     ActionLayer m_actionLayer;
     QPixmap* m_pixmapMain = nullptr;

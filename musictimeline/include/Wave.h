@@ -4,13 +4,15 @@
 #include <QObject>
 #include <QPointF>
 #include <QString>
-#include <QVector>
+
+#include "WavePoints.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 struct mpg123_handle_struct;
-class TempoWorker;
-class WaveformBuilder;
+class MiniBPM;
 
 #pragma pack(push, 1)
 // Header records of a plain 16-bit PCM WAV file, little-endian on disk.
@@ -39,6 +41,10 @@ static_assert(sizeof(FMT_CHUNK) == 24, "fmt chunk is 24 bytes");
 // the local wave folder (the music player plays it), the decoded PCM, the waveform points,
 // the bit rate, the length and the tempo. Loading runs on the calling thread and blocks
 // it until the whole file is decoded.
+//
+// A load that is refused leaves the music loaded before it as it was (its PCM, points,
+// working copy and numbers): the new file is decoded beside it and replaces it only once
+// it has proved usable.
 class Wave : public QObject
 {
     Q_OBJECT
@@ -48,6 +54,7 @@ public:
         None,
         OpenFailed,         // the file does not open or has no readable format
         FormatUnsupported,  // the decoder's output is neither 16-bit signed nor 32-bit float
+        NoAudio,            // not one sample could be decoded
         TooLong,            // the decoded music is longer than the accepted length
         OutOfMemory,        // the PCM buffer could not grow
         BitRateTooHigh,     // above the robot's limit of 128 kbit/s
@@ -64,29 +71,33 @@ public:
     ~Wave() override;
 
     // Decodes the MP3 at path (UTF-8 bytes), writes the WAV working copy and fills every
-    // member; true when the music is usable.
+    // member; true when the music is usable. On false the previous music stays.
     bool LoadData(const QByteArray& path);
     // Frees the PCM and the points; the WAV file, the title and the wave path stay.
     void ReleaseData();
 
-    int GetSimpleRate() const { return int(m_sampleRate); }
-    int GetChannels() const { return m_channels; }
-    int GetBitPerSimple() const { return m_bitsPerSample; }
+    // The loaded music.
+    int GetSimpleRate() const { return int(m_music.sampleRate); }
+    int GetChannels() const { return m_music.channels; }
+    int GetBitPerSimple() const { return m_music.bitsPerSample; }
     int GetAvgByteRate() const;
     int GetTime() const;
-    const QVector<QPointF>& GetSimplePoints() const { return m_points; }
-    quint64 GetSamples() const { return m_samples; }
-    int GetBitRate() const { return m_bitRate; }
-    QString GetMusicTitle() const { return m_title; }
-    QString GetWavePath() const { return m_wavePath; }
+    const WavePoints& GetSimplePoints() const { return m_music.points; }
+    quint64 GetSamples() const { return m_music.samples; }
+    int GetBitRate() const { return m_music.bitRate; }
+    QString GetMusicTitle() const { return m_music.title; }
+    QString GetWavePath() const { return m_music.wavePath; }
     // Length in whole seconds taken from the waveform, and the tempo in beats per minute.
-    int GetSeconds() const { return m_seconds; }
-    int GetTempo() const { return m_tempo; }
-    LoadError GetLoadError() const { return m_loadError; }
+    int GetSeconds() const { return m_music.seconds; }
+    int GetTempo() const { return m_music.tempo; }
+    // The decoded PCM, as the decoder delivered it.
+    const unsigned char* GetPcmData() const { return m_music.pcm.get(); }
+    quint64 GetPcmByteCount() const { return m_music.pcmBytes; }
 
-    // The decoded PCM of the last load, as the decoder delivered it.
-    const unsigned char* GetPcmData() const { return m_pcm; }
-    quint64 GetPcmByteCount() const { return m_pcmBytes; }
+    // The last load: why it failed, and the bit rate of the file it read (what a refusal
+    // for the bit rate reports), whatever its outcome.
+    LoadError GetLoadError() const { return m_loadError; }
+    int GetLoadBitRate() const { return m_loadBitRate; }
 
     void SetMaxSeconds(int seconds) { m_maxSeconds = seconds > 0 ? seconds : 0; }
     int GetMaxSeconds() const { return m_maxSeconds; }
@@ -106,24 +117,36 @@ public:
     static int RoundTempo(double bpm);
 
 private:
-    void freePcm();
-    bool decodeToWave(const QString& mp3Path, WaveformBuilder& waveform, TempoWorker& tempo);
-    void pickMP3BMP(TempoWorker& tempo);
+    struct FreeDeleter
+    {
+        void operator()(unsigned char* p) const { std::free(p); }
+    };
+    // Everything one decoded track consists of.
+    struct Music
+    {
+        std::unique_ptr<unsigned char, FreeDeleter> pcm;
+        quint64 pcmBytes = 0;
+        long sampleRate = 0;
+        int channels = 0;
+        int encoding = 0;
+        int bitsPerSample = 0;
+        quint64 samples = 0;
+        int bitRate = 0;
+        int tempo = 0;
+        int seconds = 0;
+        QString title;
+        QString wavePath;
+        WavePoints points; // reads pcm
+    };
+
+    // Decodes the open stream into music's PCM and the working copy being written at
+    // partPath, feeding the tempo estimator as it goes. False (with the reason in
+    // m_loadError) when the music is not usable; partPath is then gone.
+    bool decodeToWave(Music& music, const QString& partPath, MiniBPM& tempo);
 
     mpg123_handle_struct* m_decoder = nullptr;
-    unsigned char* m_pcm = nullptr;
-    quint64 m_pcmBytes = 0;
-    long m_sampleRate = 0;
-    int m_channels = 0;
-    int m_encoding = 0;
-    int m_bitsPerSample = 0;
-    quint64 m_samples = 0;
-    int m_bitRate = 0;
-    int m_tempo = 0;
-    int m_seconds = 0;
-    QString m_title;
-    QString m_wavePath;
-    QVector<QPointF> m_points;
+    Music m_music;
     int m_maxSeconds = kDefaultMaxSeconds;
     LoadError m_loadError = LoadError::None;
+    int m_loadBitRate = 0;
 };

@@ -21,6 +21,7 @@ public:
     QString GetWavPath() const { return m_wave.GetWavePath(); }
     bool IsLoaded() const { return m_bLoaded; }
     const Wave& GetWave() const { return m_wave; }
+    void SetMaxSeconds(int seconds) { m_wave.SetMaxSeconds(seconds); }
 
     // Drops a load that turned out unusable (its working copy is missing, or the MP3
     // could not be kept in the music folder): the decoded data go and the flag clears.

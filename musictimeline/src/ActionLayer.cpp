@@ -5,9 +5,12 @@
 #include "Util.h"
 
 #include <QFontMetrics>
-#include <climits>
 #include <QPainter>
 #include <QPixmap>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
 
 namespace {
 
@@ -25,10 +28,144 @@ bool isRecoupMarker(int length)
     return length == 12 || length == 14;
 }
 
-QPen boundaryPen(const QColor& colour, int width)
+// A pixel x of a time: far-off times stay far off the band instead of overflowing.
+int toPixel(double x)
 {
-    return QPen(QBrush(colour), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    constexpr double kFar = double(1 << 28);
+    if (!(x > -kFar))
+        return -int(kFar);
+    return x < kFar ? int(x) : int(kFar);
 }
+
+// Paints the lines and blocks of one band. Lines are filled rectangles covering exactly
+// the pixels a solid, square-capped pen of their width would (a pixmap's rectangle fill
+// is many times cheaper than a pen's line). At the coarse zoom levels thousands of group
+// and frame boundaries land on the same few pixel columns or side by side: a strip is
+// not painted again over columns that already show its colour from top to bottom, and
+// neighbouring strips of one colour are painted as one rectangle.
+class BandPainter
+{
+public:
+    explicit BandPainter(QPixmap* pixmap)
+        : m_painter(pixmap)
+        , m_width(pixmap->width())
+        , m_height(pixmap->height())
+        , m_column(size_t(m_width), kUnknown)
+        , m_top(size_t(m_width), kUnknown)
+    {
+    }
+    ~BandPainter() { flush(); }
+
+    // For drawing of other kinds; call forget() for the columns it covers.
+    QPainter& painter()
+    {
+        flush();
+        return m_painter;
+    }
+
+    // Columns x0 to x1 (inclusive), top to bottom.
+    void fillColumns(int x0, int x1, const QColor& colour)
+    {
+        if (!clip(x0, x1))
+            return;
+        const QRgb rgb = colour.rgba();
+        if (std::all_of(m_column.begin() + x0, m_column.begin() + x1 + 1, [rgb](QRgb c) { return c == rgb; }))
+            return;
+        // Same colour, touching or overlapping the pending strip: one rectangle for both.
+        if (m_pending && m_pendingColour == rgb && x0 <= m_pendingRight + 1 && x1 >= m_pendingLeft - 1) {
+            m_pendingLeft = std::min(m_pendingLeft, x0);
+            m_pendingRight = std::max(m_pendingRight, x1);
+        } else {
+            flush();
+            m_pending = true;
+            m_pendingColour = rgb;
+            m_pendingLeft = x0;
+            m_pendingRight = x1;
+        }
+        std::fill(m_column.begin() + x0, m_column.begin() + x1 + 1, rgb);
+        std::fill(m_top.begin() + x0, m_top.begin() + x1 + 1, rgb);
+    }
+    // A vertical line over the full height at x, `width` pixels wide.
+    void verticalLine(int x, int width, const QColor& colour)
+    {
+        const int x0 = x - width / 2;
+        fillColumns(x0, x0 + width - 1, colour);
+    }
+    // A line along the top edge from xa to xb, `width` pixels wide (centred on the edge,
+    // so that only its lower half shows).
+    void topLine(int xa, int xb, int width, const QColor& colour)
+    {
+        int x0 = std::min(xa, xb) - width / 2;
+        int x1 = std::max(xa, xb) + width - 1 - width / 2;
+        const int rows = width - width / 2;
+        if (rows != 1) {
+            fillRect(QRect(QPoint(x0, 0), QPoint(x1, rows - 1)), colour);
+            return;
+        }
+        if (!clip(x0, x1))
+            return;
+        const QRgb rgb = colour.rgba();
+        if (std::all_of(m_top.begin() + x0, m_top.begin() + x1 + 1, [rgb](QRgb c) { return c == rgb; }))
+            return;
+        flush();
+        m_painter.fillRect(QRect(x0, 0, x1 - x0 + 1, 1), colour);
+        for (int x = x0; x <= x1; ++x) {
+            m_top[size_t(x)] = rgb;
+            if (m_column[size_t(x)] != rgb)
+                m_column[size_t(x)] = kUnknown;
+        }
+    }
+    // Any other rectangle: painted as it is.
+    void fillRect(const QRect& rect, const QColor& colour)
+    {
+        if (rect.top() <= 0 && rect.bottom() >= m_height - 1) {
+            fillColumns(rect.left(), rect.right(), colour);
+            return;
+        }
+        flush();
+        m_painter.fillRect(rect, colour);
+        forget(rect.left(), rect.right());
+    }
+    // Something else was drawn over these columns.
+    void forget(int x0, int x1)
+    {
+        if (!clip(x0, x1))
+            return;
+        std::fill(m_column.begin() + x0, m_column.begin() + x1 + 1, kUnknown);
+        std::fill(m_top.begin() + x0, m_top.begin() + x1 + 1, kUnknown);
+    }
+
+private:
+    // Every colour painted here is opaque, so transparent black marks an unknown column.
+    static constexpr QRgb kUnknown = 0;
+
+    void flush()
+    {
+        if (!m_pending)
+            return;
+        m_painter.fillRect(QRect(m_pendingLeft, 0, m_pendingRight - m_pendingLeft + 1, m_height),
+                           QColor::fromRgba(m_pendingColour));
+        m_pending = false;
+    }
+
+    bool clip(int& x0, int& x1) const
+    {
+        x0 = std::max(x0, 0);
+        x1 = std::min(x1, m_width - 1);
+        return x0 <= x1;
+    }
+
+    QPainter m_painter;
+    int m_width;
+    int m_height;
+    std::vector<QRgb> m_column; // the colour of the whole column, when it has one
+    std::vector<QRgb> m_top;    // the colour of the top row
+    // A full-height strip not yet painted: painted before anything else is.
+    bool m_pending = false;
+    QRgb m_pendingColour = 0;
+    int m_pendingLeft = 0;
+    int m_pendingRight = 0;
+};
 
 } // namespace
 
@@ -78,17 +215,17 @@ void ActionLayer::DrawBlockGroup(QPixmap* pixmap)
         return;
     const float scale = float(m_pWidget->GetTimeScale());
     const int bottom = pixmap->height() - 1;
-    QPainter painter(pixmap);
-    QFont font = painter.font();
+    const int edgeWidth = 2 * m_pWidget->GetLineThick();
+    BandPainter band(pixmap);
+    QFont font = band.painter().font();
     font.setPixelSize(16);
-    painter.setFont(font);
+    band.painter().setFont(font);
+    band.painter().setBackgroundMode(Qt::TransparentMode);
+    band.painter().setPen(QPen(kDescription));
     const QFontMetrics metrics(font);
     // A block narrower than the ellipsis shows no text at all; skipping the eliding then
     // keeps the coarse zoom levels, where a block is a few pixels wide, fast.
     const int minTextWidth = metrics.horizontalAdvance(QChar(0x2026));
-    painter.setBackgroundMode(Qt::TransparentMode);
-    const QPen edgePen = boundaryPen(kGroupEdge, 2 * m_pWidget->GetLineThick());
-    const QPen textPen(kDescription);
 
     for (int i = m_pDataManager->FirstGroupIndex(m_fDisplayStart);
          i < m_pDataManager->EndIndex(); ++i) {
@@ -102,27 +239,26 @@ void ActionLayer::DrawBlockGroup(QPixmap* pixmap)
         if (ge < start)
             continue;
 
-        const int x1 = gs >= start ? int((gs - start) * s) : 0;
-        const int x2 = int((qMin(ge, end) - start) * s);
+        const int x1 = gs >= start ? toPixel((gs - start) * s) : 0;
+        const int x2 = toPixel((qMin(ge, end) - start) * s);
         const QRect block(QPoint(x1, 0), QPoint(x2, bottom));
-        painter.fillRect(block, m_selectedGroupIds.contains(group->GetID()) ? kSelectedGroup
-                                                                           : kGroupBlock);
+        band.fillRect(block, m_selectedGroupIds.contains(group->GetID()) ? kSelectedGroup
+                                                                        : kGroupBlock);
         if (isRecoupMarker(group->GetExtBlockLength()))
-            painter.fillRect(block, kMarkedGroup);
+            band.fillRect(block, kMarkedGroup);
 
         if (block.width() >= minTextWidth) {
             const QString description =
                 WCHARToQString(group->GetDescription(), CActionBlockGroupManager::DescriptionBytes);
             const QString shown = metrics.elidedText(description, Qt::ElideRight, block.width());
             if (!shown.isEmpty()) {
-                painter.setPen(textPen);
-                painter.drawText(block, Qt::AlignCenter | Qt::TextWrapAnywhere, shown);
+                band.painter().drawText(block, Qt::AlignCenter | Qt::TextWrapAnywhere, shown);
+                band.forget(block.left(), block.right());
             }
         }
 
-        painter.setPen(edgePen);
-        painter.drawLine(x1, 0, x1, bottom);
-        painter.drawLine(x2, 0, x2, bottom);
+        band.verticalLine(x1, edgeWidth, kGroupEdge);
+        band.verticalLine(x2, edgeWidth, kGroupEdge);
     }
 }
 
@@ -138,12 +274,10 @@ void ActionLayer::drawActionFrames(QPixmap* pixmap)
 
     const float scale = float(m_pWidget->GetTimeScale());
     const int lineThick = m_pWidget->GetLineThick();
+    const int groupLine = 2 * lineThick;
     const int bottom = pixmap->height() - 1;
     const int right = pixmap->width();
-    const QPen framePen = boundaryPen(kWaveBandLine, lineThick);
-    const QPen groupPen = boundaryPen(kWaveBandLine, 2 * lineThick);
-    const QPen cursorGroupPen = boundaryPen(kGroupEdge, 2 * lineThick);
-    QPainter painter(pixmap);
+    BandPainter band(pixmap);
 
     CActionBlockGroupManager* prev = nullptr;
     const int first = m_pDataManager->FirstGroupIndex(m_fDisplayStart);
@@ -159,22 +293,20 @@ void ActionLayer::drawActionFrames(QPixmap* pixmap)
             continue;
         // Past the view's end the line lands beyond the band's right edge.
         const double re = ge <= end ? ge - start : end + 1;
-        const int startX = int((gs - start) * s);
-        const int endX = int(re * s);
+        const int startX = toPixel((gs - start) * s);
+        const int endX = toPixel(re * s);
 
-        painter.setPen(group == cursorGroup ? cursorGroupPen : groupPen);
-        painter.drawLine(startX, 0, endX, 0);
+        const QColor& groupColour = group == cursorGroup ? kGroupEdge : kWaveBandLine;
+        band.topLine(startX, endX, groupLine, groupColour);
         // Keeps the coloured end line of the cursor's group visible.
         if (!(prev && prev == cursorGroup))
-            painter.drawLine(startX, 0, startX, bottom);
-        painter.drawLine(endX, 0, endX, bottom);
+            band.verticalLine(startX, groupLine, groupColour);
+        band.verticalLine(endX, groupLine, groupColour);
 
         const std::vector<CActionBlockData*>& frames = group->GetAllBlockData();
         const int last = int(frames.size()) - 1;
         // Running sum in the order GetActionStartTimeByIndex adds, without its quadratic walk.
         float frameStartUnits = group->GetStartTime();
-        int lastLineX = INT_MIN;
-        painter.setPen(framePen);
         for (int f = 0; f <= last; ++f) {
             const CActionBlockData* frame = frames[size_t(f)];
             const float startUnits = frameStartUnits;
@@ -183,19 +315,16 @@ void ActionLayer::drawActionFrames(QPixmap* pixmap)
             frameStartUnits += frame->GetAllTime();
             const double fs = double(startUnits * scale);
             const double fa = double(frame->GetAllTime() * scale);
-            const int fx1 = int((fs - start) * s);
-            const int fx2 = int((fs + fa - start) * s);
+            const int fx1 = toPixel((fs - start) * s);
+            const int fx2 = toPixel((fs + fa - start) * s);
             if (fx1 > right)
                 break; // the rest of the group lies right of the band
             if (fx2 < 0 && frame != cursorFrame)
                 continue;
-            // Many frames share a pixel column at the coarse levels; one line is enough.
-            if (f != last && fx2 != lastLineX) {
-                painter.drawLine(fx2, 0, fx2, bottom);
-                lastLineX = fx2;
-            }
+            if (f != last)
+                band.verticalLine(fx2, lineThick, kWaveBandLine);
             if (frame == cursorFrame)
-                painter.fillRect(QRect(QPoint(fx1, 0), QPoint(fx2, bottom)), kGroupEdge);
+                band.fillRect(QRect(QPoint(fx1, 0), QPoint(fx2, bottom)), kGroupEdge);
         }
     }
 }
@@ -247,7 +376,7 @@ void ActionLayer::DrawBlockAction(QPixmap* pixmap)
     const double fe = fs + double(group->GetAt(frameIndex)->GetAllTime() * scale);
     const int bottom = pixmap->height() - 1;
     QPainter painter(pixmap);
-    painter.fillRect(QRect(QPoint(int((fs - start) * s), 1), QPoint(int((fe - start) * s), bottom)),
+    painter.fillRect(QRect(QPoint(toPixel((fs - start) * s), 1), QPoint(toPixel((fe - start) * s), bottom)),
                      kCursorFrame);
     QFont font = painter.font();
     font.setPixelSize(14);
@@ -256,7 +385,7 @@ void ActionLayer::DrawBlockAction(QPixmap* pixmap)
     painter.setPen(kDescription);
     const double gs = double(group->GetStartTime() * scale);
     const double ge = double(group->GetEndTime() * scale);
-    painter.drawText(QRect(QPoint(int((gs - start) * s), 0), QPoint(int((ge - start) * s), bottom)),
+    painter.drawText(QRect(QPoint(toPixel((gs - start) * s), 0), QPoint(toPixel((ge - start) * s), bottom)),
                      Qt::TextWrapAnywhere,
                      " " + WCHARToQString(group->GetDescription(),
                                           CActionBlockGroupManager::DescriptionBytes));

@@ -688,37 +688,34 @@ bool MP3Widget::LoadMusic(const QString& path)
 void MP3Widget::OnMusicLoaded(bool sucessed, Constants::MP3Info stMP3Info, int bitRate)
 {
     if (!sucessed) {
-        if (bitRate > Wave::kMaxBitRate) {
-            CMessageBox::warning(
-                nullptr, QObject::tr("Nelvotronix"),
-                QObject::tr("The bit rate of the current music is %1kbps, the robot can not "
-                            "play a music whose bit rate more than 128kbps, please select "
-                            "another music!")
-                    .arg(bitRate),
-                QMessageBox::Ok, QMessageBox::NoButton);
-        }
+        // The wave band still holds the music loaded before, which goes on as it was.
+        m_strMp3Path = m_strLoadedMp3Path;
+        showRefusal(bitRate);
         return;
     }
+    m_strMp3Path = stMP3Info.strMp3Path;
 
     const QString wavePath = m_waveLayer.GetWavPath();
     if (!QFile::exists(wavePath)) {
         NelvotronLog::getInstance()->printError(
             QString("Wave file %1 doesn't exist").arg(wavePath));
         // Nothing could play this music.
-        m_waveLayer.DiscardLoaded();
+        discardLoadedMusic();
         return;
     }
     // The music folder must hold the project's MP3 before anyone is told it is loaded:
     // saving the project copies the music from there.
     if (!copyMusicToMusicDir()) {
-        m_waveLayer.DiscardLoaded();
-        m_strMp3Path = "";
+        discardLoadedMusic();
         CMessageBox::warning(nullptr, QObject::tr("Nelvotronix"),
                              QObject::tr("The music file could not be copied into the music "
                                          "folder, please select another music!"),
                              QMessageBox::Ok, QMessageBox::NoButton);
         return;
     }
+    m_strLoadedMp3Path = m_strMp3Path;
+    // A new working copy may have the old one's name: the player must open it afresh.
+    ResetMP3();
 
     m_nCellCount = m_waveLayer.GetTime() + 1;
     m_strWavPath = wavePath;
@@ -735,6 +732,41 @@ void MP3Widget::OnMusicLoaded(bool sucessed, Constants::MP3Info stMP3Info, int b
         m_pEvent->ILayerOptionHandler_SetMusicModifiedState(true);
     }
     emit SigNotifyLoadedMusic(stMP3Info);
+}
+
+void MP3Widget::showRefusal(int bitRate)
+{
+    if (bitRate > Wave::kMaxBitRate) {
+        CMessageBox::warning(
+            nullptr, QObject::tr("Nelvotronix"),
+            QObject::tr("The bit rate of the current music is %1kbps, the robot can not "
+                        "play a music whose bit rate more than 128kbps, please select "
+                        "another music!")
+                .arg(bitRate),
+            QMessageBox::Ok, QMessageBox::NoButton);
+        return;
+    }
+    const Wave& wave = m_waveLayer.GetWave();
+    if (wave.GetLoadError() != Wave::LoadError::TooLong)
+        return;
+    // The whole track is held in memory, hence the limit.
+    const int limit = wave.GetMaxSeconds();
+    const QString text = limit % 60 == 0
+        ? QObject::tr("The current music is longer than %1 minutes, the editor can not load a "
+                      "music longer than %1 minutes, please select another music!")
+              .arg(limit / 60)
+        : QObject::tr("The current music is longer than %1 seconds, the editor can not load a "
+                      "music longer than %1 seconds, please select another music!")
+              .arg(limit);
+    CMessageBox::warning(nullptr, QObject::tr("Nelvotronix"), text, QMessageBox::Ok,
+                         QMessageBox::NoButton);
+}
+
+void MP3Widget::discardLoadedMusic()
+{
+    m_waveLayer.DiscardLoaded();
+    m_strMp3Path = "";
+    m_strLoadedMp3Path = "";
 }
 
 bool MP3Widget::copyMusicToMusicDir()
@@ -776,6 +808,7 @@ void MP3Widget::OnMusicReleaseed(bool sucessed)
     if (!sucessed)
         return;
     ClearDir(CConfigs::getLocalMusicDir());
+    m_strLoadedMp3Path = "";
     m_nCellCount = 0;
     m_nLength = 0;
     m_nTimeLevel = eTimeLevel1s;

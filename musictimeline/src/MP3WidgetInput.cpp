@@ -68,7 +68,12 @@ QRect MP3Widget::actionBandRect() const
 
 bool MP3Widget::isAnyPlayback() const
 {
-    if (m_bPlaying || m_bSinglePlaying || isMusicPlaying())
+    return isMusicPlaying() || isMotionPlayback();
+}
+
+bool MP3Widget::isMotionPlayback() const
+{
+    if (m_bPlaying || m_bSinglePlaying)
         return true;
     // A group or a single frame played from the motion panel reaches the timeline by no
     // play message; the layer manager knows whether its playback thread still runs.
@@ -357,6 +362,9 @@ void MP3Widget::CreateMotionLayerGroupListPopMenuActions()
     // the playing run reads the groups being edited.
     const bool editable = m_nSelectedGroupId != -1 && !isAnyPlayback();
     const bool canPaste = m_nGroupClipboardState != eGroupClipboardEmpty && !isAnyPlayback();
+    // Marking adds a mark line and leaves the motion data alone, so music playing on its
+    // own does not stop it; a playing motion still does.
+    const bool markable = m_nSelectedGroupId != -1 && !isMotionPlayback();
 
     QMenu* menu = newMenu();
     addMenuItem(menu, QObject::tr("Copy"), &MP3Widget::OnCopy, editable);
@@ -364,8 +372,8 @@ void MP3Widget::CreateMotionLayerGroupListPopMenuActions()
     addMenuItem(menu, QObject::tr("Insert"), &MP3Widget::OnInsertBlankTime, editable);
     addMenuItem(menu, QObject::tr("Paste"), &MP3Widget::OnPaste, canPaste);
     menu->addSeparator();
-    addMenuItem(menu, QObject::tr("Mark Frame"), &MP3Widget::slotOnMarkMotionFrame, editable);
-    addMenuItem(menu, QObject::tr("Mark Group"), &MP3Widget::slotOnMarkMotionGroup, editable);
+    addMenuItem(menu, QObject::tr("Mark Frame"), &MP3Widget::slotOnMarkMotionFrame, markable);
+    addMenuItem(menu, QObject::tr("Mark Group"), &MP3Widget::slotOnMarkMotionGroup, markable);
     menu->addSeparator();
     addMenuItem(menu, QObject::tr("Save to Template"), &MP3Widget::OnSaveToCommandBox, editable);
     menu->addSeparator();

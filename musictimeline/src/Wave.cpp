@@ -2,9 +2,8 @@
 
 #include "CConfigs.h"
 #include "MemoryAdvice.h"
+#include "MiniBPM.h"
 #include "NelvotronLog.h"
-#include "TempoWorker.h"
-#include "WaveformBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -24,11 +22,14 @@
 namespace {
 
 // Bytes asked of the decoder per read. A multiple of every frame size (2 channels of 4
-// bytes) so that reads end on whole frames.
-constexpr size_t kReadChunk = size_t(1) << 18;
+// bytes, three frames a waveform point) so that reads end on whole frames and points.
+constexpr size_t kReadChunk = size_t(3) << 17;
 // The decoder's length is only an estimate (a crafted header can claim anything), so the
 // first allocation never exceeds this; the buffer doubles from there as data arrives.
 constexpr quint64 kMaxInitialBytes = quint64(64) << 20;
+// The working copy is written under this suffix and renamed once the music is accepted:
+// a refused file never replaces the copy the loaded music plays from.
+const char* const kPartSuffix = ".part";
 
 // Closes the decoder's stream on every way out of a load.
 struct StreamCloser
@@ -36,6 +37,15 @@ struct StreamCloser
     mpg123_handle* handle;
     ~StreamCloser() { mpg123_close(handle); }
 };
+
+// Puts the finished working copy in place of any older one of that name.
+bool commitWorkingCopy(const QString& partPath, const QString& wavePath)
+{
+    if (QFileInfo(wavePath).isDir())
+        return false; // a folder in the way is not ours to remove
+    QFile::remove(wavePath);
+    return QFile::rename(partPath, wavePath);
+}
 
 } // namespace
 
@@ -51,132 +61,119 @@ Wave::~Wave()
     if (m_decoder)
         mpg123_delete(m_decoder);
     mpg123_exit();
-    freePcm();
-    m_points.clear();
 }
 
 int Wave::GetAvgByteRate() const
 {
-    return int(qint64(m_bitsPerSample) * m_sampleRate * m_channels / 8);
+    return int(qint64(m_music.bitsPerSample) * m_music.sampleRate * m_music.channels / 8);
 }
 
 int Wave::GetTime() const
 {
     const int byteRate = GetAvgByteRate();
-    return byteRate > 0 ? int(m_pcmBytes / quint64(byteRate)) : 0;
-}
-
-void Wave::freePcm()
-{
-    std::free(m_pcm);
-    m_pcm = nullptr;
-    m_pcmBytes = 0;
-    m_samples = 0;
+    return byteRate > 0 ? int(m_music.pcmBytes / quint64(byteRate)) : 0;
 }
 
 void Wave::ReleaseData()
 {
-    freePcm();
-    m_points.clear();
+    m_music.points = WavePoints();
+    m_music.pcm.reset();
+    m_music.pcmBytes = 0;
+    m_music.samples = 0;
 }
 
 bool Wave::LoadData(const QByteArray& path)
 {
-    m_wavePath.clear();
-    freePcm();
-    m_bitRate = 0;
-    // The points, the length and the tempo describe the PCM; a refused load must not leave
-    // those of the previous music beside the new PCM.
-    m_points.clear();
-    m_seconds = 0;
-    m_tempo = 0;
     m_loadError = LoadError::None;
+    m_loadBitRate = 0;
 
     const QString filePath = QString::fromUtf8(path);
     if (!m_decoder || mpg123_open(m_decoder, path.constData()) != MPG123_OK) {
         m_loadError = LoadError::OpenFailed;
-        m_title = QFileInfo(filePath).fileName();
         return false;
     }
     StreamCloser closer{m_decoder};
 
+    Music music;
     int channels = 0;
     int encoding = 0;
     long rate = 0;
     if (mpg123_getformat(m_decoder, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels <= 0) {
         m_loadError = LoadError::OpenFailed;
-        m_title = QFileInfo(filePath).fileName();
         return false;
     }
-    m_sampleRate = rate;
-    m_channels = channels;
-    m_encoding = encoding;
+    music.sampleRate = rate;
+    music.channels = channels;
+    music.encoding = encoding;
     if (encoding == MPG123_ENC_FLOAT_32) {
-        m_bitsPerSample = 32;
+        music.bitsPerSample = 32;
     } else if (encoding == MPG123_ENC_SIGNED_16) {
-        m_bitsPerSample = 16;
+        music.bitsPerSample = 16;
     } else {
-        m_bitsPerSample = 0;
         m_loadError = LoadError::FormatUnsupported;
-        m_title = QFileInfo(filePath).fileName();
         return false;
     }
-
-    // The waveform is built and the tempo estimated while the data arrive: the tempo on a
-    // worker thread (the points hold every third frame, so it sees a third of the rate).
-    WaveformBuilder waveform(m_channels, m_bitsPerSample, m_sampleRate);
-    TempoWorker tempo(float(m_sampleRate / WaveformBuilder::kFrameStride));
-    const bool ok = decodeToWave(filePath, waveform, tempo);
-    m_samples = m_pcmBytes / (quint64(m_channels) * quint64(m_bitsPerSample / 8));
-
-    mpg123_frameinfo info;
-    if (m_loadError != LoadError::TooLong && m_loadError != LoadError::OutOfMemory
-        && mpg123_info(m_decoder, &info) == MPG123_OK && info.layer == 3) {
-        if (info.vbr == MPG123_VBR)
-            m_bitRate = CalculaBitRate();
-        else if (info.vbr == MPG123_CBR)
-            m_bitRate = info.bitrate;
-    }
-    if (m_bitRate > kMaxBitRate) {
-        // The working copy and the PCM stay, as the timeline reports the rate.
-        m_loadError = LoadError::BitRateTooHigh;
-        return false;
-    }
-
-    m_title = QFileInfo(filePath).fileName();
-    if (m_loadError == LoadError::TooLong || m_loadError == LoadError::OutOfMemory)
-        return false; // nothing of the music was kept
-    m_points = waveform.takePoints();
-    pickMP3BMP(tempo);
-    return ok;
-}
-
-// Decodes the open stream into the PCM buffer and the WAV working copy, feeding the
-// waveform and the tempo as it goes. False (with the reason in m_loadError) when the
-// music is not usable.
-bool Wave::decodeToWave(const QString& mp3Path, WaveformBuilder& waveform, TempoWorker& tempo)
-{
+    music.title = QFileInfo(filePath).fileName();
     // Base name up to the first dot: "my.song.mp3" works on "my.wav". QFileInfo gives a
     // bare name, so the MP3's path cannot lead the copy out of the wave folder.
-    m_wavePath = QDir::toNativeSeparators(CConfigs::getLocalWaveDir() + QDir::separator()
-                                          + QFileInfo(mp3Path).baseName() + QStringLiteral(".wav"));
+    music.wavePath = QDir::toNativeSeparators(CConfigs::getLocalWaveDir() + QDir::separator()
+                                              + QFileInfo(filePath).baseName() + QStringLiteral(".wav"));
+    const QString partPath = music.wavePath + QLatin1String(kPartSuffix);
 
+    // The points hold every third frame, so the tempo sees a third of the rate.
+    MiniBPM tempo(float(rate / WavePoints::kFrameStride));
+    if (!decodeToWave(music, partPath, tempo))
+        return false;
+    const quint64 frameBytes = quint64(music.channels) * quint64(music.bitsPerSample / 8);
+    music.samples = music.pcmBytes / frameBytes;
+
+    mpg123_frameinfo info;
+    if (mpg123_info(m_decoder, &info) == MPG123_OK && info.layer == 3) {
+        if (info.vbr == MPG123_VBR)
+            music.bitRate = CalculaBitRate();
+        else if (info.vbr == MPG123_CBR)
+            music.bitRate = info.bitrate;
+    }
+    m_loadBitRate = music.bitRate;
+    if (music.bitRate > kMaxBitRate) {
+        m_loadError = LoadError::BitRateTooHigh;
+        QFile::remove(partPath);
+        return false;
+    }
+    if (!commitWorkingCopy(partPath, music.wavePath)) {
+        NelvotronLog::getInstance()->printError(
+            QStringLiteral("Cannot put wave file %1 in place").arg(music.wavePath));
+        m_loadError = LoadError::WaveFileFailed;
+        QFile::remove(partPath);
+        return false;
+    }
+
+    music.points = WavePoints(music.pcm.get(), music.pcmBytes, music.channels,
+                              music.bitsPerSample, music.sampleRate);
+    music.seconds = int(music.points.last().x());
+    music.tempo = RoundTempo(tempo.estimateTempo());
+    std::swap(m_music, music);
+    return true;
+}
+
+bool Wave::decodeToWave(Music& music, const QString& partPath, MiniBPM& tempo)
+{
     SF_INFO format;
     std::memset(&format, 0, sizeof(format));
     format.frames = 0;
-    format.samplerate = int(m_sampleRate);
-    format.channels = m_channels;
-    format.format = m_bitsPerSample == 16 ? (SF_FORMAT_WAV | SF_FORMAT_PCM_16)
-                                          : (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
-    SNDFILE* wav = sf_open(m_wavePath.toUtf8().constData(), SFM_WRITE, &format);
+    format.samplerate = int(music.sampleRate);
+    format.channels = music.channels;
+    format.format = music.bitsPerSample == 16 ? (SF_FORMAT_WAV | SF_FORMAT_PCM_16)
+                                              : (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    SNDFILE* wav = sf_open(partPath.toUtf8().constData(), SFM_WRITE, &format);
     bool wavComplete = wav != nullptr;
     if (!wav)
         NelvotronLog::getInstance()->printError(
-            QStringLiteral("Cannot create wave file %1: %2").arg(m_wavePath, QString::fromUtf8(sf_strerror(nullptr))));
+            QStringLiteral("Cannot create wave file %1: %2").arg(partPath, QString::fromUtf8(sf_strerror(nullptr))));
 
-    const quint64 bytesPerSample = quint64(m_bitsPerSample / 8);
-    const quint64 frameBytes = quint64(m_channels) * bytesPerSample;
-    const quint64 maxBytes = quint64(m_maxSeconds) * quint64(m_sampleRate) * frameBytes;
+    const quint64 bytesPerSample = quint64(music.bitsPerSample / 8);
+    const quint64 frameBytes = quint64(music.channels) * bytesPerSample;
+    const quint64 maxBytes = quint64(m_maxSeconds) * quint64(music.sampleRate) * frameBytes;
 
     // Start from the decoder's estimate, but never trust it for more than a bounded block.
     const off_t estimatedFrames = mpg123_length(m_decoder);
@@ -184,68 +181,92 @@ bool Wave::decodeToWave(const QString& mp3Path, WaveformBuilder& waveform, Tempo
         ? std::min<quint64>(quint64(estimatedFrames), maxBytes / frameBytes + 1) * frameBytes
         : 0;
     capacity = std::min(std::min(capacity, maxBytes), kMaxInitialBytes) + kReadChunk;
-    m_pcm = static_cast<unsigned char*>(std::malloc(size_t(capacity)));
-    adviseHugePages(m_pcm, size_t(capacity));
-    waveform.reserveFrames(capacity / frameBytes);
+    music.pcm.reset(static_cast<unsigned char*>(std::malloc(size_t(capacity))));
+    adviseHugePages(music.pcm.get(), size_t(capacity));
 
+    std::vector<float> tempoInput;
+    quint64 pointsFed = 0;
     bool tooLong = false;
-    bool outOfMemory = m_pcm == nullptr;
+    bool outOfMemory = !music.pcm;
     while (!outOfMemory) {
-        if (capacity - m_pcmBytes < kReadChunk) {
+        if (capacity - music.pcmBytes < kReadChunk) {
             // Double, but only up to one chunk past the cap: enough to notice the excess.
-            const quint64 grown = std::min(std::max(capacity * 2, m_pcmBytes + kReadChunk), maxBytes + kReadChunk);
-            auto* bigger = static_cast<unsigned char*>(std::realloc(m_pcm, size_t(grown)));
+            const quint64 grown = std::min(std::max(capacity * 2, music.pcmBytes + kReadChunk), maxBytes + kReadChunk);
+            auto* bigger = static_cast<unsigned char*>(std::realloc(music.pcm.get(), size_t(grown)));
             if (!bigger) {
                 outOfMemory = true;
                 break;
             }
-            m_pcm = bigger;
+            music.pcm.release();
+            music.pcm.reset(bigger);
             capacity = grown;
-            adviseHugePages(m_pcm, size_t(capacity));
+            adviseHugePages(bigger, size_t(capacity));
         }
+        unsigned char* const at = music.pcm.get() + music.pcmBytes;
         size_t done = 0;
-        const int r = mpg123_read(m_decoder, m_pcm + m_pcmBytes, kReadChunk, &done);
-        if ((r != MPG123_OK && r != MPG123_DONE && r != MPG123_NEED_MORE) || done == 0)
-            break;
-        if (m_pcmBytes + done > maxBytes) {
-            tooLong = true;
-            break;
-        }
-        if (wavComplete) {
-            const sf_count_t written = m_bitsPerSample == 16
-                ? sf_write_short(wav, reinterpret_cast<const short*>(m_pcm + m_pcmBytes), sf_count_t(done / 2))
-                : sf_write_float(wav, reinterpret_cast<const float*>(m_pcm + m_pcmBytes), sf_count_t(done / 4));
-            wavComplete = written == sf_count_t(done / bytesPerSample);
-        }
-        m_pcmBytes += done;
+        const int r = mpg123_read(m_decoder, at, kReadChunk, &done);
+        // What the decoder delivered before an error is good audio: kept, then the load
+        // stops there.
+        if (done > 0) {
+            if (music.pcmBytes + done > maxBytes) {
+                tooLong = true;
+                break;
+            }
+            if (wavComplete) {
+                const sf_count_t written = music.bitsPerSample == 16
+                    ? sf_write_short(wav, reinterpret_cast<const short*>(at), sf_count_t(done / 2))
+                    : sf_write_float(wav, reinterpret_cast<const float*>(at), sf_count_t(done / 4));
+                wavComplete = written == sf_count_t(done / bytesPerSample);
+            }
+            music.pcmBytes += done;
 
-        const int first = waveform.append(m_pcm, m_pcmBytes);
-        const QVector<QPointF>& points = waveform.points();
-        std::vector<float> ys(size_t(points.size() - first));
-        for (int i = first; i < points.size(); ++i)
-            ys[size_t(i - first)] = float(points[i].y());
-        tempo.push(std::move(ys));
+            // The tempo reads the waveform's points as they become whole.
+            const WavePoints points(music.pcm.get(), music.pcmBytes, music.channels,
+                                    music.bitsPerSample, music.sampleRate);
+            const int fresh = int(quint64(points.size()) - pointsFed);
+            tempoInput.resize(size_t(fresh));
+            points.copyY(int(pointsFed), fresh, tempoInput.data());
+            tempo.process(tempoInput.data(), fresh);
+            pointsFed += quint64(fresh);
+        }
+        if ((r != MPG123_OK && r != MPG123_DONE && r != MPG123_NEED_MORE) || done == 0) {
+            if (r != MPG123_OK && r != MPG123_DONE && r != MPG123_NEED_MORE)
+                NelvotronLog::getInstance()->printInfo(
+                    QStringLiteral("Decoding stopped after %1 bytes: %2")
+                        .arg(music.pcmBytes)
+                        .arg(QString::fromUtf8(mpg123_plain_strerror(r))));
+            break;
+        }
     }
     if (wav)
         sf_close(wav);
 
-    if (tooLong || outOfMemory) {
-        // Neither a truncated working copy nor a partial PCM may pass for the music.
-        freePcm();
-        QFile::remove(m_wavePath);
-        m_loadError = tooLong ? LoadError::TooLong : LoadError::OutOfMemory;
+    LoadError error = LoadError::None;
+    if (tooLong)
+        error = LoadError::TooLong;
+    else if (outOfMemory)
+        error = LoadError::OutOfMemory;
+    else if (music.pcmBytes < frameBytes)
+        error = LoadError::NoAudio;
+    else if (!wavComplete)
+        error = LoadError::WaveFileFailed;
+    if (error == LoadError::None)
+        return true;
+
+    // Neither a partial working copy nor a partial PCM may pass for the music.
+    music.pcm.reset();
+    music.pcmBytes = 0;
+    if (wav)
+        QFile::remove(partPath);
+    m_loadError = error;
+    if (error == LoadError::TooLong)
         NelvotronLog::getInstance()->printError(
-            tooLong ? QStringLiteral("Music %1 is longer than %2 seconds; refused").arg(mp3Path).arg(m_maxSeconds)
-                    : QStringLiteral("Out of memory decoding music %1").arg(mp3Path));
-        return false;
-    }
-    if (!wavComplete) {
-        if (wav) // ours and incomplete; a folder or foreign file in the way stays untouched
-            QFile::remove(m_wavePath);
-        m_loadError = LoadError::WaveFileFailed;
-        return false;
-    }
-    return true;
+            QStringLiteral("Music %1 is longer than %2 seconds; refused").arg(music.title).arg(m_maxSeconds));
+    else if (error == LoadError::OutOfMemory)
+        NelvotronLog::getInstance()->printError(QStringLiteral("Out of memory decoding music %1").arg(music.title));
+    else if (error == LoadError::NoAudio)
+        NelvotronLog::getInstance()->printError(QStringLiteral("Music %1 holds no audio").arg(music.title));
+    return false;
 }
 
 int Wave::CalculaBitRate()
@@ -266,17 +287,6 @@ int Wave::CalculaBitRate()
     }
     mpg123_seek(m_decoder, 0, SEEK_SET);
     return frames > 0 ? int(sum / frames) : 0;
-}
-
-void Wave::pickMP3BMP(TempoWorker& tempo)
-{
-    if (m_points.isEmpty()) {
-        m_seconds = 0;
-        m_tempo = 0;
-        return;
-    }
-    m_seconds = int(m_points.last().x());
-    m_tempo = RoundTempo(tempo.finish());
 }
 
 int Wave::RoundTempo(double bpm)

@@ -23,12 +23,16 @@ WaveLayer::WaveLayer(MP3Widget* widget) : QObject(nullptr), m_pWidget(widget)
 
 void WaveLayer::OnLoadMusic(QString strFilePath)
 {
-    m_bLoaded = m_wave.LoadData(strFilePath.toUtf8());
+    const bool loaded = m_wave.LoadData(strFilePath.toUtf8());
+    // A refused file leaves the music loaded before it, and so the flag, as they were.
+    if (loaded)
+        m_bLoaded = true;
     Constants::MP3Info info;
-    info.strMp3Path = m_pWidget ? m_pWidget->getMP3File() : QString();
+    // The file this load read: further loads may be queued behind it, each with its own.
+    info.strMp3Path = strFilePath;
     info.nSeconds = m_wave.GetSeconds();
     info.nBPM = m_wave.GetTempo();
-    emit SigMusicLoaded(m_bLoaded, info, m_wave.GetBitRate());
+    emit SigMusicLoaded(loaded, info, m_wave.GetLoadBitRate());
 }
 
 void WaveLayer::OnReleaseMusic()
@@ -61,7 +65,7 @@ void WaveLayer::DrawWavePixmap(QPixmap* pixmap)
 
 void WaveLayer::DrawWave(QPixmap* pixmap)
 {
-    const QVector<QPointF>& points = m_wave.GetSimplePoints();
+    const WavePoints& points = m_wave.GetSimplePoints();
     if (!m_pWidget || pixmap->isNull() || points.isEmpty())
         return;
     const int h = pixmap->height();
@@ -82,7 +86,7 @@ void WaveLayer::DrawWave(QPixmap* pixmap)
     int lo = 0, hi = (count - 1) / step + 1;
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
-        if (points[mid * step].x() * 1000 - start <= kEdgeEpsilon)
+        if (points.x(mid * step) * 1000 - start <= kEdgeEpsilon)
             lo = mid + 1;
         else
             hi = mid;
@@ -91,12 +95,12 @@ void WaveLayer::DrawWave(QPixmap* pixmap)
     bool havePrevious = false;
     QPointF previous;
     for (qint64 k = qint64(lo) * step; k < count; k += step) {
-        const double t = points[int(k)].x() * 1000;
+        const double t = points.x(int(k)) * 1000;
         if (t - start <= kEdgeEpsilon)
             continue;
         if (t - end > kEdgeEpsilon)
             break;
-        const QPointF current((t - start) * s, h / 2 + points[int(k)].y() * yFactor);
+        const QPointF current((t - start) * s, h / 2 + points.y(int(k)) * yFactor);
         if (!havePrevious) {
             previous = current;
             havePrevious = true;

@@ -3,9 +3,17 @@
 #include <QString>
 #include <QStringList>
 
+// Fails the running test when its MP3 files could not be made (`error` says why): the
+// tools belong to every test machine, so their absence must not pass as a skip.
+#define REQUIRE_MP3_FIXTURES(error)                                                        \
+    do {                                                                                   \
+        if (!(error).isEmpty())                                                            \
+            QFAIL(qPrintable(error));                                                      \
+    } while (0)
+
 namespace Mp3Fixtures {
 
-// Empty when sox and lame can be run, else why not (for QSKIP).
+// Empty when sox and lame can be run, else why not.
 QString missingTools();
 
 // Runs a program to its end; false with the reason in *error on any failure.

@@ -2,12 +2,14 @@
 #include "MP3Widget.h"
 #include "NelvoTest.h"
 #include "TimelineModel.h"
+#include "Util.h"
 #include "mp3Container.h"
 #include "CMessageBox.h"
 
 #include "VEXUndoRedoManager.h"
 #include "wqObserver.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QResource>
 #include <QScrollBar>
@@ -65,6 +67,8 @@ private slots:
     void palette();
     void rulerLabels();
     void groupsClippedToView();
+    void bandsMatchPenDrawing_data();
+    void bandsMatchPenDrawing();
     void frameUnderCursor_data();
     void frameUnderCursor();
     void markLinesOnComposite();
@@ -488,6 +492,148 @@ void TestMP3Widget::groupsClippedToView()
     QVERIFY(lineAt(image, 900, y, QColor("#406189")));
     QCOMPARE(pixel(image, 950, y), QColor("#304865"));
     QCOMPARE(pixel(image, 997, y), QColor("#304865"));
+}
+
+namespace {
+
+QPen solidPen(const QColor& colour, int width)
+{
+    return QPen(QBrush(colour), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+// The group blocks as a pen draws them.
+QImage penGroupBlocks(const MP3Widget& w, CActionBlockDataManager& m, int selectedId, QSize size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    QFont font = p.font();
+    font.setPixelSize(16);
+    p.setFont(font);
+    p.setBackgroundMode(Qt::TransparentMode);
+    const double start = w.GetDisplayStartTime(), end = w.GetDisplayEndTime(), s = w.GetXScale();
+    const float scale = float(w.GetTimeScale());
+    const int bottom = size.height() - 1;
+    for (int i = m.FirstGroupIndex(float(start / scale)); i < m.EndIndex(); ++i) {
+        CActionBlockGroupManager* g = m.GetAt(i);
+        const double gs = double(g->GetStartTime() * scale), ge = double(g->GetEndTime() * scale);
+        if (gs > end)
+            break;
+        if (ge < start)
+            continue;
+        const int x1 = gs >= start ? int((gs - start) * s) : 0;
+        const int x2 = int((qMin(ge, end) - start) * s);
+        const QRect block(QPoint(x1, 0), QPoint(x2, bottom));
+        p.fillRect(block, g->GetID() == selectedId ? QColor("#406189") : QColor("#304865"));
+        if (g->GetExtBlockLength() == 14)
+            p.fillRect(block, QColor(120, 80, 100));
+        const QString text = WCHARToQString(g->GetDescription(), CActionBlockGroupManager::DescriptionBytes);
+        const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, block.width());
+        if (!shown.isEmpty()) {
+            p.setPen(QColor("#c4c4c4"));
+            p.drawText(block, Qt::AlignCenter | Qt::TextWrapAnywhere, shown);
+        }
+        p.setPen(solidPen(QColor("#406189"), 2));
+        p.drawLine(x1, 0, x1, bottom);
+        p.drawLine(x2, 0, x2, bottom);
+    }
+    p.end();
+    return pixmap.toImage();
+}
+
+// The group and frame lines of the wave band as a pen draws them, over its background.
+QImage penGroupLines(MP3Widget& w, CActionBlockDataManager& m, QSize size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(QColor(51, 51, 51));
+    QPainter p(&pixmap);
+    CActionBlockGroupManager* cursorGroup = nullptr;
+    const CActionBlockData* cursorFrame = w.getCurrentSelectedFrameData(&cursorGroup);
+    const double start = w.GetDisplayStartTime(), end = w.GetDisplayEndTime(), s = w.GetXScale();
+    const float scale = float(w.GetTimeScale());
+    const int bottom = size.height() - 1;
+    for (int i = m.FirstGroupIndex(float(start / scale)); i < m.EndIndex(); ++i) {
+        CActionBlockGroupManager* g = m.GetAt(i);
+        CActionBlockGroupManager* prev = i > 0 ? m.GetAt(i - 1) : nullptr;
+        const double gs = double(g->GetStartTime() * scale), ge = double(g->GetEndTime() * scale);
+        if (gs > end || ge < start)
+            continue;
+        const double re = ge <= end ? ge - start : end + 1;
+        const int startX = int((gs - start) * s), endX = int(re * s);
+        p.setPen(solidPen(g == cursorGroup ? QColor("#406189") : QColor("#404040"), 2));
+        p.drawLine(startX, 0, endX, 0);
+        if (!(prev && prev == cursorGroup))
+            p.drawLine(startX, 0, startX, bottom);
+        p.drawLine(endX, 0, endX, bottom);
+        for (int f = 0; f < g->GetActionCount(); ++f) {
+            const double fs = double(g->GetActionStartTimeByIndex(f) * scale);
+            const double fa = double(g->GetAt(f)->GetAllTime() * scale);
+            const QRect frame(QPoint(int((fs - start) * s), 0), QPoint(int((fs + fa - start) * s), bottom));
+            if (f != g->GetActionCount() - 1) {
+                p.setPen(solidPen(QColor("#404040"), 1));
+                p.drawLine(frame.right(), 0, frame.right(), bottom);
+            }
+            if (g->GetAt(f) == cursorFrame)
+                p.fillRect(frame, QColor("#406189"));
+        }
+    }
+    p.end();
+    return pixmap.toImage();
+}
+
+} // namespace
+
+void TestMP3Widget::bandsMatchPenDrawing_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("cursorGroup");
+    QTest::addColumn<int>("scrollCells");
+    // One cell a second: lines far apart. Minutes a cell: dozens of groups and hundreds of
+    // frame boundaries share each few pixels, with the cursor's group among them.
+    QTest::newRow("level 3") << 3 << 2 << 0;
+    QTest::newRow("level 0, descriptions cut") << 0 << 2 << 150;
+    QTest::newRow("level 3, scrolled") << 3 << 40 << 480;
+    QTest::newRow("level 6") << 6 << 30 << 0;
+    QTest::newRow("level 7, scrolled") << 7 << 150 << 2;
+    QTest::newRow("level 8") << 8 << 300 << 0;
+}
+
+// The bands fill rectangles where the drawing calls for pen lines, and skip what would
+// paint a pixel column the colour it already has: the picture must be exactly the pens'.
+void TestMP3Widget::bandsMatchPenDrawing()
+{
+    QFETCH(int, level);
+    QFETCH(int, cursorGroup);
+    QFETCH(int, scrollCells);
+    CActionBlockDataManager manager;
+    TimelineModel::fill(manager, 400, 20, 37, 83);
+    TimelineModel::addGroup(manager, 401, 400 * (20 * 37 + 83), {50, 60}, "Recoup", "analysisRecoup");
+    mp3Container container;
+    container.resize(1600, 286);
+    container.show();
+    QCoreApplication::processEvents();
+    MP3Widget& widget = *container.GetMP3Widget();
+    widget.SetActionBlockDataManager(&manager, cursorGroup, 7);
+    clickZoom(widget, level > 3 ? "btnZoomOut" : "btnZoomIn", std::abs(level - 3));
+    QCOMPARE(widget.GetTimeLevel(), level);
+    container.GetScrollBar()->setValue(scrollCells * widget.GetCellPitch());
+    CActionBlockGroupManager* group = nullptr;
+    QVERIFY(widget.getCurrentSelectedFrameData(&group));
+
+    ActionLayer layer(&widget);
+    layer.SetActionBlockDataManager(&manager);
+    layer.SetSelectGroupBlockID(cursorGroup);
+    const QSize blocks(widget.width(), widget.GetActionHeight());
+    QPixmap drawn(blocks);
+    drawn.fill(Qt::transparent);
+    layer.OnDrawActionGroup(&drawn);
+    QVERIFY(drawn.toImage() == penGroupBlocks(widget, manager, cursorGroup, blocks));
+
+    const QSize lines(widget.width(), widget.GetWaveHeight());
+    QPixmap wave(lines);
+    wave.fill(QColor(51, 51, 51));
+    layer.onDrawActionFrame(&wave);
+    QVERIFY(wave.toImage() == penGroupLines(widget, manager, lines));
 }
 
 void TestMP3Widget::frameUnderCursor_data()

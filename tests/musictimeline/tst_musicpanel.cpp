@@ -77,7 +77,8 @@ private:
     QPushButton* button(const char* name) const;
     QString enabledButtons() const;
 
-    QString m_skipReason;
+    // Why the MP3 files could not be made (sox or lame missing); empty when they were.
+    QString m_fixtureError;
     QTemporaryDir m_dir;
     QString m_songA; // 4 s
     QString m_songB; // 3 s
@@ -89,18 +90,13 @@ private:
     MainWidget* m_panel = nullptr;
 };
 
-#define REQUIRE_FIXTURES()                                                                 \
-    do {                                                                                   \
-        if (!m_skipReason.isEmpty())                                                       \
-            QSKIP(qPrintable(m_skipReason));                                               \
-    } while (0)
+#define REQUIRE_FIXTURES() REQUIRE_MP3_FIXTURES(m_fixtureError)
 
 void TestMusicPanel::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_skipReason = Mp3Fixtures::missingTools();
-    if (!m_skipReason.isEmpty())
-        return;
+    m_fixtureError = Mp3Fixtures::missingTools();
+    QVERIFY2(m_fixtureError.isEmpty(), qPrintable(m_fixtureError));
     QString error;
     const QString wav = m_dir.filePath("tone.wav");
     QVERIFY2(Mp3Fixtures::synthesize(wav, 22050, 1, {"4", "sine", "220", "sine", "660", "vol", "0.6"}, &error), qPrintable(error));

@@ -317,8 +317,11 @@ void TestTimelineInput::menuEnabling_data()
         << actionBand << 0 << 1 << true << false << int(Playing) << QStringList{};
     QTest::newRow("group menu while the motion layer plays")
         << actionBand << 0 << 1 << true << false << int(SinglePlaying) << QStringList{};
+    // Marking leaves the motion data alone: only a playing motion stops it.
     QTest::newRow("group menu while the music plays")
-        << actionBand << 0 << 1 << true << false << int(MusicPlaying) << QStringList{};
+        << actionBand << 0 << 1 << true << false << int(MusicPlaying) << marks;
+    QTest::newRow("group menu while the music plays, no group selected")
+        << actionBand << 0 << -1 << true << false << int(MusicPlaying) << QStringList{};
 
     QTest::newRow("blank menu, frame copied")
         << waveBand << 300 << 1 << false << true << int(Idle)

@@ -37,6 +37,11 @@ private slots:
     void loadFromMusicFolderKeepsIt();
     void failedCopyIsReported();
     void bitRateAboveLimitWarns();
+    void refusedLoadKeepsLoadedMusic_data();
+    void refusedLoadKeepsLoadedMusic();
+    void overLongMusicIsReported_data();
+    void overLongMusicIsReported();
+    void reloadUnderSameWaveNameReopensMedia();
     void missingWaveFileIsNotLoaded();
     void releaseEmptiesFolderAndRestoresLength();
     void playsRangeFromColumn();
@@ -47,29 +52,30 @@ private:
     void makeWidget();
     // Loads and waits for the widget's answer; false when none came.
     bool loadAndWait(const QString& path);
+    // Pixels of the waveform's colour in the wave band.
+    int waveformPixels() const;
 
-    QString m_skipReason;
+    // Why the MP3 files could not be made (sox or lame missing); empty when they were.
+    QString m_fixtureError;
     QTemporaryDir m_dir;
     QString m_song;  // 20 s, 64 kbit/s
     QString m_loud;  // 2 s, 160 kbit/s
+    QString m_remix; // 3 s, 64 kbit/s, with the working-copy name of m_song
+    QString m_long;  // 121 s, 8 kHz mono
+    QString m_broken; // not an MP3
     QString m_musicDir;
     std::unique_ptr<MP3Widget> m_widget;
     FakeLayerEvent m_layer;
 };
 
-#define REQUIRE_FIXTURES()                                                                 \
-    do {                                                                                   \
-        if (!m_skipReason.isEmpty())                                                       \
-            QSKIP(qPrintable(m_skipReason));                                               \
-    } while (0)
+#define REQUIRE_FIXTURES() REQUIRE_MP3_FIXTURES(m_fixtureError)
 
 void TestTimelineMusic::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_musicDir = CConfigs::getLocalMusicDir();
-    m_skipReason = Mp3Fixtures::missingTools();
-    if (!m_skipReason.isEmpty())
-        return;
+    m_fixtureError = Mp3Fixtures::missingTools();
+    QVERIFY2(m_fixtureError.isEmpty(), qPrintable(m_fixtureError));
     QString error;
     const QString songWav = m_dir.filePath("song.wav");
     const QString loudWav = m_dir.filePath("loud.wav");
@@ -79,6 +85,16 @@ void TestTimelineMusic::initTestCase()
     m_loud = m_dir.filePath("loud.mp3");
     QVERIFY2(Mp3Fixtures::encode(songWav, m_song, {"--cbr", "-b", "64"}, &error), qPrintable(error));
     QVERIFY2(Mp3Fixtures::encode(loudWav, m_loud, {"--cbr", "-b", "160"}, &error), qPrintable(error));
+    const QString remixWav = m_dir.filePath("remix.wav");
+    const QString longWav = m_dir.filePath("long.wav");
+    QVERIFY2(Mp3Fixtures::synthesize(remixWav, 22050, 2, {"3", "sine", "600", "vol", "0.5"}, &error), qPrintable(error));
+    QVERIFY2(Mp3Fixtures::synthesize(longWav, 8000, 1, {"121", "sine", "300", "vol", "0.5"}, &error), qPrintable(error));
+    m_remix = m_dir.filePath("song20.remix.mp3");
+    m_long = m_dir.filePath("long.mp3");
+    QVERIFY2(Mp3Fixtures::encode(remixWav, m_remix, {"--cbr", "-b", "64"}, &error), qPrintable(error));
+    QVERIFY2(Mp3Fixtures::encode(longWav, m_long, {"--cbr", "-b", "8"}, &error), qPrintable(error));
+    m_broken = m_dir.filePath("broken.mp3");
+    QVERIFY(NelvoTest::writeFile(m_broken, QByteArray("not music at all\n").repeated(50)));
 }
 
 void TestTimelineMusic::init()
@@ -111,6 +127,17 @@ bool TestTimelineMusic::loadAndWait(const QString& path)
     // The widget's reaction is queued behind the decoding.
     QCoreApplication::processEvents();
     return true;
+}
+
+int TestTimelineMusic::waveformPixels() const
+{
+    const QImage image = m_widget->grab().toImage();
+    const int top = m_widget->GetRulerHeight();
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = top; y < top + m_widget->GetWaveHeight(); y += 2)
+            count += QColor(image.pixel(x, y)) == QColor(221, 141, 95);
+    return count;
 }
 
 void TestTimelineMusic::loadNotifiesAndCopiesIntoMusicFolder()
@@ -221,6 +248,117 @@ void TestTimelineMusic::bitRateAboveLimitWarns()
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(box.defaultButton, QMessageBox::NoButton);
     QVERIFY(entriesOf(m_musicDir).isEmpty());
+}
+
+void TestTimelineMusic::refusedLoadKeepsLoadedMusic_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<int>("maxSeconds"); // 0: the default limit
+    QTest::addColumn<bool>("box");
+    QTest::newRow("bit rate") << "loud" << 0 << true;
+    QTest::newRow("unreadable") << "broken" << 0 << false;
+    QTest::newRow("too long") << "remix" << 2 << true;
+}
+
+// A refused file must leave the loaded music as it was: still drawn, still playing from
+// its own working copy, still the path of the music, and the music layer told nothing.
+void TestTimelineMusic::refusedLoadKeepsLoadedMusic()
+{
+    REQUIRE_FIXTURES();
+    QFETCH(QString, refused);
+    QFETCH(int, maxSeconds);
+    QFETCH(bool, box);
+    const QString file = refused == "loud" ? m_loud : refused == "broken" ? m_broken : m_remix;
+    makeWidget();
+    QVERIFY(loadAndWait(m_song));
+    QVERIFY(m_widget->IsMusicLoaded());
+    const QString wave = m_widget->GetWaveLayer().GetWavPath();
+    const QByteArray workingCopy = NelvoTest::readFile(wave);
+    const int drawn = waveformPixels();
+    QVERIFY(drawn > 100);
+    m_layer.calls.clear();
+    if (maxSeconds > 0)
+        m_widget->SetMaxMusicSeconds(maxSeconds);
+
+    QSignalSpy notified(m_widget.get(), &MP3Widget::SigNotifyLoadedMusic);
+    QVERIFY(loadAndWait(file));
+    QCOMPARE(notified.count(), 0);
+    QCOMPARE(CMessageBox::shown().size(), box ? 1 : 0);
+    QVERIFY(m_layer.calls.isEmpty());
+    QVERIFY(m_widget->IsMusicLoaded());
+    QCOMPARE(m_widget->getMP3File(), m_song);
+    QCOMPARE(m_widget->GetWaveLayer().GetWavPath(), wave);
+    QCOMPARE(NelvoTest::readFile(wave), workingCopy);
+    QCOMPARE(m_widget->GetLength(), qint64(21));
+    QCOMPARE(entriesOf(m_musicDir), QStringList{"song20.mp3"});
+    m_widget->ReDrawAll();
+    QCOMPARE(waveformPixels(), drawn);
+
+    auto* backend = new ScriptedBackend;
+    m_widget->SetMP3Player(new MP3Player(backend));
+    m_widget->OnPlayMP3FromCur();
+    QCOMPARE(backend->calls.first(), "media:" + wave);
+    QVERIFY(backend->calls.endsWith("play"));
+}
+
+void TestTimelineMusic::overLongMusicIsReported_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("maxSeconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("limit in seconds") << "song" << 10
+        << "The current music is longer than 10 seconds, the editor can not load a music longer "
+           "than 10 seconds, please select another music!";
+    QTest::newRow("limit in whole minutes") << "long" << 120
+        << "The current music is longer than 2 minutes, the editor can not load a music longer "
+           "than 2 minutes, please select another music!";
+}
+
+void TestTimelineMusic::overLongMusicIsReported()
+{
+    REQUIRE_FIXTURES();
+    QFETCH(QString, file);
+    QFETCH(int, maxSeconds);
+    QFETCH(QString, text);
+    makeWidget();
+    m_widget->SetMaxMusicSeconds(maxSeconds);
+    QVERIFY(loadAndWait(file == "song" ? m_song : m_long));
+
+    QVERIFY(!m_widget->IsMusicLoaded());
+    QVERIFY(m_widget->getMP3File().isEmpty());
+    QVERIFY(m_layer.calls.isEmpty());
+    QVERIFY(entriesOf(m_musicDir).isEmpty());
+    QCOMPARE(CMessageBox::shown().size(), 1);
+    const CMessageBox::Shown box = CMessageBox::lastShown();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, QString("Nelvotronix"));
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.defaultButton, QMessageBox::NoButton);
+}
+
+// Music whose working copy has the name of the loaded music's ("song20.remix.mp3" and
+// "song20.mp3" both work on "song20.wav"): the player must open the new copy, not keep
+// the media it opened before under that name.
+void TestTimelineMusic::reloadUnderSameWaveNameReopensMedia()
+{
+    REQUIRE_FIXTURES();
+    makeWidget();
+    QVERIFY(loadAndWait(m_song));
+    auto* backend = new ScriptedBackend;
+    m_widget->SetMP3Player(new MP3Player(backend));
+    m_widget->OnPlayMP3FromCur();
+    m_widget->OnStopMP3();
+    const QString wave = m_widget->GetWaveLayer().GetWavPath();
+    QCOMPARE(backend->calls.first(), "media:" + wave);
+    backend->calls.clear();
+
+    QVERIFY(loadAndWait(m_remix));
+    QCOMPARE(m_widget->GetWaveLayer().GetWavPath(), wave);
+    QCOMPARE(m_widget->GetWaveLayer().GetTime(), 3);
+    m_widget->OnPlayMP3FromCur();
+    QVERIFY2(backend->calls.contains("media:" + wave), qPrintable(backend->calls.join(' ')));
+    QVERIFY(backend->calls.endsWith("play"));
 }
 
 void TestTimelineMusic::missingWaveFileIsNotLoaded()

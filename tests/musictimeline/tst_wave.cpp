@@ -1,8 +1,9 @@
 #include "CConfigs.h"
 #include "Mp3Fixtures.h"
 #include "NelvoTest.h"
+#include "TempoSignals.h"
 #include "Wave.h"
-#include "WaveformBuilder.h"
+#include "WavePoints.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -47,7 +49,71 @@ QString waveDir()
     return CConfigs::getLocalWaveDir();
 }
 
+QStringList waveDirEntries()
+{
+    return QDir(waveDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// Writes mono samples (16-bit units) as a 16-bit WAV of `channels` equal channels.
+bool writeWav(const QString& path, int rate, int channels, const std::vector<float>& mono)
+{
+    SF_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(path.toUtf8().constData(), SFM_WRITE, &info);
+    if (!f)
+        return false;
+    std::vector<short> frames(mono.size() * size_t(channels));
+    for (size_t i = 0; i < mono.size(); ++i)
+        for (int c = 0; c < channels; ++c)
+            frames[i * size_t(channels) + size_t(c)] = short(std::lround(std::clamp(mono[i], -32768.f, 32767.f)));
+    const sf_count_t written = sf_writef_short(f, frames.data(), sf_count_t(mono.size()));
+    sf_close(f);
+    return written == sf_count_t(mono.size());
+}
+
+// What a Wave holds of its loaded music, to compare before and after a refused load.
+struct LoadedMusic
+{
+    QString title;
+    QString wavePath;
+    QByteArray pcm;
+    int points = 0;
+    int seconds = 0;
+    int tempo = 0;
+    int bitRate = 0;
+    int time = 0;
+    quint64 samples = 0;
+    QByteArray workingCopy;
+
+    static LoadedMusic of(const Wave& wave)
+    {
+        LoadedMusic m;
+        m.title = wave.GetMusicTitle();
+        m.wavePath = wave.GetWavePath();
+        m.pcm = QByteArray(reinterpret_cast<const char*>(wave.GetPcmData()), int(wave.GetPcmByteCount()));
+        m.points = wave.GetSimplePoints().size();
+        m.seconds = wave.GetSeconds();
+        m.tempo = wave.GetTempo();
+        m.bitRate = wave.GetBitRate();
+        m.time = wave.GetTime();
+        m.samples = wave.GetSamples();
+        m.workingCopy = NelvoTest::readFile(wave.GetWavePath());
+        return m;
+    }
+    bool operator==(const LoadedMusic& o) const
+    {
+        return title == o.title && wavePath == o.wavePath && pcm == o.pcm && points == o.points
+            && seconds == o.seconds && tempo == o.tempo && bitRate == o.bitRate && time == o.time
+            && samples == o.samples && workingCopy == o.workingCopy;
+    }
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Wave::LoadError)
 
 class TestWave : public QObject
 {
@@ -60,12 +126,17 @@ private slots:
     void loadsUsableMusic();
     void refusesBitRateAbove128_data();
     void refusesBitRateAbove128();
+    void refusalKeepsLoadedMusic_data();
+    void refusalKeepsLoadedMusic();
+    void corruptStreamKeepsAudioBeforeDamage_data();
+    void corruptStreamKeepsAudioBeforeDamage();
     void workingCopyIsNamedAfterBaseName();
     void workingCopyHasWavHeaderAndPcm_data();
     void workingCopyHasWavHeaderAndPcm();
     void waveformMatchesWorkingCopy_data();
     void waveformMatchesWorkingCopy();
-    void tempoOfClickTrack();
+    void tempo_data();
+    void tempo();
     void refusesUnreadableFiles_data();
     void refusesUnreadableFiles();
     void missingWorkingCopyFailsLoad();
@@ -84,22 +155,18 @@ private slots:
 
 private:
     QString mp3(const QString& name) const { return m_dir.filePath(name); }
-    QString m_skipReason;
+    // Why the MP3 files could not be made (sox or lame missing); empty when they were.
+    QString m_fixtureError;
     QTemporaryDir m_dir;
 };
 
-#define REQUIRE_FIXTURES()                                                                 \
-    do {                                                                                   \
-        if (!m_skipReason.isEmpty())                                                       \
-            QSKIP(qPrintable(m_skipReason));                                               \
-    } while (0)
+#define REQUIRE_FIXTURES() REQUIRE_MP3_FIXTURES(m_fixtureError)
 
 void TestWave::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_skipReason = Mp3Fixtures::missingTools();
-    if (!m_skipReason.isEmpty())
-        return;
+    m_fixtureError = Mp3Fixtures::missingTools();
+    QVERIFY2(m_fixtureError.isEmpty(), qPrintable(m_fixtureError));
 
     QString error;
     const QString stereo = mp3(QStringLiteral("stereo.wav"));
@@ -112,6 +179,7 @@ void TestWave::initTestCase()
     QVERIFY2(Mp3Fixtures::synthesize(low, 22050, 2, {"2.5", "sine", "200", "sine", "700"}, &error), qPrintable(error));
     // 120 BPM: a 20 ms click every 0.5 s, 24 beats.
     QVERIFY2(Mp3Fixtures::synthesize(click, 44100, 2, {"0.02", "sine", "1000", "pad", "0", "0.48", "repeat", "23"}, &error), qPrintable(error));
+    QVERIFY2(Mp3Fixtures::synthesize(mp3(QStringLiteral("six.wav")), 44100, 2, {"6", "sine", "300", "sine", "520", "vol", "0.6"}, &error), qPrintable(error));
 
     struct Encoding { const char* wav; const char* mp3; QStringList args; };
     const QList<Encoding> encodings{
@@ -125,6 +193,9 @@ void TestWave::initTestCase()
         {"low.wav", "low.mp3", {"--cbr", "-b", "64"}},
         {"stereo.wav", "my.song.mp3", {"--cbr", "-b", "128"}},
         {"click.wav", "click.mp3", {"--cbr", "-b", "128"}},
+        {"six.wav", "six.mp3", {"--cbr", "-b", "128"}},
+        // Above the limit, and with the working-copy name of cbr128.mp3 (base name "cbr128").
+        {"stereo.wav", "cbr128.loud.mp3", {"--cbr", "-b", "160"}},
     };
     for (const Encoding& e : encodings)
         QVERIFY2(Mp3Fixtures::encode(mp3(e.wav), mp3(e.mp3), e.args, &error), qPrintable(error));
@@ -192,23 +263,109 @@ void TestWave::refusesBitRateAbove128()
         QVERIFY(bitRate > 128);
     }
 
+    const QString refusedCopy = waveDir() + "/" + QFileInfo(file).baseName() + ".wav";
+    QFile::remove(refusedCopy);
     Wave wave;
     QVERIFY(wave.LoadData(mp3(QStringLiteral("cbr128.mp3")).toUtf8()));
     QVERIFY(!wave.GetSimplePoints().isEmpty());
 
     QVERIFY(!wave.LoadData(mp3(file).toUtf8()));
     QCOMPARE(wave.GetLoadError(), Wave::LoadError::BitRateTooHigh);
-    QCOMPARE(wave.GetBitRate(), bitRate);
-    // The working copy and the PCM stay; nothing of the previous music remains.
-    QVERIFY(QFile::exists(wave.GetWavePath()));
-    QVERIFY(wave.GetWavePath().endsWith(QFileInfo(file).baseName() + ".wav"));
-    QVERIFY(wave.GetPcmByteCount() > 0);
-    QVERIFY(wave.GetSimplePoints().isEmpty());
+    QCOMPARE(wave.GetLoadBitRate(), bitRate);
+    // The refused file leaves no working copy; the loaded music keeps its own.
+    QCOMPARE(wave.GetBitRate(), 128);
+    QVERIFY(!QFile::exists(refusedCopy));
+    QVERIFY(waveDirEntries().filter(".part").isEmpty());
 
     // A file without a per-frame bit rate loads right after the refusal.
     QVERIFY(wave.LoadData(mp3(QStringLiteral("abr128.mp3")).toUtf8()));
     QCOMPARE(wave.GetBitRate(), 0);
+    QCOMPARE(wave.GetLoadBitRate(), 0);
     QCOMPARE(wave.GetLoadError(), Wave::LoadError::None);
+}
+
+void TestWave::refusalKeepsLoadedMusic_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("maxSeconds");
+    QTest::addColumn<QString>("blockingFolder"); // made in the wave folder first
+    QTest::addColumn<Wave::LoadError>("error");
+
+    QTest::newRow("bit rate, same working-copy name")
+        << QString("cbr128.loud.mp3") << 0 << QString() << Wave::LoadError::BitRateTooHigh;
+    QTest::newRow("not an MP3") << QString(".mp3") << 0 << QString() << Wave::LoadError::OpenFailed;
+    QTest::newRow("missing") << QString("nothing here.mp3") << 0 << QString() << Wave::LoadError::OpenFailed;
+    QTest::newRow("too long") << QString("mono.mp3") << 2 << QString() << Wave::LoadError::TooLong;
+    QTest::newRow("working copy cannot be written")
+        << QString("my.song.mp3") << 0 << QString("my.wav") << Wave::LoadError::WaveFileFailed;
+}
+
+// A file that is refused must leave the music loaded before it playable and drawn as it
+// was: its PCM, its points, its numbers and the working copy the player reads.
+void TestWave::refusalKeepsLoadedMusic()
+{
+    REQUIRE_FIXTURES();
+    QFETCH(QString, file);
+    QFETCH(int, maxSeconds);
+    QFETCH(QString, blockingFolder);
+    QFETCH(Wave::LoadError, error);
+
+    Wave wave;
+    QVERIFY(wave.LoadData(mp3(QStringLiteral("cbr128.mp3")).toUtf8()));
+    const LoadedMusic before = LoadedMusic::of(wave);
+    QVERIFY(!before.pcm.isEmpty());
+    QVERIFY(!before.workingCopy.isEmpty());
+    if (!blockingFolder.isEmpty()) {
+        QFile::remove(waveDir() + "/" + blockingFolder);
+        QVERIFY(QDir(waveDir()).mkpath(blockingFolder));
+    }
+    const QStringList entries = waveDirEntries();
+    if (maxSeconds > 0)
+        wave.SetMaxSeconds(maxSeconds);
+
+    const bool loaded = wave.LoadData(mp3(file).toUtf8());
+    const QStringList entriesAfter = waveDirEntries();
+    if (!blockingFolder.isEmpty())
+        QDir(waveDir() + "/" + blockingFolder).removeRecursively();
+
+    QVERIFY(!loaded);
+    QCOMPARE(wave.GetLoadError(), error);
+    QVERIFY(LoadedMusic::of(wave) == before);
+    QCOMPARE(entriesAfter, entries); // nothing written, nothing left half-written
+}
+
+void TestWave::corruptStreamKeepsAudioBeforeDamage_data()
+{
+    QTest::addColumn<double>("at"); // share of the file where 4000 bytes are overwritten
+    QTest::newRow("a third in") << 1.0 / 3;
+    QTest::newRow("half way") << 0.5;
+    QTest::newRow("near the start") << 0.02;
+}
+
+// The decoder gives up inside damaged bytes with an error, after handing over what it
+// decoded before them: that audio is the music (a corrupt file is not an empty one).
+void TestWave::corruptStreamKeepsAudioBeforeDamage()
+{
+    REQUIRE_FIXTURES();
+    QFETCH(double, at);
+    QByteArray bytes = NelvoTest::readFile(mp3(QStringLiteral("six.mp3")));
+    const int offset = int(bytes.size() * at);
+    bytes.replace(offset, 4000, QByteArray(4000, '\0'));
+    const QString path = mp3(QStringLiteral("corrupt-%1.mp3").arg(offset));
+    QVERIFY(NelvoTest::writeFile(path, bytes));
+
+    Wave wave;
+    QVERIFY(wave.LoadData(path.toUtf8()));
+    QCOMPARE(wave.GetLoadError(), Wave::LoadError::None);
+    // 128 kbit/s are 16000 bytes a second: the damage starts this far into the music.
+    const double damageSeconds = offset / 16000.0;
+    const double seconds = double(wave.GetSamples()) / wave.GetSimpleRate();
+    QVERIFY2(wave.GetSamples() > 0 && seconds > damageSeconds - 0.1 && seconds < damageSeconds + 0.05,
+             qPrintable(QStringLiteral("%1 s decoded, damage at %2 s").arg(seconds).arg(damageSeconds)));
+    QCOMPARE(quint64(wave.GetSimplePoints().size()), (wave.GetSamples() + 2) / 3);
+    WavContents wav;
+    QVERIFY(readWav(wave.GetWavePath(), wav));
+    QCOMPARE(quint64(wav.frames()), wave.GetSamples());
 }
 
 void TestWave::workingCopyIsNamedAfterBaseName()
@@ -290,7 +447,7 @@ void TestWave::waveformMatchesWorkingCopy()
     QCOMPARE(wav.channels, wave.GetChannels());
     QCOMPARE(quint64(wav.frames()), wave.GetSamples());
 
-    const QVector<QPointF>& points = wave.GetSimplePoints();
+    const WavePoints& points = wave.GetSimplePoints();
     QCOMPARE(qint64(points.size()), (wav.frames() + 2) / 3);
     bool nonZero = false;
     for (int i = 0; i < points.size(); ++i) {
@@ -310,12 +467,47 @@ void TestWave::waveformMatchesWorkingCopy()
     QCOMPARE(qint64(wave.GetTime()), wav.frames() / wav.rate);
 }
 
-void TestWave::tempoOfClickTrack()
+void TestWave::tempo_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("bpm");
+    QTest::addColumn<int>("rate");
+    QTest::newRow("sox clicks, 120 BPM") << "sox" << 120 << 44100;
+    // The estimator's own tests cover every tempo; here the ends of the range and the fast
+    // tempos that every third frame of the music once made it halve or third.
+    for (const int rate : {44100, 48000, 22050})
+        for (const int bpm : {50, 150, 190})
+            QTest::addRow("clicks, %d BPM at %d Hz", bpm, rate) << "clicks" << bpm << rate;
+    QTest::newRow("clicks, 170 BPM at 44100 Hz") << "clicks" << 170 << 44100;
+    QTest::newRow("clicks, 160 BPM at 48000 Hz") << "clicks" << 160 << 48000;
+    QTest::newRow("drums, 95 BPM at 44100 Hz") << "drums" << 95 << 44100;
+    QTest::newRow("drums, 163 BPM at 48000 Hz") << "drums" << 163 << 48000;
+    QTest::newRow("drums, 120 BPM at 22050 Hz") << "drums" << 120 << 22050;
+}
+
+// The tempo is estimated on the waveform's points, a third of the music's rate.
+void TestWave::tempo()
 {
     REQUIRE_FIXTURES();
+    QFETCH(QString, kind);
+    QFETCH(int, bpm);
+    QFETCH(int, rate);
+    QString file = mp3(QStringLiteral("click.mp3"));
+    if (kind != "sox") {
+        const std::vector<float> music = kind == "clicks"
+            ? TempoSignals::clickTrack(bpm, float(rate), 10.0, 16000.f)
+            : TempoSignals::drumLoop(bpm, float(rate), 10.0, 0.3);
+        const QString wav = mp3(QStringLiteral("tempo.wav"));
+        file = mp3(QStringLiteral("tempo-%1-%2-%3.mp3").arg(kind).arg(bpm).arg(rate));
+        QVERIFY(writeWav(wav, rate, 2, music));
+        QString error;
+        QVERIFY2(Mp3Fixtures::encode(wav, file, {"--cbr", "-b", rate == 22050 ? "64" : "128"}, &error),
+                 qPrintable(error));
+    }
     Wave wave;
-    QVERIFY(wave.LoadData(mp3(QStringLiteral("click.mp3")).toUtf8()));
-    QVERIFY2(std::abs(wave.GetTempo() - 120) <= 1, qPrintable(QString::number(wave.GetTempo())));
+    QVERIFY(wave.LoadData(file.toUtf8()));
+    QCOMPARE(wave.GetSimpleRate(), rate);
+    QVERIFY2(std::abs(wave.GetTempo() - bpm) <= 2, qPrintable(QString::number(wave.GetTempo())));
 }
 
 void TestWave::refusesUnreadableFiles_data()
@@ -330,19 +522,18 @@ void TestWave::refusesUnreadableFiles()
     REQUIRE_FIXTURES();
     QFETCH(QString, file);
     Wave wave;
-    QVERIFY(wave.LoadData(mp3(QStringLiteral("cbr128.mp3")).toUtf8()));
-    const QStringList before = QDir(waveDir()).entryList(QDir::Files | QDir::Hidden);
+    const QStringList before = waveDirEntries();
 
     QVERIFY(!wave.LoadData(mp3(file).toUtf8()));
     QCOMPARE(wave.GetLoadError(), Wave::LoadError::OpenFailed);
-    QCOMPARE(wave.GetMusicTitle(), file);
+    QVERIFY(wave.GetMusicTitle().isEmpty());
     QVERIFY(wave.GetWavePath().isEmpty());
     QCOMPARE(wave.GetPcmByteCount(), quint64(0));
     QVERIFY(wave.GetSimplePoints().isEmpty());
     QCOMPARE(wave.GetSeconds(), 0);
     QCOMPARE(wave.GetTempo(), 0);
     QCOMPARE(wave.GetTime(), 0);
-    QCOMPARE(QDir(waveDir()).entryList(QDir::Files | QDir::Hidden), before);
+    QCOMPARE(waveDirEntries(), before);
 }
 
 // With no working copy the music cannot play, so the load must not count as usable.
@@ -360,12 +551,15 @@ void TestWave::missingWorkingCopyFailsLoad()
     QVERIFY(!loaded);
     QCOMPARE(wave.GetLoadError(), Wave::LoadError::WaveFileFailed);
     QVERIFY(stillFolder);
-    QVERIFY(wave.GetPcmByteCount() > 0);
+    QCOMPARE(wave.GetPcmByteCount(), quint64(0));
+    QVERIFY(waveDirEntries().filter(".part").isEmpty());
 }
 
 void TestWave::refusesMusicLongerThanLimit()
 {
     REQUIRE_FIXTURES();
+    const QString copy = waveDir() + QStringLiteral("/cbr128.wav");
+    QFile::remove(copy);
     Wave wave;
     QCOMPARE(wave.GetMaxSeconds(), Wave::kDefaultMaxSeconds);
     wave.SetMaxSeconds(2); // the music lasts 2.5 s
@@ -374,11 +568,13 @@ void TestWave::refusesMusicLongerThanLimit()
     QCOMPARE(wave.GetPcmByteCount(), quint64(0));
     QCOMPARE(wave.GetSamples(), quint64(0));
     QVERIFY(wave.GetSimplePoints().isEmpty());
-    QVERIFY(!QFile::exists(wave.GetWavePath())); // no truncated copy left to play
+    QVERIFY(!QFile::exists(copy)); // no truncated copy left to play
+    QVERIFY(waveDirEntries().filter(".part").isEmpty());
 
     wave.SetMaxSeconds(3);
     QVERIFY(wave.LoadData(mp3(QStringLiteral("cbr128.mp3")).toUtf8()));
-    QVERIFY(QFile::exists(wave.GetWavePath()));
+    QCOMPARE(wave.GetWavePath(), QDir::toNativeSeparators(copy));
+    QVERIFY(QFile::exists(copy));
 }
 
 void TestWave::craftedHeadersDoNotDriveAllocation_data()
@@ -496,7 +692,7 @@ void TestWave::waveformPoints()
     // An exact-size heap copy, so that a read past the data trips the address sanitizer.
     std::unique_ptr<char[]> exact(new char[size_t(pcm.size()) + 1]);
     std::memcpy(exact.get(), pcm.constData(), size_t(pcm.size()));
-    const QVector<QPointF> points = WaveformBuilder::build(exact.get(), quint64(pcm.size()), channels, bits, 44100);
+    const WavePoints points(exact.get(), quint64(pcm.size()), channels, bits, 44100);
     QCOMPARE(points.size(), expected.size());
     for (int i = 0; i < points.size(); ++i) {
         QVERIFY(std::abs(points[i].x() - expected[i].x()) < 1e-12);
