@@ -9,6 +9,7 @@
 #include <QMessageAuthenticationCode>
 
 #include <chrono>
+#include <regex>
 
 namespace {
 
@@ -80,27 +81,65 @@ CloudStore::~CloudStore()
     m_holdChanged.notify_all();
 }
 
+namespace {
+
+CloudStore::Answer refusal(int status, const std::string& text)
+{
+    CloudStore::Answer out;
+    out.status = status;
+    out.body = json(QJsonObject{{"error", QString::fromStdString(text)}});
+    return out;
+}
+
+const std::regex kBlockRoute(R"(/mkblk/(\d+))");
+const std::regex kMakeFileRoute(R"(/mkfile/(\d+)/key/([A-Za-z0-9_=-]+))");
+const std::regex kObjectRoute(R"(/(.+))");
+// The keys the cloud handle makes: "<user id>/<action id>.<suffix>".
+const char kObjectKeyShape[] = R"(/(-?\d+/\d+\.[^/]*))";
+
+} // namespace
+
+bool CloudStore::answer(const std::string& method, const std::string& path, const std::string& authorization,
+                        const std::string& body, Answer& out)
+{
+    std::smatch match;
+    if (method == "POST" && std::regex_match(path, match, kBlockRoute))
+        onBlock(match[1].str(), authorization, body, out);
+    else if (method == "POST" && std::regex_match(path, match, kMakeFileRoute))
+        onMakeFile(match[1].str(), match[2].str(), authorization, body, out);
+    else if (method == "POST" && path == "/batch")
+        onBatch(path, authorization, body, out);
+    else if (method == "GET" && std::regex_match(path, match, kObjectRoute))
+        onGet(match[1].str(), out);
+    else {
+        out = refusal(404, "no such route");
+        return false;
+    }
+    return true;
+}
+
 void CloudStore::mount(httplib::Server& server)
 {
-    server.Post(R"(/mkblk/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
-        onBlock(req, res);
-    });
-    server.Post(R"(/mkfile/(\d+)/key/([A-Za-z0-9_=-]+))",
-                [this](const httplib::Request& req, httplib::Response& res) { onMakeFile(req, res); });
-    server.Post("/batch", [this](const httplib::Request& req, httplib::Response& res) { onBatch(req, res); });
-    server.Get(R"(/(-?\d+/\d+\.[^/]*))",
-               [this](const httplib::Request& req, httplib::Response& res) { onGet(req, res); });
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        Answer out;
+        answer(req.method, req.path, req.get_header_value("Authorization"), req.body, out);
+        res.status = out.status;
+        res.set_content(out.body, out.contentType.c_str());
+    };
+    server.Post(R"(/mkblk/.*)", handler);
+    server.Post(R"(/mkfile/.*)", handler);
+    server.Post("/batch", handler);
+    server.Get(kObjectKeyShape, handler);
 }
 
-void CloudStore::refuse(httplib::Response& res, int status, const std::string& text)
+void CloudStore::setPublisher(std::function<void(const std::string&, const std::string&)> publisher)
 {
-    res.status = status;
-    res.set_content(json(QJsonObject{{"error", QString::fromStdString(text)}}), "application/json");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_publisher = std::move(publisher);
 }
 
-bool CloudStore::checkUpToken(const httplib::Request& req, Policy& policy) const
+bool CloudStore::checkUpToken(const std::string& header, Policy& policy) const
 {
-    const std::string header = req.get_header_value("Authorization");
     const std::string prefix = "UpToken ";
     if (header.compare(0, prefix.size(), prefix) != 0)
         return false;
@@ -121,29 +160,33 @@ bool CloudStore::checkUpToken(const httplib::Request& req, Policy& policy) const
     return policy.deadline > QDateTime::currentSecsSinceEpoch();
 }
 
-bool CloudStore::checkManagementSign(const httplib::Request& req) const
+bool CloudStore::checkManagementSign(const std::string& header, const std::string& path,
+                                     const std::string& body) const
 {
-    const std::string header = req.get_header_value("Authorization");
     const std::string prefix = "Qiniu ";
     if (header.compare(0, prefix.size(), prefix) != 0)
         return false;
     const std::vector<std::string> parts = split(header.substr(prefix.size()), ':');
     if (parts.size() != 2 || parts[0] != m_accessKey)
         return false;
-    const QByteArray signedText = QByteArray::fromStdString(req.path + "\n" + req.body);
+    const QByteArray signedText = QByteArray::fromStdString(path + "\n" + body);
     return sign(m_secretKey, signedText) == QByteArray::fromStdString(parts[1]);
 }
 
-void CloudStore::onBlock(const httplib::Request& req, httplib::Response& res)
+void CloudStore::onBlock(const std::string& sizeText, const std::string& authorization, const std::string& body,
+                         Answer& out)
 {
     Policy policy;
-    if (!checkUpToken(req, policy)) {
+    if (!checkUpToken(authorization, policy)) {
         ++m_refusedAuthorizations;
-        return refuse(res, 401, "bad token");
+        out = refusal(401, "bad token");
+        return;
     }
     size_t size = 0;
-    if (!toSize(req.matches[1].str(), size) || size != req.body.size())
-        return refuse(res, 400, "the block's size does not match its body");
+    if (!toSize(sizeText, size) || size != body.size()) {
+        out = refusal(400, "the block's size does not match its body");
+        return;
+    }
 
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_holding) {
@@ -155,48 +198,59 @@ void CloudStore::onBlock(const httplib::Request& req, httplib::Response& res)
     }
     if (m_blockRequestsSinceReject++ == m_rejectBlockIndex) {
         m_rejectBlockIndex = -1;
-        lock.unlock();
-        return refuse(res, 500, "block refused");
+        out = refusal(500, "block refused");
+        return;
     }
     const std::string ctx = "blk" + std::to_string(m_nextBlockId++);
-    m_blocks[ctx] = req.body;
+    m_blocks[ctx] = body;
     m_blockSizes.push_back(size);
     lock.unlock();
-    res.set_content(json(QJsonObject{{"ctx", QString::fromStdString(ctx)}, {"offset", double(size)}}),
-                    "application/json");
+    out.status = 200;
+    out.body = json(QJsonObject{{"ctx", QString::fromStdString(ctx)}, {"offset", double(size)}});
 }
 
-void CloudStore::onMakeFile(const httplib::Request& req, httplib::Response& res)
+void CloudStore::onMakeFile(const std::string& sizeText, const std::string& encodedKey,
+                            const std::string& authorization, const std::string& body, Answer& out)
 {
     Policy policy;
-    if (!checkUpToken(req, policy)) {
+    if (!checkUpToken(authorization, policy)) {
         ++m_refusedAuthorizations;
-        return refuse(res, 401, "bad token");
+        out = refusal(401, "bad token");
+        return;
     }
     size_t size = 0;
     QByteArray key;
-    if (!toSize(req.matches[1].str(), size) || !fromB64url(req.matches[2].str(), key) || key.isEmpty())
-        return refuse(res, 400, "bad file size or key");
+    if (!toSize(sizeText, size) || !fromB64url(encodedKey, key) || key.isEmpty()) {
+        out = refusal(400, "bad file size or key");
+        return;
+    }
     // A token is good for the one object its scope names, in this store's bucket.
     if (policy.scope != m_bucket + ":" + key.toStdString()) {
         ++m_refusedAuthorizations;
-        return refuse(res, 403, "the key is outside the token's scope");
+        out = refusal(403, "the key is outside the token's scope");
+        return;
     }
 
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_rejectMakeFile)
-        return refuse(res, 500, "file refused");
-    std::string content;
-    const std::vector<std::string> ctxs = req.body.empty() ? std::vector<std::string>() : split(req.body, ',');
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_rejectMakeFile) {
+        out = refusal(500, "file refused");
+        return;
+    }
+    const std::vector<std::string> ctxs = body.empty() ? std::vector<std::string>() : split(body, ',');
     size_t total = 0;
     for (const std::string& ctx : ctxs) {
         const auto block = m_blocks.find(ctx);
-        if (block == m_blocks.end())
-            return refuse(res, 400, "unknown block");
+        if (block == m_blocks.end()) {
+            out = refusal(400, "unknown block");
+            return;
+        }
         total += block->second.size();
     }
-    if (total != size)
-        return refuse(res, 400, "the blocks do not add up to the file's size");
+    if (total != size) {
+        out = refusal(400, "the blocks do not add up to the file's size");
+        return;
+    }
+    std::string content;
     content.reserve(total);
     for (const std::string& ctx : ctxs) {
         content += m_blocks[ctx];
@@ -206,25 +260,34 @@ void CloudStore::onMakeFile(const httplib::Request& req, httplib::Response& res)
         QCryptographicHash::hash(QByteArray::fromRawData(content.data(), int(content.size())),
                                  QCryptographicHash::Sha1)
             .toHex();
-    m_objects[key.toStdString()] = std::move(content);
-    res.set_content(json(QJsonObject{{"key", QString::fromUtf8(key)}, {"hash", QString::fromLatin1(hash)}}),
-                    "application/json");
+    const std::string storedKey = key.toStdString();
+    m_objects[storedKey] = content;
+    const auto publisher = m_publisher;
+    lock.unlock();
+    if (publisher)
+        publisher(storedKey, content);
+    out.status = 200;
+    out.body = json(QJsonObject{{"key", QString::fromUtf8(key)}, {"hash", QString::fromLatin1(hash)}});
 }
 
-void CloudStore::onBatch(const httplib::Request& req, httplib::Response& res)
+void CloudStore::onBatch(const std::string& path, const std::string& authorization, const std::string& body,
+                         Answer& out)
 {
-    if (!checkManagementSign(req)) {
+    if (!checkManagementSign(authorization, path, body)) {
         ++m_refusedAuthorizations;
-        return refuse(res, 401, "bad signature");
+        out = refusal(401, "bad signature");
+        return;
     }
     QJsonArray answers;
     bool allDone = true;
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (const std::string& op : split(req.body, '&')) {
+    for (const std::string& op : split(body, '&')) {
         const std::string prefix = "op=/delete/";
         QByteArray entry;
-        if (op.compare(0, prefix.size(), prefix) != 0 || !fromB64url(op.substr(prefix.size()), entry))
-            return refuse(res, 400, "bad operation");
+        if (op.compare(0, prefix.size(), prefix) != 0 || !fromB64url(op.substr(prefix.size()), entry)) {
+            out = refusal(400, "bad operation");
+            return;
+        }
         const int colon = entry.indexOf(':');
         const std::string bucket = entry.left(colon).toStdString();
         const std::string key = entry.mid(colon + 1).toStdString();
@@ -235,17 +298,21 @@ void CloudStore::onBatch(const httplib::Request& req, httplib::Response& res)
             answers.append(QJsonObject{{"code", 612}, {"data", QJsonObject{{"error", "no such file or directory"}}}});
         }
     }
-    res.status = allDone ? 200 : 298;
-    res.set_content(QJsonDocument(answers).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+    out.status = allDone ? 200 : 298;
+    out.body = QJsonDocument(answers).toJson(QJsonDocument::Compact).toStdString();
 }
 
-void CloudStore::onGet(const httplib::Request& req, httplib::Response& res)
+void CloudStore::onGet(const std::string& key, Answer& out)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto object = m_objects.find(req.matches[1].str());
-    if (object == m_objects.end())
-        return refuse(res, 404, "no such object");
-    res.set_content(object->second, "application/octet-stream");
+    const auto object = m_objects.find(key);
+    if (object == m_objects.end()) {
+        out = refusal(404, "no such object");
+        return;
+    }
+    out.status = 200;
+    out.body = object->second;
+    out.contentType = "application/octet-stream";
 }
 
 bool CloudStore::hasObject(const std::string& key) const

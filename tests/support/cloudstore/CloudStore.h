@@ -5,12 +5,14 @@
 // keys. It checks every token with its own keys, independently of the kit, so a token the
 // kit signs wrongly is refused here.
 //
-// Routes it mounts:
+// Its routes:
 //   POST /mkblk/<size>                    Authorization: UpToken <token>; body = the block
 //   POST /mkfile/<size>/key/<b64url key>  Authorization: UpToken <token>; body = "ctx,ctx,..."
 //   POST /batch                           Authorization: Qiniu <ak>:<sign>; "op=/delete/<b64url bucket:key>&..."
-//   GET  /<user>/<action>.<suffix>        the stored object (only keys of that shape, so the
-//                                         store can share a server with the web service)
+//   GET  /<key>                           the stored object
+// answer() serves them whatever carries the request: mount() puts them on a cpp-httplib
+// server (the GET route only for keys "<user>/<action>.<suffix>", the shape the cloud
+// handle makes), CloudStoreOnLoopback.h on the loopback web service.
 //
 // Tests can make it refuse the n-th block or the final call, and hold block requests until
 // they release them (to keep uploads running while they look at them).
@@ -18,6 +20,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,8 +37,22 @@ public:
     CloudStore(const CloudStore&) = delete;
     CloudStore& operator=(const CloudStore&) = delete;
 
+    struct Answer
+    {
+        int status = 404;
+        std::string body;
+        std::string contentType = "application/json";
+    };
+    // Answers a request: method "GET" or "POST", the decoded path, the Authorization
+    // header's value and the body. False (and a 404) when the path is none of the store's.
+    bool answer(const std::string& method, const std::string& path, const std::string& authorization,
+                const std::string& body, Answer& out);
+
     // Adds the store's routes to server (before it listens).
     void mount(httplib::Server& server);
+
+    // Called with each object made, after the store has it (outside the store's lock).
+    void setPublisher(std::function<void(const std::string& key, const std::string& bytes)> publisher);
 
     bool hasObject(const std::string& key) const;
     std::string object(const std::string& key) const;
@@ -67,15 +84,17 @@ private:
         std::string scope;
         long long deadline = 0;
     };
-    bool checkUpToken(const httplib::Request& req, Policy& policy) const;
-    bool checkManagementSign(const httplib::Request& req) const;
+    bool checkUpToken(const std::string& authorization, Policy& policy) const;
+    bool checkManagementSign(const std::string& authorization, const std::string& path,
+                             const std::string& body) const;
 
-    void onBlock(const httplib::Request& req, httplib::Response& res);
-    void onMakeFile(const httplib::Request& req, httplib::Response& res);
-    void onBatch(const httplib::Request& req, httplib::Response& res);
-    void onGet(const httplib::Request& req, httplib::Response& res);
-
-    void refuse(httplib::Response& res, int status, const std::string& text);
+    void onBlock(const std::string& sizeText, const std::string& authorization, const std::string& body,
+                 Answer& out);
+    void onMakeFile(const std::string& sizeText, const std::string& encodedKey,
+                    const std::string& authorization, const std::string& body, Answer& out);
+    void onBatch(const std::string& path, const std::string& authorization, const std::string& body,
+                 Answer& out);
+    void onGet(const std::string& key, Answer& out);
 
     const std::string m_accessKey;
     const std::string m_secretKey;
@@ -94,6 +113,7 @@ private:
     bool m_closing = false;
     int m_held = 0;
     std::atomic<int> m_refusedAuthorizations{0};
+    std::function<void(const std::string&, const std::string&)> m_publisher;
 };
 
 // A loopback HTTP server (127.0.0.1, a free port) on a thread of its own, with a store

@@ -288,6 +288,18 @@ LoopbackWebService::Reply LoopbackWebService::Impl::route(const Request& request
             return handler(request);
         }
     }
+    // Mounted prefixes ("/mkblk/*"), for routes whose paths carry their arguments.
+    for (auto it = mounted.constBegin(); it != mounted.constEnd(); ++it) {
+        const int space = it.key().indexOf(QLatin1Char(' '));
+        const QString method = it.key().left(space);
+        const QString path = it.key().mid(space + 1);
+        if (path.endsWith(QLatin1Char('*')) && (method == QLatin1String("*") || method == QLatin1String(request.method))
+            && request.path.startsWith(path.chopped(1))) {
+            const Handler handler = it.value();
+            lock.unlock();
+            return handler(request);
+        }
+    }
     auto file = files.find(request.path);
     if (file != files.end() && request.method == "GET")
         return fileReply(file.value(), request.path, rangeHeader);

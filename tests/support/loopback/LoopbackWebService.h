@@ -102,7 +102,8 @@ public:
     // Scripted replies: the next `times` requests to path (-1: all) get reply.
     void scriptReply(const QString& path, const Reply& reply, int times = -1);
     void clearScripts();
-    // Extension point: method "GET" or "POST" (or "*"), an exact path.
+    // Extension point: method "GET" or "POST" (or "*"), an exact path, or a prefix ending
+    // in "*" ("/mkblk/*") that exact paths win over.
     void mount(const QByteArray& method, const QString& path, const Handler& handler);
     // Files served by GET under path.
     void serveFile(const QString& path, const QByteArray& data, Misbehaviour mode = Normal);
