@@ -1,0 +1,25 @@
+#pragma once
+// Packing and unpacking of action packages (flat zip archives).
+//
+// UnZipFile writes every entry directly into one folder. An entry's name comes from the
+// Info-ZIP Unicode Path extra field when it has one (archives made by other tools keep
+// their legacy names in some code page), else from the archive. Names are outside input:
+// an entry whose name is not one plain file name, or whose target would not lie inside the
+// folder, is refused and logged; the other entries still unpack.
+
+#include "VEXActionLibGlobal.h"
+
+#include <QString>
+
+#include <vector>
+
+// Unpacks the archive into destination (a UTF-8 folder path) or, when destination is null,
+// into the folder that holds the archive; the folder is made when missing. True when the
+// archive could be opened; a file that is not an archive gives false and makes no folder.
+VEXACTIONLIB_EXPORT bool UnZipFile(const QString& zipPath, const char* destination);
+
+// Creates the archive at zipPath (replacing a file of that name) with the listed files in
+// their order, each named by its file name alone and deflated at the default level. A
+// source that cannot be read leaves an empty entry. False when the archive could not be
+// created or written completely; a file already at zipPath then stays as it was.
+VEXACTIONLIB_EXPORT bool ZipFile(const std::vector<QString>& files, const QString& zipPath);
