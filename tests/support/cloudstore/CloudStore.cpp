@@ -173,15 +173,21 @@ bool CloudStore::checkManagementSign(const std::string& header, const std::strin
     return sign(m_secretKey, signedText) == QByteArray::fromStdString(parts[1]);
 }
 
+bool CloudStore::admitUpToken(const std::string& authorization, Policy& policy, Answer& out)
+{
+    if (checkUpToken(authorization, policy))
+        return true;
+    ++m_refusedAuthorizations;
+    out = refusal(401, "bad token");
+    return false;
+}
+
 void CloudStore::onBlock(const std::string& sizeText, const std::string& authorization, const std::string& body,
                          Answer& out)
 {
     Policy policy;
-    if (!checkUpToken(authorization, policy)) {
-        ++m_refusedAuthorizations;
-        out = refusal(401, "bad token");
+    if (!admitUpToken(authorization, policy, out))
         return;
-    }
     size_t size = 0;
     if (!toSize(sizeText, size) || size != body.size()) {
         out = refusal(400, "the block's size does not match its body");
@@ -213,11 +219,8 @@ void CloudStore::onMakeFile(const std::string& sizeText, const std::string& enco
                             const std::string& authorization, const std::string& body, Answer& out)
 {
     Policy policy;
-    if (!checkUpToken(authorization, policy)) {
-        ++m_refusedAuthorizations;
-        out = refusal(401, "bad token");
+    if (!admitUpToken(authorization, policy, out))
         return;
-    }
     size_t size = 0;
     QByteArray key;
     if (!toSize(sizeText, size) || !fromB64url(encodedKey, key) || key.isEmpty()) {

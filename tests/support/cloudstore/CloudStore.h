@@ -85,6 +85,8 @@ private:
         long long deadline = 0;
     };
     bool checkUpToken(const std::string& authorization, Policy& policy) const;
+    // checkUpToken, counting and answering a refusal.
+    bool admitUpToken(const std::string& authorization, Policy& policy, Answer& out);
     bool checkManagementSign(const std::string& authorization, const std::string& path,
                              const std::string& body) const;
 
