@@ -3,6 +3,7 @@
 #include "CMessageBox.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -33,6 +34,12 @@ QString fixturePath(const QString& name)
 QString binaryDir()
 {
     return QStringLiteral(NELVO_BINARY_DIR);
+}
+
+bool saveArtifact(const QImage& image, const QString& fileName)
+{
+    const QString folder = binaryDir() + QStringLiteral("/artifacts");
+    return !image.isNull() && QDir().mkpath(folder) && image.save(folder + QLatin1Char('/') + fileName);
 }
 
 QByteArray readFile(const QString& path)

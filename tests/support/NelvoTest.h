@@ -2,6 +2,7 @@
 // Helpers shared by the test programs.
 #include <QApplication>
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QtTest>
 
@@ -16,6 +17,8 @@ void prepareEnvironment();
 QString fixturePath(const QString& name);
 // Folder of the build tree (for generated artifacts).
 QString binaryDir();
+// Saves a screenshot as <build>/artifacts/<fileName>; false when it cannot be written.
+bool saveArtifact(const QImage& image, const QString& fileName);
 
 QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& data);

@@ -83,6 +83,8 @@ private slots:
     void updateAnimation();
 
 private:
+    // showNext and showPrevious: start a move unless one is pending.
+    void requestMove(emPictureFlowDirection direction);
     void clearPendingMove();
 
     PictureFlowPrivate* d;

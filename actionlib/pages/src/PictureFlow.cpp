@@ -151,8 +151,19 @@ void PictureFlow::clear()
 
 void PictureFlow::showPrevious()
 {
+    requestMove(eFlowDirectionPrevious);
+}
+
+void PictureFlow::showNext()
+{
+    requestMove(eFlowDirectionNext);
+}
+
+void PictureFlow::requestMove(emPictureFlowDirection direction)
+{
+    const bool next = direction == eFlowDirectionNext;
     const int c = d->state->centerIndex;
-    if (c <= 0)
+    if (next ? c >= slideCount() - 1 : c <= 0)
         return;
     // A busy lock drops the move, and so does one already pending: moves go one at a time.
     if (!m_moveLock.tryLockForWrite())
@@ -161,36 +172,15 @@ void PictureFlow::showPrevious()
         m_moveLock.unlock();
         return;
     }
-    m_pendingMove = eFlowDirectionPrevious;
+    m_pendingMove = direction;
+    const int along = next ? 1 : -1; // the animator's step of a move this way
     const int step = d->animator->step;
-    if (step > 0)
-        d->animator->start(c);
-    else if (step < 0)
-        d->animator->target = qMax(0, c - 2);
+    if (step == -along)
+        d->animator->start(c); // changes nothing while the animation runs
+    else if (step == along)
+        d->animator->target = next ? qMin(c + 2, slideCount() - 1) : qMax(c - 2, 0);
     else
-        d->animator->start(c - 1);
-    m_moveLock.unlock();
-}
-
-void PictureFlow::showNext()
-{
-    const int c = d->state->centerIndex;
-    if (c >= slideCount() - 1)
-        return;
-    if (!m_moveLock.tryLockForWrite())
-        return;
-    if (m_pendingMove != eFlowDirectionNone) {
-        m_moveLock.unlock();
-        return;
-    }
-    m_pendingMove = eFlowDirectionNext;
-    const int step = d->animator->step;
-    if (step < 0)
-        d->animator->start(c);
-    else if (step > 0)
-        d->animator->target = qMin(c + 2, slideCount() - 1);
-    else
-        d->animator->start(c + 1);
+        d->animator->start(c + along);
     m_moveLock.unlock();
 }
 

@@ -225,10 +225,12 @@ QRect PictureFlowSoftwareRenderer::renderSlide(const SlideInfo& slide, int col1,
         PFreal p2 = PFreal(sh / 2) * PFREAL_ONE + dy / 2;
         const QRgb* ptr = reinterpret_cast<const QRgb*>(src->constScanLine(int(column)));
 
-        if (blend == 256) {
+        // Two points a step, outwards from the horizon, while both stay in view and in the
+        // surface.
+        auto drawColumn = [&](auto point) {
             while (y1 >= 0 && y2 < h && p1 >= 0 && (p2 >> PFREAL_SHIFT) < sh) {
-                *pixel1 = ptr[p1 >> PFREAL_SHIFT];
-                *pixel2 = ptr[p2 >> PFREAL_SHIFT];
+                *pixel1 = point(ptr[p1 >> PFREAL_SHIFT]);
+                *pixel2 = point(ptr[p2 >> PFREAL_SHIFT]);
                 p1 -= dy;
                 p2 += dy;
                 y1--;
@@ -236,18 +238,11 @@ QRect PictureFlowSoftwareRenderer::renderSlide(const SlideInfo& slide, int col1,
                 pixel1 -= stride;
                 pixel2 += stride;
             }
-        } else {
-            while (y1 >= 0 && y2 < h && p1 >= 0 && (p2 >> PFREAL_SHIFT) < sh) {
-                *pixel1 = mix(ptr[p1 >> PFREAL_SHIFT], bg, blend);
-                *pixel2 = mix(ptr[p2 >> PFREAL_SHIFT], bg, blend);
-                p1 -= dy;
-                p2 += dy;
-                y1--;
-                y2++;
-                pixel1 -= stride;
-                pixel2 += stride;
-            }
-        }
+        };
+        if (blend == 256)
+            drawColumn([](QRgb c) { return c; });
+        else
+            drawColumn([bg, blend](QRgb c) { return mix(c, bg, blend); });
     }
     return rect;
 }

@@ -5,7 +5,6 @@
 #include "PictureFlow.h"
 #include "PictureFlowState.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QSignalSpy>
 
@@ -502,16 +501,14 @@ private slots:
         QCOMPARE(shot.size(), QSize(1200, 325));
         // The centre slide stands in the middle above the horizon.
         QVERIFY(shot.pixel(600, 100) != QColor("#404040").rgb());
-        const QString folder = NelvoTest::binaryDir() + "/artifacts";
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(shot.save(folder + "/pictureflow.png"));
+        QVERIFY(NelvoTest::saveArtifact(shot, "pictureflow.png"));
 
         // Half-way into a move, for a look at the turning slides.
         flow.showNext();
         for (int i = 0; i < 8; ++i)
             QMetaObject::invokeMethod(&flow, "updateAnimation");
         flow.render();
-        QVERIFY(flow.grab().toImage().save(folder + "/pictureflow_moving.png"));
+        QVERIFY(NelvoTest::saveArtifact(flow.grab().toImage(), "pictureflow_moving.png"));
     }
 };
 

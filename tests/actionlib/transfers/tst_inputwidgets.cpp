@@ -8,7 +8,6 @@
 #include "CTextEdit.h"
 #include "NelvoTest.h"
 
-#include <QDir>
 #include <QFontMetrics>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -408,9 +407,7 @@ private slots:
         layout->addWidget(tick);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QString folder = NelvoTest::binaryDir() + "/artifacts";
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(window.grab().toImage().save(folder + "/transfers_inputwidgets.png"));
+        QVERIFY(NelvoTest::saveArtifact(window.grab().toImage(), "transfers_inputwidgets.png"));
     }
 };
 

@@ -6,7 +6,6 @@
 
 #include <httplib.h>
 
-#include <QDir>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QTemporaryDir>
@@ -169,9 +168,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(video->loadVideoFile(m_server->url("/media/clip.avi")));
         QTRY_VERIFY_WITH_TIMEOUT(video->mediaPlayer()->position() > 500, 8000);
-        const QString folder = NelvoTest::binaryDir() + "/artifacts";
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(window.grab().toImage().save(folder + "/vexplayer_still_and_video.png"));
+        QVERIFY(NelvoTest::saveArtifact(window.grab().toImage(), "vexplayer_still_and_video.png"));
         video->resetVideoPlayer();
     }
 };

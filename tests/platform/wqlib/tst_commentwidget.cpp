@@ -3,7 +3,6 @@
 #include "CCommentWidget.h"
 #include "NelvoTest.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -136,9 +135,7 @@ private slots:
         box->setReplyToWho(7, "amy");
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QString folder = NelvoTest::binaryDir() + "/artifacts";
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(window.grab().toImage().save(folder + "/wqlib_commentwidget.png"));
+        QVERIFY(NelvoTest::saveArtifact(window.grab().toImage(), "wqlib_commentwidget.png"));
     }
 };
 

@@ -3,7 +3,6 @@
 #include "NelvoTest.h"
 #include "VEXMultiPage.h"
 
-#include <QDir>
 #include <QSignalSpy>
 
 class TestVEXMultiPage : public QObject
@@ -134,9 +133,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QImage shot = window.grab().toImage();
-        const QString folder = NelvoTest::binaryDir() + "/artifacts";
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(shot.save(folder + "/wqlib_multipage.png"));
+        QVERIFY(NelvoTest::saveArtifact(shot, "wqlib_multipage.png"));
     }
 };
 
