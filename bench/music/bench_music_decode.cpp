@@ -1,6 +1,9 @@
 // Times Wave::LoadData (decode, WAV working copy, waveform, tempo) on a 5-minute 44.1 kHz
-// stereo MP3 beside `mpg123 -w` (decode to WAV) on the same file in the same run.
-// Needs sox, lame and mpg123. Usage: bench_music_decode [seconds] [runs]
+// stereo MP3 beside `mpg123 -w` (decode to WAV) on the same file in the same run, first
+// on every CPU and then with the process (and so mpg123) pinned to one; then loads a
+// 60-minute MP3 in a child process and prints its peak memory against the decoded size.
+// Targets: within 1.5x of mpg123 both ways; peak under 1.3x the decoded size.
+// Needs sox, lame and mpg123. Usage: bench_music_decode [seconds] [runs] [long minutes]
 #include "CConfigs.h"
 #include "Wave.h"
 
@@ -15,7 +18,14 @@
 #include <cstdio>
 #include <limits>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace {
+
+constexpr double kTimeTarget = 1.5;
+constexpr double kMemoryTarget = 1.3;
 
 bool run(const QString& program, const QStringList& args)
 {
@@ -30,6 +40,93 @@ bool run(const QString& program, const QStringList& args)
     return true;
 }
 
+// A beat over two drifting tones, so that every stage has real work to do.
+bool makeMp3(const QString& dir, int seconds, const QString& mp3, bool infoTag)
+{
+    const QString wav = dir + QStringLiteral("/source.wav");
+    QStringList lame{"--quiet", "--cbr", "-b", "128"};
+    if (!infoTag)
+        lame << "-t"; // copies of the stream then join into one longer stream
+    const bool ok = run(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth",
+                                                QString::number(seconds), "sine", "220-440", "sine", "330-660",
+                                                "tremolo", "2", "90", "vol", "0.5"})
+        && run(QStringLiteral("lame"), lame + QStringList{wav, mp3});
+    QFile::remove(wav);
+    return ok;
+}
+
+// The kB of a "VmHWM:" or "VmRSS:" line of /proc/self/status; 0 where there is none.
+long statusKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The child's part: one load, then its peak memory and the decoded size on stdout.
+int measurePeak(const QString& mp3)
+{
+    const long baseKb = statusKb("VmHWM:");
+    Wave wave;
+    wave.SetMaxSeconds(2 * 3600); // the joined copies run a little past the hour
+    if (!wave.LoadData(mp3.toUtf8())) {
+        std::fprintf(stderr, "Wave::LoadData failed\n");
+        return 1;
+    }
+    std::printf("%ld %ld %llu %d\n", baseKb, statusKb("VmHWM:"),
+                static_cast<unsigned long long>(wave.GetPcmByteCount()), wave.GetTime());
+    QFile::remove(wave.GetWavePath());
+    return 0;
+}
+
+struct Timing
+{
+    qint64 mpg123Ms = std::numeric_limits<qint64>::max();
+    qint64 waveMs = std::numeric_limits<qint64>::max();
+    int tempo = 0;
+    quint64 points = 0;
+};
+
+bool timeLoads(const QString& mp3, const QString& mpg123Out, int runs, Timing& t)
+{
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!run(QStringLiteral("mpg123"), {"-q", "-w", mpg123Out, mp3}))
+            return false;
+        t.mpg123Ms = std::min(t.mpg123Ms, timer.elapsed());
+        QFile::remove(mpg123Out);
+
+        Wave wave;
+        timer.restart();
+        if (!wave.LoadData(mp3.toUtf8())) {
+            std::fprintf(stderr, "Wave::LoadData failed\n");
+            return false;
+        }
+        t.waveMs = std::min(t.waveMs, timer.elapsed());
+        t.tempo = wave.GetTempo();
+        t.points = quint64(wave.GetSimplePoints().size());
+        QFile::remove(wave.GetWavePath());
+    }
+    return true;
+}
+
+bool pinToOneCpu()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(0, &set);
+    return sched_setaffinity(0, sizeof(set), &set) == 0;
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -37,57 +134,77 @@ int main(int argc, char* argv[])
     QStandardPaths::setTestModeEnabled(true); // keep the working copy out of the user's folders
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("NelvotronBench"));
+    if (argc == 3 && qstrcmp(argv[1], "--peak") == 0)
+        return measurePeak(QString::fromLocal8Bit(argv[2]));
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 300;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const int longMinutes = argc > 3 ? std::max(1, atoi(argv[3])) : 60;
 
     for (const char* tool : {"sox", "lame", "mpg123"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-            std::printf("skipped: %s is not installed\n", tool);
-            return 0;
+            std::printf("cannot run: %s is not installed\n", tool);
+            return 1;
         }
 
     QTemporaryDir dir;
-    const QString wav = dir.filePath(QStringLiteral("source.wav"));
     const QString mp3 = dir.filePath(QStringLiteral("bench.mp3"));
     const QString mpg123Out = dir.filePath(QStringLiteral("mpg123.wav"));
     std::printf("making %d s of 44.1 kHz stereo MP3 (128 kbit/s)...\n", seconds);
-    std::fflush(stdout);
-    // A beat over two drifting tones, so that every stage has real work to do.
-    if (!run(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth",
-                                     QString::number(seconds), "sine", "220-440", "sine", "330-660",
-                                     "tremolo", "2", "90", "vol", "0.5"})
-        || !run(QStringLiteral("lame"), {"--quiet", "--cbr", "-b", "128", wav, mp3}))
+    if (!makeMp3(dir.path(), seconds, mp3, true))
         return 1;
-    QFile::remove(wav);
 
-    qint64 bestMpg123 = std::numeric_limits<qint64>::max();
-    qint64 bestWave = std::numeric_limits<qint64>::max();
-    int tempo = 0;
-    quint64 points = 0;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        if (!run(QStringLiteral("mpg123"), {"-q", "-w", mpg123Out, mp3}))
-            return 1;
-        bestMpg123 = std::min(bestMpg123, t.elapsed());
-        QFile::remove(mpg123Out);
-
-        Wave wave;
-        t.restart();
-        if (!wave.LoadData(mp3.toUtf8())) {
-            std::fprintf(stderr, "Wave::LoadData failed\n");
+    bool allWithin = true;
+    for (const bool pinned : {false, true}) {
+        if (pinned && !pinToOneCpu()) {
+            std::printf("cannot pin the process to one CPU\n");
             return 1;
         }
-        bestWave = std::min(bestWave, t.elapsed());
-        tempo = wave.GetTempo();
-        points = quint64(wave.GetSimplePoints().size());
-        QFile::remove(wave.GetWavePath());
+        Timing t;
+        if (!timeLoads(mp3, mpg123Out, runs, t))
+            return 1;
+        const double ratio = t.mpg123Ms > 0 ? double(t.waveMs) / double(t.mpg123Ms) : 0.0;
+        allWithin &= ratio <= kTimeTarget;
+        std::printf("%s:\n", pinned ? "pinned to one CPU" : "all CPUs");
+        std::printf("  mpg123 -w          : %6lld ms (best of %d)\n", static_cast<long long>(t.mpg123Ms), runs);
+        std::printf("  Wave::LoadData     : %6lld ms (best of %d; %llu points, tempo %d)\n",
+                    static_cast<long long>(t.waveMs), runs, static_cast<unsigned long long>(t.points), t.tempo);
+        std::printf("  ratio              : %.2fx (target: within %.1fx)\n", ratio, kTimeTarget);
     }
+    QFile::remove(mp3);
 
-    const double ratio = bestMpg123 > 0 ? double(bestWave) / double(bestMpg123) : 0.0;
-    std::printf("mpg123 -w            : %6lld ms (best of %d)\n", static_cast<long long>(bestMpg123), runs);
-    std::printf("Wave::LoadData       : %6lld ms (best of %d; %llu points, tempo %d)\n",
-                static_cast<long long>(bestWave), runs, static_cast<unsigned long long>(points), tempo);
-    std::printf("ratio                : %.2fx (target: within 1.5x)\n", ratio);
+    // An hour of music: one minute encoded without its info frame, joined end to end.
+    std::printf("making %d min of the same MP3...\n", longMinutes);
+    const QString minute = dir.filePath(QStringLiteral("minute.mp3"));
+    const QString hour = dir.filePath(QStringLiteral("long.mp3"));
+    if (!makeMp3(dir.path(), 60, minute, false))
+        return 1;
+    {
+        QFile in(minute);
+        QFile out(hour);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+            return 1;
+        const QByteArray bytes = in.readAll();
+        for (int i = 0; i < longMinutes; ++i)
+            out.write(bytes);
+    }
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {"--peak", hour});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return 1;
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 4)
+        return 1;
+    const double baseMiB = fields[0].toDouble() / 1024;
+    const double peakMiB = fields[1].toDouble() / 1024;
+    const double decodedMiB = fields[2].toDouble() / (1024 * 1024);
+    const double memoryRatio = decodedMiB > 0 ? peakMiB / decodedMiB : 0.0;
+    allWithin &= memoryRatio < kMemoryTarget;
+    std::printf("%s s of music:\n", fields[3].constData());
+    std::printf("  decoded size       : %8.1f MiB\n", decodedMiB);
+    std::printf("  peak memory        : %8.1f MiB (%.1f MiB before loading)\n", peakMiB, baseMiB);
+    std::printf("  ratio              : %.2fx (target: under %.1fx)\n", memoryRatio, kMemoryTarget);
+    std::printf("%s\n", allWithin ? "all targets met" : "some targets missed");
     return 0;
 }

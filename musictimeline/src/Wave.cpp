@@ -175,13 +175,24 @@ bool Wave::decodeToWave(Music& music, const QString& partPath, MiniBPM& tempo)
     const quint64 frameBytes = quint64(music.channels) * bytesPerSample;
     const quint64 maxBytes = quint64(m_maxSeconds) * quint64(music.sampleRate) * frameBytes;
 
-    // Start from the decoder's estimate, but never trust it for more than a bounded block.
+    // Room for the whole track at once, so that the buffer never has to grow: growing
+    // copies the audio (a buffer advised to use huge pages can no longer be moved by
+    // remapping), briefly holding it twice. The size comes from the decoder's estimate of
+    // the length, with a margin; only the pages the audio reaches are backed by memory, so
+    // an estimate too long (a crafted header can claim anything) costs address space
+    // only, bounded by the longest music accepted, and one too short costs growing.
     const off_t estimatedFrames = mpg123_length(m_decoder);
-    quint64 capacity = estimatedFrames > 0
-        ? std::min<quint64>(quint64(estimatedFrames), maxBytes / frameBytes + 1) * frameBytes
-        : 0;
-    capacity = std::min(std::min(capacity, maxBytes), kMaxInitialBytes) + kReadChunk;
+    quint64 capacity = std::min(maxBytes, kMaxInitialBytes);
+    if (estimatedFrames > 0) {
+        const quint64 estimate = std::min<quint64>(quint64(estimatedFrames), maxBytes / frameBytes + 1) * frameBytes;
+        capacity = std::min(maxBytes, estimate + estimate / 16 + quint64(music.sampleRate) * frameBytes);
+    }
+    capacity += kReadChunk;
     music.pcm.reset(static_cast<unsigned char*>(std::malloc(size_t(capacity))));
+    if (!music.pcm && capacity > kMaxInitialBytes + kReadChunk) {
+        capacity = kMaxInitialBytes + kReadChunk; // no such room: start smaller and grow
+        music.pcm.reset(static_cast<unsigned char*>(std::malloc(size_t(capacity))));
+    }
     adviseHugePages(music.pcm.get(), size_t(capacity));
 
     std::vector<float> tempoInput;
