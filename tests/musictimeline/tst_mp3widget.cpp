@@ -10,6 +10,7 @@
 #include "wqObserver.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QResource>
 #include <QScrollBar>
@@ -634,6 +635,9 @@ void TestMP3Widget::bandsMatchPenDrawing()
     wave.fill(QColor(51, 51, 51));
     layer.onDrawActionFrame(&wave);
     QVERIFY(wave.toImage() == penGroupLines(widget, manager, lines));
+
+    const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_");
+    QVERIFY(NelvoTest::saveArtifact(container.grab().toImage(), "timeline_bands_" + name + ".png"));
 }
 
 void TestMP3Widget::frameUnderCursor_data()
