@@ -15,17 +15,25 @@ public:
     // ("Nelvix.xml") into the robot folder from the shipped resources when it is missing.
     static CConfigs* instance();
 
+    // Gives the working folders of one running instance (music, wave, temp, preview images,
+    // recommend images) a sub-folder of their own, keyed by the instance's id, so that
+    // instances started side by side never empty each other's files. Called once at
+    // start-up before those folders are used; an empty id gives the shared folders.
+    static void setInstanceId(const QString& id);
+    // The sub-folder name of the instance ("" without an instance id).
+    static QString instanceKey();
+
     static QString getLocalBaseDir();         // the data folder itself
     static QString getLocalActLibDir();       // "actlib"
-    static QString getLocalMusicDir();        // "Music"
-    static QString getLocalWaveDir();         // "Wave"
-    static QString getLocalTempDir();         // "Temp"
+    static QString getLocalMusicDir();        // "Music[/<instance key>]"
+    static QString getLocalWaveDir();         // "Wave[/<instance key>]"
+    static QString getLocalTempDir();         // "Temp[/<instance key>]"
     static QString getLocalCusTemplateDir();  // "CusTemplate"
     static QString getLocalDefaultTemplateDir(); // shipped: res/defaultTemplate
     static QString getLocalDownloadDir();     // "Download"
     static QString getLocalLanguageDir();     // shipped: res/languages
-    static QString getLocalPreviewImgDir();   // "PreviewImage"
-    static QString getLocalRecommendImgDir(); // "RecommendImage"
+    static QString getLocalPreviewImgDir();   // "PreviewImage[/<instance key>]"
+    static QString getLocalRecommendImgDir(); // "RecommendImage[/<instance key>]"
     static QString getLocalDetailedImageDir();// "DetailedImage"
     static QString getLocalLogDir();          // "Log"
     static QString getLocalConfigDir();       // "Config"

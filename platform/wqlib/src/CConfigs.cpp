@@ -1,9 +1,12 @@
 #include "CConfigs.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QStandardPaths>
 
 namespace {
@@ -19,6 +22,25 @@ QString ensured(const QString& path)
 QString dataSubDir(const QString& name)
 {
     return ensured(CConfigs::getLocalBaseDir() + QLatin1Char('/') + name);
+}
+
+struct InstanceKey
+{
+    QMutex mutex;
+    QString key;
+};
+
+InstanceKey& instanceKeyState()
+{
+    static InstanceKey state;
+    return state;
+}
+
+// A working folder of this instance: its own sub-folder once an instance id is set.
+QString instanceSubDir(const QString& name)
+{
+    const QString key = CConfigs::instanceKey();
+    return dataSubDir(key.isEmpty() ? name : name + QLatin1Char('/') + key);
 }
 
 QString joined(const QString& dir, const QString& name)
@@ -56,6 +78,26 @@ CConfigs* CConfigs::instance()
     return &configs;
 }
 
+void CConfigs::setInstanceId(const QString& id)
+{
+    QString key;
+    if (!id.isEmpty()) {
+        // The id is a folder path: a digest keeps the name short and free of separators.
+        key = QString::fromLatin1(
+            QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    }
+    InstanceKey& state = instanceKeyState();
+    QMutexLocker lock(&state.mutex);
+    state.key = key;
+}
+
+QString CConfigs::instanceKey()
+{
+    InstanceKey& state = instanceKeyState();
+    QMutexLocker lock(&state.mutex);
+    return state.key;
+}
+
 QString CConfigs::getLocalBaseDir()
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -70,13 +112,13 @@ QString CConfigs::getResDir()
 }
 
 QString CConfigs::getLocalActLibDir() { return dataSubDir(QStringLiteral("actlib")); }
-QString CConfigs::getLocalMusicDir() { return dataSubDir(QStringLiteral("Music")); }
-QString CConfigs::getLocalWaveDir() { return dataSubDir(QStringLiteral("Wave")); }
-QString CConfigs::getLocalTempDir() { return dataSubDir(QStringLiteral("Temp")); }
+QString CConfigs::getLocalMusicDir() { return instanceSubDir(QStringLiteral("Music")); }
+QString CConfigs::getLocalWaveDir() { return instanceSubDir(QStringLiteral("Wave")); }
+QString CConfigs::getLocalTempDir() { return instanceSubDir(QStringLiteral("Temp")); }
 QString CConfigs::getLocalCusTemplateDir() { return dataSubDir(QStringLiteral("CusTemplate")); }
 QString CConfigs::getLocalDownloadDir() { return dataSubDir(QStringLiteral("Download")); }
-QString CConfigs::getLocalPreviewImgDir() { return dataSubDir(QStringLiteral("PreviewImage")); }
-QString CConfigs::getLocalRecommendImgDir() { return dataSubDir(QStringLiteral("RecommendImage")); }
+QString CConfigs::getLocalPreviewImgDir() { return instanceSubDir(QStringLiteral("PreviewImage")); }
+QString CConfigs::getLocalRecommendImgDir() { return instanceSubDir(QStringLiteral("RecommendImage")); }
 QString CConfigs::getLocalDetailedImageDir() { return dataSubDir(QStringLiteral("DetailedImage")); }
 QString CConfigs::getLocalLogDir() { return dataSubDir(QStringLiteral("Log")); }
 QString CConfigs::getLocalConfigDir() { return dataSubDir(QStringLiteral("Config")); }
