@@ -3,6 +3,7 @@
 #include "ActItemData.h"
 
 #include "ActionBlockDataManager.h"
+#include "ActionTimeLimits.h"
 #include "ByteRecordReader.h"
 #include "ILayerOptionHandler.h"
 #include "ILayerUI.h"
@@ -412,7 +413,9 @@ ILayerOptionHandler* CUILayerManager::musicPanel()
 
 void CUILayerManager::SetTimeScaleValues(int scale)
 {
-    m_nTimeScale = scale;
+    // Project data sets the scale: held to the range every time conversion can take.
+    m_nTimeScale = ActionTimeLimits::clampScale(scale);
+    scale = m_nTimeScale;
     if (ILayerOptionHandler* panel = musicPanel())
         panel->SetTimeScale(scale);
 }

@@ -6,6 +6,7 @@
 #include "ProjectBytes.h"
 
 #include "ActionBlockDataManager.h"
+#include "ActionTimeLimits.h"
 #include "CConfigs.h"
 #include "CMessageBox.h"
 #include "IGroupDataPlay.h"
@@ -446,8 +447,8 @@ void TestMusicLayer::realPanelIsMadeAndReleased()
     QVERIFY(widget.isNull());
 }
 
-// Project data may carry group times near the float range: the timeline's width in pixels
-// still fits its int scroll range.
+// Project data may carry group times near the float range: they reach the timeline held to
+// the data model's range, and its width in pixels fits its int scroll range.
 void TestMusicLayer::hugeGroupTimesKeepTimelineWidthAnInt()
 {
     IUILayerManager* manager = nullptr;
@@ -460,7 +461,7 @@ void TestMusicLayer::hugeGroupTimesKeepTimelineWidthAnInt()
     manager->SetData(bytes.data(), bytes.size());
     auto* panel = static_cast<MainWidget*>(manager->FindLayer(ACTION_LAYER_MUSIC)->GetOptionHandler());
     MP3Widget* timeline = panel->GetMP3Widget();
-    QVERIFY(timeline->GetCellCount() > 1000000);
+    QCOMPARE(timeline->GetLength(), qint64(ActionTimeLimits::MaxUnits / 100 + 5));
     QVERIFY(qint64(timeline->GetCellCount()) * timeline->GetCellPitch() + timeline->width() <= INT_MAX);
     manager->ReleaseConnection();
 }

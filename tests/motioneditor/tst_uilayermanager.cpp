@@ -5,6 +5,7 @@
 #include "ProjectBytes.h"
 
 #include "ActionBlockDataManager.h"
+#include "ActionTimeLimits.h"
 #include "AesParser.h"
 #include "ILayerUI.h"
 #include "IUILayerManager.h"
@@ -16,6 +17,7 @@
 
 #include <QSet>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -142,6 +144,7 @@ private slots:
     void layerUnderPixel();
     void scrolling();
     void releasingLayerData();
+    void hostileTimesAreClampedOnEntry();
 };
 
 void TestUILayerManager::init()
@@ -275,6 +278,8 @@ void TestUILayerManager::timeBlock_data()
     QTest::newRow("8 bytes") << timePayload(10, 300) << 10 << 300;
     QTest::newRow("scale 0 keeps the default") << timePayload(0, 300) << 10 << 300;
     QTest::newRow("negative scale keeps the default") << timePayload(-5, 300) << 10 << 300;
+    QTest::newRow("scale past the range is held to it") << timePayload(101, 300) << 100 << 300;
+    QTest::newRow("huge scale") << timePayload(INT_MAX, 300) << 100 << 300;
     // Nothing read: the timeline keeps the previous project's values.
     QTest::newRow("6 bytes are not a time block") << QByteArray(6, '\x01') << 40 << 1;
     QTest::newRow("longer block: first two ints") << timePayload(25, 7) + i32(99) << 25 << 7;
@@ -536,6 +541,39 @@ void TestUILayerManager::releasingLayerData()
 
     QVERIFY(setExact(*manager, inOrder(timePayload(10, 300), musicLayer(), sampleMotionLayer())));
     QCOMPARE(projectOf(*manager), inOrder(timePayload(10, 300), musicLayer(), sampleMotionLayer()));
+}
+
+// NaN, infinite and huge times of a project are held to the data model's range as they are
+// read, so that the timeline that draws them converts only sane values to pixels.
+void TestUILayerManager::hostileTimesAreClampedOnEntry()
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    FakeLayout layout;
+    ManagerPtr manager = makeManager(&layout);
+    QVERIFY(setExact(*manager, inOrder(timePayload(INT_MAX, INT_MAX),
+                                       layer({group(1, nan, inf, "song", {frame(1, inf, 1e38f, "t", {})}, "music")}),
+                                       layer({group(1, 0, 3e30f, "G", {frame(1, 1e30f, 1e30f, "F", {{1, 90}}),
+                                                                      frame(2, -inf, inf, "F", {{1, 90}})}),
+                                              group(2, -inf, nan, "H", {frame(1, nan, nan, "F", {})})}))));
+    QCOMPARE(manager->GetTimeScaleValues(), ActionTimeLimits::MaxScale);
+    for (int type : {ACTION_LAYER_MOTION, ACTION_LAYER_MUSIC}) {
+        const CActionBlockDataManager* model = manager->FindLayer(type)->GetActionBlockDataManager();
+        QVERIFY(model && model->GetCount() > 0);
+        for (int g = 0; g < model->GetCount(); ++g) {
+            const CActionBlockGroupManager* group = model->GetAt(g);
+            for (float t : {group->GetStartTime(), group->GetEndTime(), group->GetActionAllTimeSum()})
+                QVERIFY2(t >= 0 && t <= ActionTimeLimits::MaxUnits, qPrintable(QString::number(t)));
+            for (int f = 0; f < group->GetActionCount(); ++f) {
+                const float run = group->GetAt(f)->GetRunTime();
+                QVERIFY(run >= 0 && run <= ActionTimeLimits::MaxUnits);
+            }
+        }
+    }
+    // The music panel draws the groups at these times.
+    QWidget* panel = manager->FindLayer(ACTION_LAYER_MUSIC)->GetOptionHandler()->GetWidget();
+    panel->resize(1200, 300);
+    QVERIFY(!panel->grab().isNull());
 }
 
 NELVO_TEST_MAIN(TestUILayerManager)

@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CActionBlockDataManager;
@@ -59,11 +60,19 @@ private:
     ~VEXUndoRedoManager() override;
 
     void operationCompleted(CUndoOperation* operation);
+    // The recorded states a new step of that code most likely starts from: the state after
+    // the newest done step of the code, and the state before the next step to redo.
+    std::vector<const CUndoState*> statesToShare(Constants::emOperateCode code) const;
     // Steps and states that leave the lists may still be pointed to by undo messages that
     // receivers posted to themselves; they are freed only after those events are handled.
     void retire(std::unique_ptr<CUndoOperation> operation);
     void retire(std::unique_ptr<CUndoState> state);
+    // Sends a state on the bus; what its lParam points to stays until the receivers have
+    // handled the message.
+    void send(int message, CUndoOperation* operation, CUndoState* state);
+    // Posts a reclaim behind every event posted so far on this thread.
     void scheduleReclaim();
+    bool isInFlight(const CUndoState* state) const;
     void emitSizes();
 
     std::vector<std::unique_ptr<CUndoOperation>> m_pending;
@@ -71,5 +80,8 @@ private:
     std::vector<std::unique_ptr<CUndoOperation>> m_redo;
     std::vector<std::unique_ptr<CUndoOperation>> m_retiredOperations;
     std::vector<std::unique_ptr<CUndoState>> m_retiredStates;
-    bool m_reclaimPosted = false;
+    // States sent in an undo or redo message, with the number of their sending.
+    std::unordered_map<const CUndoState*, quint64> m_inFlight;
+    quint64 m_sendCount = 0;
+    int m_reclaimsPosted = 0;
 };

@@ -1,5 +1,6 @@
 #include "ActionBlockData.h"
 
+#include "ActionTimeLimits.h"
 #include "ByteRecordReader.h"
 
 #include <cstring>
@@ -69,8 +70,8 @@ bool CActionBlockData::SetData(const char* data, int length)
             return false;
     }
     m_nID = id;
-    m_fRunTime = runTime;
-    m_fAllTime = allTime;
+    m_fRunTime = ActionTimeLimits::clampUnits(runTime);
+    m_fAllTime = ActionTimeLimits::clampUnits(allTime);
     std::memcpy(m_description, name, DescriptionBytes);
     SetExtBlockData(ext, extLength);
     return true;

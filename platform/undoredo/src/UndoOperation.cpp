@@ -9,24 +9,48 @@
 
 namespace {
 
+// The data model as its project records: a step keeps the bytes (far smaller than the
+// model itself, and shared with the neighbouring step that records the same state), and
+// builds the model an undo message points to only when it is sent.
 class CMotionDataState : public CUndoState
 {
 public:
     CMotionDataState(const CActionBlockDataManager& source, int column)
     {
-        // A byte-exact copy through the model's own project records.
         char* bytes = nullptr;
         int length = 0;
         source.GetData(&bytes, length);
-        m_copy.SetData(bytes, length);
+        m_bytes = QByteArray(bytes, length);
         delete[] bytes;
         m_record.nColumn = column;
-        m_record.pDataManager = &m_copy;
     }
-    long lParam() override { return long(reinterpret_cast<intptr_t>(&m_record)); }
+    long lParam() override
+    {
+        if (!m_copy) {
+            m_copy = std::make_unique<CActionBlockDataManager>();
+            m_copy->SetData(m_bytes.constData(), m_bytes.size());
+        }
+        m_record.pDataManager = m_copy.get();
+        return long(reinterpret_cast<intptr_t>(&m_record));
+    }
+    void releaseTransient() override
+    {
+        m_copy.reset();
+        m_record.pDataManager = nullptr;
+    }
+    bool adoptSnapshotOf(const CUndoState& other) override
+    {
+        const auto* same = dynamic_cast<const CMotionDataState*>(&other);
+        if (!same || same->m_bytes != m_bytes)
+            return false;
+        m_bytes = same->m_bytes; // implicitly shared from now on
+        return true;
+    }
+    QByteArray snapshot() const override { return m_bytes; }
 
 private:
-    CActionBlockDataManager m_copy;
+    QByteArray m_bytes;
+    std::unique_ptr<CActionBlockDataManager> m_copy;
     STMotionData m_record;
 };
 
@@ -107,11 +131,15 @@ CUndoOperation::CUndoOperation(VEXUndoRedoManager* manager, Constants::emOperate
 CUndoOperation::~CUndoOperation() = default;
 
 bool CUndoOperation::replace(std::unique_ptr<CUndoState>& slot, const void* payload,
-                             int param)
+                             int param, const std::vector<const CUndoState*>& shareable)
 {
     std::unique_ptr<CUndoState> state = CUndoState::make(m_code, payload, param);
     if (!state)
         return false;
+    for (const CUndoState* other : shareable) {
+        if (other && state->adoptSnapshotOf(*other))
+            break;
+    }
     // A state already sent in an undo message stays alive until that message is handled.
     if (slot)
         m_manager->retire(std::move(slot));
@@ -121,12 +149,13 @@ bool CUndoOperation::replace(std::unique_ptr<CUndoState>& slot, const void* payl
 
 bool CUndoOperation::cloneDataBeforeChanged(const void* payload, int param)
 {
-    return replace(m_before, payload, param);
+    // The state before this change is usually the state after the previous one.
+    return replace(m_before, payload, param, m_manager->statesToShare(m_code));
 }
 
 bool CUndoOperation::cloneDataAfterChanged(const void* payload, int param)
 {
-    if (!m_before || !replace(m_after, payload, param))
+    if (!m_before || !replace(m_after, payload, param, {m_before.get()}))
         return false;
     m_manager->operationCompleted(this);
     return true;

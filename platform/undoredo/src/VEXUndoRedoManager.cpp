@@ -20,6 +20,14 @@ QEvent::Type reclaimEventType()
     return type;
 }
 
+// Frees what no message sent up to its posting still points to.
+class CReclaimEvent : public QEvent
+{
+public:
+    explicit CReclaimEvent(quint64 sentUpTo) : QEvent(reclaimEventType()), sentUpTo(sentUpTo) {}
+    const quint64 sentUpTo;
+};
+
 } // namespace
 
 VEXUndoRedoManager* VEXUndoRedoManager::getInstance()
@@ -58,6 +66,20 @@ void VEXUndoRedoManager::operationCompleted(CUndoOperation* operation)
     emitSizes();
 }
 
+std::vector<const CUndoState*> VEXUndoRedoManager::statesToShare(Constants::emOperateCode code) const
+{
+    std::vector<const CUndoState*> states;
+    for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it) {
+        if ((*it)->getOperateCode() == code) {
+            states.push_back((*it)->afterState());
+            break;
+        }
+    }
+    if (!m_redo.empty() && m_redo.back()->getOperateCode() == code)
+        states.push_back(m_redo.back()->beforeState());
+    return states;
+}
+
 bool VEXUndoRedoManager::executeUndoOperation()
 {
     if (m_undo.empty())
@@ -66,8 +88,7 @@ bool VEXUndoRedoManager::executeUndoOperation()
     m_redo.push_back(std::move(m_undo.back()));
     m_undo.pop_back();
     emitSizes();
-    wqLib::NotifyObservers(WM_MSG_EXECUTE_UNDO, uint(operation->getOperateCode()), 0,
-                           operation->beforeParam());
+    send(WM_MSG_EXECUTE_UNDO, operation, operation->beforeState());
     return true;
 }
 
@@ -79,8 +100,7 @@ bool VEXUndoRedoManager::executeRedoOperation()
     m_undo.push_back(std::move(m_redo.back()));
     m_redo.pop_back();
     emitSizes();
-    wqLib::NotifyObservers(WM_MSG_EXECUTE_REDO, uint(operation->getOperateCode()), 0,
-                           operation->afterParam());
+    send(WM_MSG_EXECUTE_REDO, operation, operation->afterState());
     return true;
 }
 
@@ -106,7 +126,8 @@ void VEXUndoRedoManager::retire(std::unique_ptr<CUndoOperation> operation)
     if (!operation)
         return;
     m_retiredOperations.push_back(std::move(operation));
-    scheduleReclaim();
+    if (m_reclaimsPosted == 0)
+        scheduleReclaim();
 }
 
 void VEXUndoRedoManager::retire(std::unique_ptr<CUndoState> state)
@@ -114,17 +135,31 @@ void VEXUndoRedoManager::retire(std::unique_ptr<CUndoState> state)
     if (!state)
         return;
     m_retiredStates.push_back(std::move(state));
+    if (m_reclaimsPosted == 0)
+        scheduleReclaim();
+}
+
+void VEXUndoRedoManager::send(int message, CUndoOperation* operation, CUndoState* state)
+{
+    // Counted before the message goes out: a reclaim handled while the receivers are being
+    // told (an observer may run the event loop) was posted earlier and leaves this alone.
+    m_inFlight[state] = ++m_sendCount;
+    wqLib::NotifyObservers(message, uint(operation->getOperateCode()), 0,
+                           state ? state->lParam() : 0);
     scheduleReclaim();
+}
+
+bool VEXUndoRedoManager::isInFlight(const CUndoState* state) const
+{
+    return state && m_inFlight.count(state) > 0;
 }
 
 void VEXUndoRedoManager::scheduleReclaim()
 {
-    if (m_reclaimPosted)
-        return;
-    m_reclaimPosted = true;
+    ++m_reclaimsPosted;
     // The lowest priority puts the reclaim behind every event already posted on this
     // thread, among them the undo messages that receivers posted to themselves.
-    QCoreApplication::postEvent(this, new QEvent(reclaimEventType()), INT_MIN);
+    QCoreApplication::postEvent(this, new CReclaimEvent(m_sendCount), INT_MIN);
 }
 
 void VEXUndoRedoManager::customEvent(QEvent* event)
@@ -133,7 +168,30 @@ void VEXUndoRedoManager::customEvent(QEvent* event)
         QObject::customEvent(event);
         return;
     }
-    m_reclaimPosted = false;
-    m_retiredOperations.clear();
-    m_retiredStates.clear();
+    --m_reclaimsPosted;
+    const quint64 sentUpTo = static_cast<CReclaimEvent*>(event)->sentUpTo;
+    // The messages sent before this reclaim was posted have been handled: what their
+    // states built for them goes.
+    for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
+        if (it->second <= sentUpTo) {
+            if (it->first)
+                const_cast<CUndoState*>(it->first)->releaseTransient();
+            it = m_inFlight.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Retired steps and states go, unless a message sent since still points to them (a
+    // later reclaim, posted with that message, takes them).
+    m_retiredOperations.erase(
+        std::remove_if(m_retiredOperations.begin(), m_retiredOperations.end(),
+                       [this](const std::unique_ptr<CUndoOperation>& operation) {
+                           return !isInFlight(operation->beforeState()) && !isInFlight(operation->afterState());
+                       }),
+        m_retiredOperations.end());
+    m_retiredStates.erase(std::remove_if(m_retiredStates.begin(), m_retiredStates.end(),
+                                         [this](const std::unique_ptr<CUndoState>& state) {
+                                             return !isInFlight(state.get());
+                                         }),
+                          m_retiredStates.end());
 }

@@ -4,10 +4,12 @@
 #include "ProjectBytes.h"
 
 #include "ActionBlockDataManager.h"
+#include "ActionTimeLimits.h"
 #include "AesParser.h"
 #include "Util.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -67,6 +69,8 @@ private slots:
     void refusesMalformed_data();
     void refusesMalformed();
     void truncationAndLengthCorruptionSweep();
+    void outOfRangeTimesAreClamped_data();
+    void outOfRangeTimesAreClamped();
     void writtenDataReadsBackThroughAesParser();
     void selectionQueries_data();
     void selectionQueries();
@@ -154,6 +158,46 @@ void TestActionBlockModel::refusesMalformed()
     QVERIFY(setExact(model, sampleMotionLayer()));
     QVERIFY(!setExact(model, bytes));
     QCOMPARE(modelBytes(model), sampleMotionLayer());
+}
+
+// Times from outside are held to [0, MaxUnits] where they are read (NaN counts as 0), and
+// the frames of a group together to MaxUnits: the timeline converts them to int pixels.
+void TestActionBlockModel::outOfRangeTimesAreClamped_data()
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float max = ActionTimeLimits::MaxUnits;
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("NaN everywhere")
+        << layer({group(1, nan, nan, "G", {frame(1, nan, nan, "F", {})})})
+        << layer({group(1, 0, 0, "G", {frame(1, 0, 0, "F", {})})});
+    QTest::newRow("infinities")
+        << layer({group(1, -inf, inf, "G", {frame(1, inf, -inf, "F", {})})})
+        << layer({group(1, 0, max, "G", {frame(1, max, 0, "F", {})})});
+    QTest::newRow("huge and negative")
+        << layer({group(1, 3e30f, -7, "G", {frame(1, -1, 1e38f, "F", {})})})
+        << layer({group(1, max, 0, "G", {frame(1, 0, max, "F", {})})});
+    QTest::newRow("frames together past the range")
+        << layer({group(1, 0, 100, "G", {plainFrame(1, 600000), plainFrame(2, 600000), plainFrame(3, 50)})})
+        << layer({group(1, 0, 100, "G", {frame(1, 600000, 600000, "Action", {}),
+                                         frame(2, 600000, 400000, "Action", {}),
+                                         frame(3, 50, 0, "Action", {})})});
+    QTest::newRow("in range: unchanged") << sampleMotionLayer() << sampleMotionLayer();
+}
+
+void TestActionBlockModel::outOfRangeTimesAreClamped()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(QByteArray, expected);
+    CActionBlockDataManager model;
+    QVERIFY(setExact(model, payload));
+    const QByteArray written = modelBytes(model);
+    QCOMPARE(written, expected);
+    // What was clamped reads back as it was written.
+    CActionBlockDataManager again;
+    QVERIFY(setExact(again, written));
+    QCOMPARE(modelBytes(again), written);
 }
 
 void TestActionBlockModel::truncationAndLengthCorruptionSweep()

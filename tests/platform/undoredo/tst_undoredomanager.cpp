@@ -6,6 +6,7 @@
 #include "ActionBlockDataManager.h"
 #include "MarkLine.h"
 #include "StringListContainer.h"
+#include "UndoOperation.h"
 #include "VEXUndoRedoManager.h"
 #include "wqEvent.h"
 #include "wqObserver.h"
@@ -135,6 +136,7 @@ private slots:
     void statesOfEachCodeComeBack_data();
     void statesOfEachCodeComeBack();
     void refusesUnusableSteps();
+    void consecutiveStepsShareTheirCommonState();
     void messageIdsStayInCustomRangeApartFromPlayback();
 
 private:
@@ -285,6 +287,52 @@ void TestUndoRedoManager::refusesUnusableSteps()
         QVERIFY(manager()->createOperation(Constants::eOperateMotionData)->cloneDataBeforeChanged(&model, i));
     QCOMPARE(manager()->getUndoListSize(), 0);
     QVERIFY(!manager()->executeUndoOperation());
+}
+
+// A step's before-state is the previous step's after-state: recorded once, shared by both,
+// so that a step costs one copy of the model. The undo that follows still brings back the
+// right states.
+void TestUndoRedoManager::consecutiveStepsShareTheirCommonState()
+{
+    using namespace ProjectBytes;
+    UndoReceiver receiver;
+    CActionBlockDataManager model;
+    const QByteArray first = layer({group(1, 0, 10, "A", {frame(1, 10, 10, "F", {{1, 5}})})});
+    QVERIFY(model.SetData(first.constData(), first.size()));
+    auto record = [&](const QByteArray& next, int column) {
+        auto* step = static_cast<CUndoOperation*>(manager()->createOperation(Constants::eOperateMotionData));
+        step->cloneDataBeforeChanged(&model, column);
+        model.SetData(next.constData(), next.size());
+        step->cloneDataAfterChanged(&model, column);
+        return step;
+    };
+    const QByteArray second = layer({group(1, 0, 10, "A", {frame(1, 10, 10, "F", {{1, 6}})})});
+    const QByteArray third = layer({group(2, 0, 20, "B", {})});
+    CUndoOperation* a = record(second, 100);
+    // Another module's step in between does not stop the sharing.
+    IOperation* marks = manager()->createOperation(Constants::eOperateFrameTime);
+    marks->cloneDataBeforeChanged(IOperation::intPayload(1), 0);
+    marks->cloneDataAfterChanged(IOperation::intPayload(2), 0);
+    CUndoOperation* b = record(third, 200);
+    CUndoOperation* unchanged = record(third, 300);
+
+    QCOMPARE(a->afterState()->snapshot(), second);
+    QCOMPARE(b->beforeState()->snapshot().constData(), a->afterState()->snapshot().constData());
+    QCOMPARE(unchanged->afterState()->snapshot().constData(), unchanged->beforeState()->snapshot().constData());
+    QCOMPARE(unchanged->beforeState()->snapshot().constData(), b->afterState()->snapshot().constData());
+    QVERIFY(a->beforeState()->snapshot().constData() != a->afterState()->snapshot().constData());
+
+    // An edit after an undo starts from the state the undo brought back.
+    QVERIFY(manager()->executeUndoOperation()); // unchanged
+    QVERIFY(manager()->executeUndoOperation()); // b: the model is back at "second"
+    QCoreApplication::processEvents();
+    QVERIFY(model.SetData(second.constData(), second.size()));
+    CUndoOperation* c = record(first, 400);
+    QCOMPARE(c->beforeState()->snapshot(), second);
+    QVERIFY(manager()->executeUndoOperation());
+    QCoreApplication::processEvents();
+    QCOMPARE(receiver.received.size(), 3);
+    QCOMPARE(receiver.received.last(), QStringLiteral("undo 0 %1@400").arg(QString::fromLatin1(second.toHex())));
 }
 
 void TestUndoRedoManager::messageIdsStayInCustomRangeApartFromPlayback()
