@@ -184,8 +184,10 @@ bool Wave::decodeToWave(Music& music, const QString& partPath, MiniBPM& tempo)
     const off_t estimatedFrames = mpg123_length(m_decoder);
     quint64 capacity = std::min(maxBytes, kMaxInitialBytes);
     if (estimatedFrames > 0) {
-        const quint64 estimate = std::min<quint64>(quint64(estimatedFrames), maxBytes / frameBytes + 1) * frameBytes;
-        capacity = std::min(maxBytes, estimate + estimate / 16 + quint64(music.sampleRate) * frameBytes);
+        const quint64 estimate =
+            std::min<quint64>(quint64(estimatedFrames), maxBytes / frameBytes + 1) * frameBytes;
+        const quint64 margin = estimate / 16 + quint64(music.sampleRate) * frameBytes;
+        capacity = std::min(maxBytes, estimate + margin);
     }
     capacity += kReadChunk;
     music.pcm.reset(static_cast<unsigned char*>(std::malloc(size_t(capacity))));
@@ -274,7 +276,8 @@ bool Wave::decodeToWave(Music& music, const QString& partPath, MiniBPM& tempo)
         NelvotronLog::getInstance()->printError(
             QStringLiteral("Music %1 is longer than %2 seconds; refused").arg(music.title).arg(m_maxSeconds));
     else if (error == LoadError::OutOfMemory)
-        NelvotronLog::getInstance()->printError(QStringLiteral("Out of memory decoding music %1").arg(music.title));
+        NelvotronLog::getInstance()->printError(
+            QStringLiteral("Out of memory decoding music %1").arg(music.title));
     else if (error == LoadError::NoAudio)
         NelvotronLog::getInstance()->printError(QStringLiteral("Music %1 holds no audio").arg(music.title));
     return false;
