@@ -8,9 +8,8 @@ struct CRobotModelInfo
     QVector<int> motorIds;
     QVector<int> initAngles; // clamped to 0..180, one per motor id
 
-    // Reads a robot model description; a missing, unreadable or motor-less file gives the
-    // default humanoid, so the view always has servos to show.
+    // Reads a robot model description; a missing, unreadable or motor-less file gives no
+    // servos, as it does for the editor's frame table (getMotorCount): the view and the
+    // table always agree on the servos a pose holds.
     static CRobotModelInfo load(const QString& path);
-    // 16 servos with ids 1..16 at 90 degrees.
-    static CRobotModelInfo defaultHumanoid();
 };

@@ -14,17 +14,5 @@ CRobotModelInfo CRobotModelInfo::load(const QString& path)
         model.initAngles.append(qBound(0, motor->nAngle, 180));
         delete motor;
     }
-    if (model.motorIds.isEmpty())
-        return defaultHumanoid();
-    return model;
-}
-
-CRobotModelInfo CRobotModelInfo::defaultHumanoid()
-{
-    CRobotModelInfo model;
-    for (int id = 1; id <= 16; ++id) {
-        model.motorIds.append(id);
-        model.initAngles.append(90);
-    }
     return model;
 }

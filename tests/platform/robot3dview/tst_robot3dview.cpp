@@ -3,6 +3,7 @@
 #include "CConfigs.h"
 #include "IVEXRobot3DView.h"
 #include "NelvoTest.h"
+#include "RobotModel.h"
 #include "RobotPoseBuffer.h"
 #include "VEXRobot3DContainerWidget.h"
 #include "VEXRobot3DControlWidget.h"
@@ -80,6 +81,15 @@ QString modelPath()
     return CConfigs::getLocalRobotPath(QStringLiteral("Nelvix.xml"));
 }
 
+// A model of the 16-servo humanoid, ids 1..16, every servo at 90 degrees.
+QByteArray humanoidModel()
+{
+    QByteArray xml("<Robot>");
+    for (int id : defaultIds())
+        xml += "<Motor><ID>" + QByteArray::number(id) + "</ID><InitAngle>90</InitAngle></Motor>";
+    return xml + "</Robot>";
+}
+
 struct Host : IVEXRobot3DViewEvent
 {
     int loaded = 0;
@@ -138,8 +148,7 @@ class TestRobot3DView : public QObject
 private slots:
     void init()
     {
-        // Without a model file the view shows the default humanoid.
-        QFile::remove(modelPath());
+        QVERIFY(NelvoTest::writeFile(modelPath(), humanoidModel()));
     }
 
     void factoryReadsRobotModel_data()
@@ -148,20 +157,23 @@ private slots:
         QTest::addColumn<QVector<int>>("ids");
         QTest::addColumn<QVector<int>>("angles");
         QVector<int> ninety(16, 90);
-        QTest::newRow("no model file") << QByteArray() << defaultIds() << ninety;
+        // Without a readable model there are no servos, as in the editor's frame table.
+        QTest::newRow("no model file") << QByteArray() << QVector<int>() << QVector<int>();
+        QTest::newRow("humanoid model") << humanoidModel() << defaultIds() << ninety;
         QTest::newRow("model file")
             << QByteArray("<Robot><Motor><ID>5</ID><InitAngle>10</InitAngle></Motor>"
                           "<Motor><ID>9</ID><InitAngle>200</InitAngle></Motor>"
                           "<Motor><ID>11</ID></Motor></Robot>")
             << QVector<int>{5, 9, 11} << QVector<int>{10, 180, 0};
-        QTest::newRow("not a model file") << QByteArray("Motor ID 5") << defaultIds() << ninety;
-        QTest::newRow("model without motors") << QByteArray("<Robot/>") << defaultIds() << ninety;
+        QTest::newRow("not a model file") << QByteArray("Motor ID 5") << QVector<int>() << QVector<int>();
+        QTest::newRow("model without motors") << QByteArray("<Robot/>") << QVector<int>() << QVector<int>();
     }
     void factoryReadsRobotModel()
     {
         QFETCH(QByteArray, xml);
         QFETCH(QVector<int>, ids);
         QFETCH(QVector<int>, angles);
+        QFile::remove(modelPath());
         if (!xml.isEmpty())
             QVERIFY(NelvoTest::writeFile(modelPath(), xml));
 
@@ -170,6 +182,7 @@ private slots:
         QVERIFY(CreateVEXRobot3DView(&view));
         QVERIFY(view);
         QCOMPARE(view->GetModelMotorCount(), ids.size());
+        QCOMPARE(view->GetModelMotorCount(), getMotorCount()); // the frame table's count
         const Pose pose = currentPose(view);
         QCOMPARE(pose.ids, ids);
         QCOMPARE(pose.angles, angles);
