@@ -1,0 +1,57 @@
+#pragma once
+// A robot that answers the controller from a thread of its own, as a real robot link does.
+// It holds a set of robot folders with their files; tests set what it answers.
+#include "IRobotLink.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+class CRobotController;
+
+class CScriptedRobot : public QObject, public IRobotLink
+{
+    Q_OBJECT
+public:
+    // Starts the robot's thread and attaches the robot to the controller.
+    explicit CScriptedRobot(CRobotController* controller);
+    // Detaches and stops the thread.
+    ~CScriptedRobot() override;
+
+    // Whether a request to open the port succeeds.
+    void setPortAvailable(bool available);
+    void setFolderFiles(const QString& folder, const QStringList& files);
+    // Listing a folder that is not set fails (wParam 0).
+    void setDeleteResult(int result);
+
+    // Reports from the robot's thread, as if the robot said so by itself.
+    void reportPortState(bool open);
+    void reportTFCard(bool present);
+
+    int deleteRequests() const;
+
+    bool requestPortOpen(bool open) override;
+    bool requestActionList(const QByteArray& folder) override;
+    bool requestDeleteAction(const QByteArray& path) override;
+
+private:
+    // Runs fn on the robot's thread and waits until it ran.
+    template <typename Fn>
+    void onRobotThread(Fn fn, bool wait);
+
+    CRobotController* m_pController;
+    QThread m_thread;
+    QObject* m_pWorker = nullptr;
+    mutable QMutex m_mutex;
+    bool m_bPortAvailable = true;
+    QHash<QString, QStringList> m_folders;
+    int m_nDeleteResult = 0;
+    int m_nDeleteRequests = 0;
+    // Paths handed out with delete answers; they must outlive the delivery.
+    std::vector<std::unique_ptr<QByteArray>> m_deletedPaths;
+};

@@ -1,0 +1,151 @@
+#include "ScriptedRobot.h"
+
+#include "RobotController.h"
+
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QSemaphore>
+
+#include <cstring>
+
+namespace {
+
+char* newCString(const QByteArray& bytes)
+{
+    char* text = new char[bytes.size() + 1];
+    std::memcpy(text, bytes.constData(), size_t(bytes.size()));
+    text[bytes.size()] = '\0';
+    return text;
+}
+
+} // namespace
+
+CScriptedRobot::CScriptedRobot(CRobotController* controller)
+    : m_pController(controller)
+{
+    m_pWorker = new QObject;
+    m_pWorker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_pWorker, &QObject::deleteLater);
+    m_thread.setObjectName(QStringLiteral("ScriptedRobot"));
+    m_thread.start();
+    if (m_pController)
+        m_pController->setRobotLink(this);
+}
+
+CScriptedRobot::~CScriptedRobot()
+{
+    if (m_pController && m_pController->robotLink() == this)
+        m_pController->setRobotLink(nullptr);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+template <typename Fn>
+void CScriptedRobot::onRobotThread(Fn fn, bool wait)
+{
+    if (!wait) {
+        QMetaObject::invokeMethod(m_pWorker, fn, Qt::QueuedConnection);
+        return;
+    }
+    QSemaphore done;
+    QMetaObject::invokeMethod(m_pWorker, [fn, &done] {
+        fn();
+        done.release();
+    }, Qt::QueuedConnection);
+    done.acquire();
+}
+
+void CScriptedRobot::setPortAvailable(bool available)
+{
+    QMutexLocker lock(&m_mutex);
+    m_bPortAvailable = available;
+}
+
+void CScriptedRobot::setFolderFiles(const QString& folder, const QStringList& files)
+{
+    QMutexLocker lock(&m_mutex);
+    m_folders.insert(folder, files);
+}
+
+void CScriptedRobot::setDeleteResult(int result)
+{
+    QMutexLocker lock(&m_mutex);
+    m_nDeleteResult = result;
+}
+
+int CScriptedRobot::deleteRequests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_nDeleteRequests;
+}
+
+void CScriptedRobot::reportPortState(bool open)
+{
+    CRobotController* controller = m_pController;
+    onRobotThread([controller, open] { controller->reportPortState(open); }, true);
+}
+
+void CScriptedRobot::reportTFCard(bool present)
+{
+    CRobotController* controller = m_pController;
+    onRobotThread([controller, present] {
+        controller->reportMessage(WM_MSG_ROBOT_TF_CARD_STATUS, present ? 1 : 0, 0);
+    }, true);
+}
+
+bool CScriptedRobot::requestPortOpen(bool open)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (open && !m_bPortAvailable)
+            return false;
+    }
+    CRobotController* controller = m_pController;
+    onRobotThread([controller, open] { controller->reportPortState(open); }, false);
+    return true;
+}
+
+bool CScriptedRobot::requestActionList(const QByteArray& folder)
+{
+    bool known = false;
+    QStringList files;
+    {
+        QMutexLocker lock(&m_mutex);
+        const QString name = QString::fromUtf8(folder);
+        known = m_folders.contains(name);
+        files = m_folders.value(name);
+    }
+    CRobotController* controller = m_pController;
+    onRobotThread([controller, known, files] {
+        if (!known) {
+            controller->reportMessage(WM_MSG_GET_ROBOT_ACTION_LIST_RST, 0, 0);
+            return;
+        }
+        // Each name is a new C string the receiver frees; a null one ends the folder.
+        for (const QString& file : files)
+            controller->reportMessage(WM_MSG_GET_ROBOT_ACTION_LIST_RST, 1,
+                                      reinterpret_cast<long>(newCString(file.toUtf8())));
+        controller->reportMessage(WM_MSG_GET_ROBOT_ACTION_LIST_RST, 1, 0);
+    }, false);
+    return true;
+}
+
+bool CScriptedRobot::requestDeleteAction(const QByteArray& path)
+{
+    int result = 0;
+    const QByteArray* kept = nullptr;
+    {
+        QMutexLocker lock(&m_mutex);
+        result = m_nDeleteResult;
+        ++m_nDeleteRequests;
+        // The receiver reads the path after the message is delivered: keep it alive.
+        m_deletedPaths.push_back(std::make_unique<QByteArray>(path));
+        kept = m_deletedPaths.back().get();
+    }
+    CRobotController* controller = m_pController;
+    onRobotThread([controller, result, kept] {
+        controller->reportMessage(WM_MSG_DELETE_ROBOT_ACTION_RST, uint(result),
+                                  reinterpret_cast<long>(kept->constData()));
+    }, false);
+    return true;
+}
