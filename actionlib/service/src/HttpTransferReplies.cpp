@@ -232,5 +232,7 @@ void HttpTransfer::OnError(QNetworkReply::NetworkError code)
 
     if (m_mapReplies.value(requestId, nullptr) == reply)
         m_mapReplies.remove(requestId);
-    reply->deleteLater();
+    // Not deleted here: finished() always follows an error, and Qt may deliver it through
+    // the event queue; a deferred delete processed first would swallow it. OnFinished
+    // deletes every reply.
 }

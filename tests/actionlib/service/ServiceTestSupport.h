@@ -5,6 +5,7 @@
 #include "LoopbackWebService.h"
 #include "RequestEnvelope.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
@@ -16,6 +17,10 @@ namespace ServiceTest {
 // web-service address, so that a hub made afterwards talks to it.
 inline bool startService(LoopbackWebService& service)
 {
+    // The loopback needs no network bearer plugin. Without plugin folders (the platform
+    // plugin is loaded already) the first network manager starts no D-Bus thread of Qt's,
+    // whose uninstrumented hand-overs ThreadSanitizer would report as races.
+    QCoreApplication::setLibraryPaths(QStringList());
     service.setSigningConstant(RequestEnvelope::signingConstant());
     if (!service.start())
         return false;
@@ -28,23 +33,26 @@ inline void useActionFolder(const QString& folder)
     CIniConfig::getInstance()->setValueActPath(folder);
 }
 
-// Every message written through Qt's message handler while an instance lives.
+// Every message written through Qt's message handler while an instance lives. Worker
+// threads log at any moment, so the capture is reached only under one process-wide lock.
 class LogCapture
 {
 public:
     LogCapture()
     {
-        instance() = this;
+        QMutexLocker lock(&mutex());
+        current() = this;
         m_previous = qInstallMessageHandler(&LogCapture::handler);
     }
     ~LogCapture()
     {
+        QMutexLocker lock(&mutex());
+        current() = nullptr;
         qInstallMessageHandler(m_previous);
-        instance() = nullptr;
     }
     QStringList lines() const
     {
-        QMutexLocker lock(&m_mutex);
+        QMutexLocker lock(&mutex());
         return m_lines;
     }
     bool contains(const QString& text) const
@@ -57,19 +65,22 @@ public:
     }
 
 private:
-    static LogCapture*& instance()
+    static QMutex& mutex()
     {
-        static LogCapture* current = nullptr;
-        return current;
+        static QMutex lock;
+        return lock;
+    }
+    static LogCapture*& current()
+    {
+        static LogCapture* capture = nullptr;
+        return capture;
     }
     static void handler(QtMsgType, const QMessageLogContext&, const QString& message)
     {
-        if (LogCapture* capture = instance()) {
-            QMutexLocker lock(&capture->m_mutex);
+        QMutexLocker lock(&mutex());
+        if (LogCapture* capture = current())
             capture->m_lines << message;
-        }
     }
-    mutable QMutex m_mutex;
     QStringList m_lines;
     QtMessageHandler m_previous = nullptr;
 };

@@ -169,7 +169,10 @@ void LoopbackWebService::Impl::install(httplib::Server& server, int listener)
     server.Post(".*", handler);
     server.Put(".*", handler);
     server.Delete(".*", handler);
-    server.set_keep_alive_timeout(2);
+    // Every kept-alive connection of a client holds one worker while it idles, and tests
+    // make many clients: a pool of the default size would queue requests for seconds.
+    server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    server.set_keep_alive_timeout(1);
 }
 
 LoopbackWebService::Request LoopbackWebService::Impl::record(const httplib::Request& req, int listener)

@@ -1,0 +1,244 @@
+// The transport against the loopback web service: what a JSON post carries, request ids,
+// aborting the previous request, hostile image addresses, redirects, restarting.
+#include "HttpTransfer.h"
+#include "NelvoTest.h"
+#include "ServiceTestSupport.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+// The transport with a look at its table of posted bodies (read on its own thread).
+class ProbedTransfer : public HttpTransfer
+{
+public:
+    int storedBodies()
+    {
+        int count = -1;
+        QMetaObject::invokeMethod(this, [this, &count] { count = m_mapRequestData.size(); },
+                                  Qt::BlockingQueuedConnection);
+        return count;
+    }
+};
+
+bool finishedWithId(const QSignalSpy& spy, int id)
+{
+    for (const QList<QVariant>& call : spy) {
+        if (call.at(1).toInt() == id)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestHttpTransfer : public QObject
+{
+    Q_OBJECT
+private:
+    LoopbackWebService m_service;
+    QString url(const QString& path) const { return m_service.baseUrl() + path; }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(ServiceTest::startService(m_service), qPrintable(m_service.errorString()));
+        m_service.serveFile("/img/cover.png", "PNG-BYTES");
+    }
+
+    void init() { m_service.clearRequests(); }
+
+    void jsonPostCarriesItsHeadersAndUtf8Body()
+    {
+        HttpTransfer transfer;
+        const QString body = QString::fromUtf8("{\"n\":\"舞蹈\",\"k\":1}");
+        transfer.postQueryActList(url("/vex/echo"), body, -1);
+        QVERIFY(m_service.waitForRequests("/vex/echo", 1, 10000));
+        const LoopbackWebService::Request request = m_service.requestsTo("/vex/echo").first();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.header("content-type"), QByteArray("application/json"));
+        QCOMPARE(request.body, body.toUtf8());
+        QCOMPARE(request.header("content-length").toInt(), body.toUtf8().size());
+        QVERIFY(request.body.size() > body.size()); // the length counts UTF-8 bytes
+    }
+
+    void idsStartAtZeroAndRiseForEveryKindOfRequest()
+    {
+        HttpTransfer transfer;
+        QTemporaryDir folder;
+        QCOMPARE(transfer.postQueryActList(url("/vex/a"), "{}", -1), 0);
+        QCOMPARE(transfer.postCollectAction(url("/vex/b"), "{}", 9), 1);
+        QCOMPARE(transfer.postDownloadImage(url("/img/cover.png"), folder.path(), -1), 2);
+        QCOMPARE(transfer.createUnusedRequestID(), 3);
+        QCOMPARE(transfer.postUploadData("HttpRequestUploadActionFile", url("/vex/u"), {}, 1, 1, -1), 4);
+        // The comment icon draws its id on the worker thread, from the same counter.
+        QSignalSpy finished(&transfer, &HttpTransfer::sigUploadActionResponse);
+        transfer.downloadReplierIcon(url("/img/icon-for-id.png"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_service.requestCount("/img/icon-for-id.png") == 1, 10000);
+        QCOMPARE(transfer.createUnusedRequestID(), 6);
+    }
+
+    void idsStayUniqueAcrossThreads()
+    {
+        HttpTransfer transfer;
+        const int threads = 4;
+        const int perThread = 250;
+        std::vector<std::vector<int>> drawn(threads);
+        std::vector<QThread*> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers.push_back(QThread::create([&transfer, &drawn, t, perThread, this] {
+                for (int i = 0; i < perThread; ++i) {
+                    drawn[size_t(t)].push_back(i % 50 == 0
+                                                   ? transfer.postAddDownLoadCount(url("/vex/count"), "{}", i)
+                                                   : transfer.createUnusedRequestID());
+                }
+            }));
+        }
+        for (QThread* worker : workers)
+            worker->start();
+        std::set<int> all;
+        for (int t = 0; t < threads; ++t) {
+            workers[size_t(t)]->wait();
+            delete workers[size_t(t)];
+            all.insert(drawn[size_t(t)].begin(), drawn[size_t(t)].end());
+        }
+        QCOMPARE(int(all.size()), threads * perThread);
+        QCOMPARE(*all.begin(), 0);
+        QCOMPARE(*all.rbegin(), threads * perThread - 1);
+    }
+
+    void previousRequestIsAbortedOnlyByTheRule_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("firstAborted");
+        QTest::newRow("a list naming the open list aborts it") << "list-naming-first" << true;
+        QTest::newRow("a previous id of -1 aborts nothing") << "list-minus-one" << false;
+        QTest::newRow("an action-id request equal to the open id aborts nothing") << "collect-same-number" << false;
+    }
+
+    void previousRequestIsAbortedOnlyByTheRule()
+    {
+        QFETCH(QString, second);
+        QFETCH(bool, firstAborted);
+        LoopbackWebService::Reply held;
+        held.hold = true;
+        held.body = R"({"info":"0000","totalPage":3,"models":[]})";
+        m_service.scriptReply("/vex/held", held, 1);
+        LoopbackWebService::Reply quick;
+        quick.body = R"({"info":"0000","totalPage":1,"models":[]})";
+        m_service.scriptReply("/vex/quick", quick);
+
+        HttpTransfer transfer;
+        QSignalSpy pages(&transfer, &HttpTransfer::SigTotalPage);
+        QSignalSpy finished(&transfer, &HttpTransfer::sigUploadActionResponse);
+        const int first = transfer.postQueryActList(url("/vex/held"), "{}", -1);
+        QVERIFY(m_service.waitForRequests("/vex/held", 1, 10000));
+        int next = -1;
+        if (second == "list-naming-first")
+            next = transfer.postQueryActList(url("/vex/quick"), "{}", first);
+        else if (second == "list-minus-one")
+            next = transfer.postQueryActList(url("/vex/quick"), "{}", -1);
+        else
+            next = transfer.postCollectAction(url("/vex/quick"), "{}", first);
+        QTRY_VERIFY_WITH_TIMEOUT(finishedWithId(finished, next), 10000);
+        if (firstAborted)
+            QTRY_VERIFY_WITH_TIMEOUT(finishedWithId(finished, first), 10000); // ended without the server
+        m_service.releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(finishedWithId(finished, first), 10000);
+        bool firstReported = false;
+        for (const QList<QVariant>& call : pages)
+            firstReported = firstReported || call.at(0).toInt() == first;
+        QCOMPARE(firstReported, !firstAborted);
+        m_service.clearScripts();
+    }
+
+    void hostileImageAddressesWriteNothingOutsideTheFolder_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("servedPath");
+        QTest::newRow("a file: address") << "file://%1/secret.txt" << "";
+        QTest::newRow("ending in a slash") << "%2/img/" << "/img/";
+        QTest::newRow("ending in ..") << "%2/img/sub/.." << "/img/sub/..";
+        QTest::newRow("a dot name") << "%2/img/.png" << "/img/.png";
+        QTest::newRow("an encoded escape") << "%2/img/..%2F..%2Fescape.png" << "/img/..%2F..%2Fescape.png";
+    }
+
+    void hostileImageAddressesWriteNothingOutsideTheFolder()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, servedPath);
+        QTemporaryDir root;
+        QVERIFY(NelvoTest::writeFile(root.path() + "/secret.txt", "private"));
+        const QString folder = root.path() + "/images";
+        QVERIFY(QDir().mkpath(folder));
+        if (!servedPath.isEmpty())
+            m_service.serveFile(servedPath, "IMAGE");
+        QString target = address;
+        target.replace("%1", root.path()).replace("%2", m_service.baseUrl());
+
+        HttpTransfer transfer;
+        QSignalSpy finished(&transfer, &HttpTransfer::sigUploadActionResponse);
+        const int id = transfer.postDownloadImage(target, folder, -1);
+        // A request issued after it ends after it: by then the hostile one has run.
+        const int sentinel = transfer.postDownloadImage(url("/img/cover.png"), root.path() + "/sentinel", -1);
+        QTRY_VERIFY_WITH_TIMEOUT(finishedWithId(finished, sentinel), 10000);
+        if (!servedPath.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(finishedWithId(finished, id), 10000);
+
+        QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 QStringList({"images", "secret.txt", "sentinel"}));
+        const QStringList written = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        if (servedPath.isEmpty()) {
+            QVERIFY(written.isEmpty());
+        } else {
+            for (const QString& name : written)
+                QVERIFY2(!name.startsWith('.') && !name.contains("..") && !name.contains('%'), qPrintable(name));
+        }
+        QCOMPARE(NelvoTest::readFile(root.path() + "/secret.txt"), QByteArray("private"));
+    }
+
+    void aRedirectedPostNeverReachesAnotherHost()
+    {
+        LoopbackWebService::Reply redirect;
+        redirect.status = 307;
+        redirect.headers.insert("Location", (m_service.otherHostBaseUrl() + "/vex/moved").toUtf8());
+        m_service.scriptReply("/vex/moving", redirect, 1);
+        HttpTransfer transfer;
+        QSignalSpy finished(&transfer, &HttpTransfer::sigUploadActionResponse);
+        const int id = transfer.postQueryFavorites(url("/vex/moving"), "{\"secret\":1}", -1);
+        QTRY_VERIFY_WITH_TIMEOUT(finishedWithId(finished, id), 10000);
+        QCOMPARE(m_service.requestCount("/vex/moving"), 1);
+        QCOMPARE(m_service.requestCount("/vex/moved"), 0);
+    }
+
+    void aRequestAfterStopThreadRestartsTheWorker()
+    {
+        HttpTransfer transfer;
+        QSignalSpy pages(&transfer, &HttpTransfer::SigTotalPage);
+        m_service.scriptReply("/vex/afterstop", LoopbackWebService::Reply{200, R"({"totalPage":4})"});
+        transfer.stopThread();
+        const int id = transfer.postQueryActList(url("/vex/afterstop"), "{}", -1);
+        QTRY_COMPARE_WITH_TIMEOUT(pages.size(), 1, 10000);
+        QCOMPARE(pages.first().at(0).toInt(), id);
+        QCOMPARE(pages.first().at(1).toInt(), 4);
+    }
+
+    void aBodyLeavesItsTableWhenTheReplyEnds()
+    {
+        ProbedTransfer transfer;
+        QSignalSpy finished(&transfer, &HttpTransfer::sigUploadActionResponse);
+        const int ok = transfer.postQueryActList(url("/vex/action/none"), QString(5000, 'x'), -1);
+        const int collect = transfer.postCollectAction(url("/vex/collect"), QString(5000, 'y'), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(finishedWithId(finished, ok) && finishedWithId(finished, collect), 10000);
+        QCOMPARE(transfer.storedBodies(), 0);
+    }
+};
+
+NELVO_TEST_MAIN(TestHttpTransfer)
+#include "tst_httptransfer.moc"
