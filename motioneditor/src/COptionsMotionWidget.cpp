@@ -199,12 +199,16 @@ void COptionsMotionWidget::initTableWidget()
     labels << tr("runTime(ms)") << tr("TotalTime(ms)");
     m_pGridTable->setColumnCount(m_nMotorCount + 2);
     m_pGridTable->setHorizontalHeaderLabels(labels);
-    for (int column = 0; column < m_nMotorCount; ++column)
-        m_pGridTable->setColumnWidth(column, ServoColumnWidth);
-    m_pGridTable->setColumnWidth(m_nRunTimeCol, TimeColumnWidth);
-    m_pGridTable->setColumnWidth(m_nTotalTimeCol, TimeColumnWidth);
-
     QHeaderView* header = m_pGridTable->horizontalHeader();
+    // A label wider than its column (the time labels in a larger or translated font) widens
+    // it, so that every header reads in full.
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    for (int column = 0; column < m_pGridTable->columnCount(); ++column) {
+        const int width = column < m_nMotorCount ? ServoColumnWidth : TimeColumnWidth;
+        m_pGridTable->setColumnWidth(
+            column, qMax(width, header->fontMetrics().horizontalAdvance(labels.at(column)) + margins));
+    }
+
     header->setFixedHeight(HeaderHeight);
     header->setDefaultAlignment(Qt::AlignCenter);
     QHeaderView* rowHeader = m_pGridTable->verticalHeader();

@@ -20,6 +20,7 @@
 #include "MP3Widget.h"
 #include "MainWidget.h"
 #include "MotionDataPlay.h"
+#include "RobotModel.h"
 #include "CModalRunner.h"
 #include "UILayerManager.h"
 #include "VEXRobot3DContainerWidget.h"
@@ -28,8 +29,10 @@
 
 #include <QDir>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -98,15 +101,22 @@ private:
     std::unique_ptr<PlayMessageRecorder> m_recorder;
 };
 
+// A fixture that cannot be made fails the test: the install script provides the tools.
 #define REQUIRE_FIXTURES()                                                                 \
     do {                                                                                   \
         if (!m_skipReason.isEmpty())                                                       \
-            QSKIP(qPrintable(m_skipReason));                                               \
+            QFAIL(qPrintable(m_skipReason));                                               \
     } while (0)
 
 void TestEditorEndToEnd::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // The robot model the program ships: the frame table shows its servos, the robot view
+    // its figure.
+    const QString model = CConfigs::getLocalRobotPath(QStringLiteral("Nelvix.xml"));
+    QFile::remove(model);
+    QVERIFY(QFile::copy(CConfigs::getResDir() + QStringLiteral("/Robot/Nelvix.xml"), model));
+    QCOMPARE(getMotorCount(), 16);
     m_skipReason = Mp3Fixtures::missingTools();
     if (!m_skipReason.isEmpty())
         return;
@@ -416,6 +426,20 @@ void TestEditorEndToEnd::screenshotOfWholeEditor()
     m_manager->FindLayer(ACTION_LAYER_MOTION)->OnLButtonDown(150, QPoint(0, 0), 0);
     m_musicPanel->GetMP3Widget()->update();
     QCoreApplication::processEvents();
+
+    // The frame table shows the shipped robot's servos, and every header reads in full at
+    // the width the table gives its columns.
+    auto* table = m_motionPanel->findChild<QTableWidget*>(QStringLiteral("twActionList"));
+    QVERIFY(table);
+    QCOMPARE(table->columnCount(), 16 + 2);
+    const QHeaderView* header = table->horizontalHeader();
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const QString text = table->horizontalHeaderItem(column) ? table->horizontalHeaderItem(column)->text()
+                                                                 : QString();
+        QVERIFY2(!text.isEmpty(), qPrintable(QString::number(column)));
+        QVERIFY2(header->sectionSize(column) >= header->fontMetrics().horizontalAdvance(text),
+                 qPrintable(text));
+    }
 
     const QImage shot = m_host->grab().toImage();
     QCOMPARE(shot.size(), QSize(1400, 700));

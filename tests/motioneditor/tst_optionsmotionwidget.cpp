@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QClipboard>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
@@ -386,8 +387,13 @@ void TestOptionsMotionWidget::columnsAndHeaders()
     QCOMPARE(labels, expected);
     if (motors > 0)
         QCOMPARE(f.table->columnWidth(0), 52);
-    QCOMPARE(f.table->columnWidth(motors), 100);
-    QCOMPARE(f.table->columnWidth(motors + 1), 100);
+    // The time columns are 100 px, or wider where their label needs it to read in full.
+    const QFontMetrics metrics = f.table->horizontalHeader()->fontMetrics();
+    for (int c = motors; c < motors + 2; ++c) {
+        QVERIFY(f.table->columnWidth(c) >= 100);
+        QVERIFY(f.table->columnWidth(c) >= metrics.horizontalAdvance(labels.at(c)));
+        QVERIFY(f.table->columnWidth(c) <= qMax(100, metrics.horizontalAdvance(labels.at(c)) + 40));
+    }
 }
 
 // Projects of robots with fewer or more servos than the model, shown and edited: the
@@ -857,10 +863,15 @@ void TestOptionsMotionWidget::frameCopyPaste()
     PanelFixture f;
     f.load(7);
     QVERIFY(!f.panel->hasCopyFrame());
+    QMimeData* clipboard = f.panel->getCopyFrameData();
+    QVERIFY(clipboard);
     f.selectRows({2, 0});
     f.panel->copyMotionFrame();
     QVERIFY(f.panel->hasCopyFrame());
-    QCOMPARE(f.panel->getCopyFrameData(), f.panel->getCopyFrameData());
+    // The copy fills the panel's own clipboard object, never the system clipboard.
+    QCOMPARE(f.panel->getCopyFrameData(), clipboard);
+    const QMimeData* system = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(!system || !system->hasFormat(QStringLiteral("CopyData")));
     const QByteArray data = f.panel->getCopyFrameData()->data(QStringLiteral("CopyData"));
     QCOMPARE(readI32(data.constData()), 2);
     // Records in the order of the selection ranges: frame 3 first, then frame 1.

@@ -11,7 +11,8 @@ namespace {
 
 // One rigid link of the figure, drawn along the +x axis of its own frame. A link hangs at
 // an anchor point in its parent's frame (the pelvis frame for parent -1) and turns by
-// (servo angle - 90) degrees, mirrored on the left side so both sides move alike.
+// (servo angle - its initial angle) degrees, mirrored on the left side so both sides move
+// alike.
 struct Bone
 {
     int parent;
@@ -71,10 +72,13 @@ const QColor kJoint(242, 153, 48);
 const QColor kText(225, 230, 236);
 const QColor kPlaying(64, 170, 110);
 
-double boneTurn(const Bone& bone, const QVector<int>& angles)
+// A servo at its initial angle (the robot's standing pose of its model description) holds
+// its link at the rest direction; other angles turn it by the difference.
+double boneTurn(const Bone& bone, const QVector<int>& angles, const QVector<int>& initial)
 {
-    const int angle = bone.servo < angles.size() ? qBound(0, angles[bone.servo], 180) : 90;
-    return bone.restDeg + bone.sign * (angle - 90);
+    const int neutral = bone.servo < initial.size() ? qBound(0, initial[bone.servo], 180) : 90;
+    const int angle = bone.servo < angles.size() ? qBound(0, angles[bone.servo], 180) : neutral;
+    return bone.restDeg + bone.sign * (angle - neutral);
 }
 
 } // namespace
@@ -146,7 +150,7 @@ void VEXRobot3DViewWidget::paintFigure(QPainter& painter, const QRectF& area, co
         const QTransform& parentFrame = bone.parent < 0 ? root : frames[size_t(bone.parent)];
         QTransform local;
         local.translate(bone.anchor.x(), bone.anchor.y());
-        local.rotate(boneTurn(bone, angles));
+        local.rotate(boneTurn(bone, angles, m_state->initAngles()));
         frames[size_t(i)] = local * parentFrame;
     }
 
