@@ -215,6 +215,10 @@ protected:
     void saveImageFile(int nRequestID, const QString& targetPath);
     void saveLocalCommentReplierIcon(int nRequestID, const QString& iconUrl);
 
+    // The preview-picture and detailed-picture folders (worker thread).
+    const QString& previewFolder();
+    const QString& detailedFolder();
+
     // Takes the reply bytes of a handler's request out of m_mapResponseData (false: none).
     bool takeResponse(int nRequestID, QByteArray& bytes);
 
@@ -235,4 +239,6 @@ protected:
     // Bytes that readyRead collected, per reply (add-comment and upload replies), so that
     // overlapping requests never mix their answers.
     QHash<QNetworkReply*, QByteArray> m_mapReplyBytes;
+    QString m_strPreviewFolder;
+    QString m_strDetailedFolder;
 };

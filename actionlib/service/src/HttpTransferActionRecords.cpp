@@ -62,6 +62,22 @@ static QString dateText(const QJsonValue& value)
     return QDateTime::fromSecsSinceEpoch(qint64(seconds)).toString(NET_ACTION_DATE_FORMAT);
 }
 
+// The picture folders, looked up once: each CConfigs getter checks the disk, and a list
+// reply asks for them per action.
+const QString& HttpTransfer::previewFolder()
+{
+    if (m_strPreviewFolder.isEmpty())
+        m_strPreviewFolder = CConfigs::getLocalPreviewImgDir();
+    return m_strPreviewFolder;
+}
+
+const QString& HttpTransfer::detailedFolder()
+{
+    if (m_strDetailedFolder.isEmpty())
+        m_strDetailedFolder = CConfigs::getLocalDetailedImageDir();
+    return m_strDetailedFolder;
+}
+
 void HttpTransfer::getActItemData(const QJsonObject& object, ActItemData& item)
 {
     auto has = [&object](const QString& key) { return object.contains(key); };
@@ -130,9 +146,9 @@ void HttpTransfer::reportListAction(int nRequestID, const QJsonObject& object, i
     getActItemData(object, item);
     m_mapActItems.insert(item.actionId, item);
     m_mapActItems[item.actionId].actionHeadUrl =
-        CConfigs::getLocalPreviewImgPath(localFileNameForUrl(item.actionHeadUrl));
+        CConfigs::getFilePath(previewFolder(), localFileNameForUrl(item.actionHeadUrl));
     downLoadPreviewImage(nRequestID, item);
-    postDownloadImage(item.actionImagePath, CConfigs::getLocalDetailedImageDir(), -1);
+    postDownloadImage(item.actionImagePath, detailedFolder(), -1);
     emit SigItemDate(nRequestID, m_mapActItems.value(item.actionId), totalPage);
 }
 
@@ -162,7 +178,7 @@ void HttpTransfer::HandleActionListData(int nRequestID)
 void HttpTransfer::downLoadPreviewImage(int nRequestID, ActItemData& itemData)
 {
     const QString url = itemData.actionHeadUrl;
-    const QString folder = CConfigs::getLocalPreviewImgDir();
+    const QString folder = previewFolder();
     itemData.actionHeadUrl = CConfigs::getFilePath(folder, localFileNameForUrl(url));
     if (url.isEmpty() || QFileInfo::exists(itemData.actionHeadUrl))
         return;

@@ -139,7 +139,6 @@ void HttpTransfer::slotOnPostDownloadImage(int nNewRequestId, QString strImageUr
 {
     if (strImageUrl.isEmpty() || strDownloadPath.isEmpty())
         return;
-    CConfigs::instance();
     const QString target = CConfigs::getFilePath(strDownloadPath, localFileNameForUrl(strImageUrl));
     if (QFileInfo::exists(target))
         return;
@@ -166,7 +165,6 @@ void HttpTransfer::requestNetworkImage(const QString& url, const QString& folder
 {
     if (url.isEmpty())
         return;
-    CConfigs::instance();
     if (QFileInfo::exists(CConfigs::getFilePath(folder, localFileNameForUrl(url))))
         return;
     const QUrl address(url, QUrl::TolerantMode);
