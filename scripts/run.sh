@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Builds Nelvotron (release) and starts it. Without a display it starts under Xvfb.
+# One instance runs per working folder: a second start from the same folder brings the
+# running one to the front and exits with 0.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/install-deps.sh"
@@ -10,8 +12,8 @@ cmake --build "$build" -j "$(nproc)"
 
 program="$build/bin/Nelvotron"
 if [ ! -x "$program" ]; then
-  echo "Everything is built; the Nelvotron program itself is not there yet."
-  exit 0
+  echo "run: the build did not produce $program" >&2
+  exit 1
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -1,0 +1,30 @@
+#pragma once
+// The favourites page.
+// Stand-in of the library page: it carries the operations and signals the main window
+// uses and does nothing else until the page itself is built.
+#include "ActItemData.h"
+#include "ActionLibTypes.h"
+#include "VEXActionLibGlobal.h"
+
+#include <QWidget>
+
+class VEXACTIONLIB_EXPORT FavoritesPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FavoritesPage(QWidget* parent = nullptr);
+    ~FavoritesPage() override;
+
+    void requestFavouiteActions(emActionType eType);
+    // The category the page shows now.
+    emActionType currentActionType() const { return m_eActionType; }
+
+signals:
+    void SigActionPreviewClicked(ActItemData itemData);
+
+public slots:
+    void OnIsCollectResult(int requestID, int nActionID, int nRet);
+
+private:
+    emActionType m_eActionType = eTypeAll;
+};

@@ -1,0 +1,11 @@
+#include "ActionRecommendPage.h"
+
+ActionRecommendPage::ActionRecommendPage(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ActionRecommendPage"));
+}
+
+ActionRecommendPage::~ActionRecommendPage() = default;
+
+void ActionRecommendPage::updateData(RecommendActItemData*) {}

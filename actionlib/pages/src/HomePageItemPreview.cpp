@@ -1,0 +1,10 @@
+#include "HomePageItemPreview.h"
+
+HomePageItemPreview::HomePageItemPreview(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+HomePageItemPreview::~HomePageItemPreview() = default;
+
+void HomePageItemPreview::OnIsCollectResult(int, int, int) {}

@@ -1,0 +1,6 @@
+#include "NelvotronMain.h"
+
+int main(int argc, char* argv[])
+{
+    return NelvotronMain(argc, argv);
+}

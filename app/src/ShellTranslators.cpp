@@ -1,0 +1,47 @@
+#include "ShellTranslators.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QVariant>
+
+QStringList ShellTranslators::modulePrefixes()
+{
+    return {QStringLiteral("/Nelvotron_"),  QStringLiteral("/wqLib_"),
+            QStringLiteral("/Dendrix_"),    QStringLiteral("/Syncora_"),
+            QStringLiteral("/VEXMotionEditor_"), QStringLiteral("/VEXRobot3DView_"),
+            QStringLiteral("/wavedesk_"),   QStringLiteral("/VEXPlayer_"),
+            QStringLiteral("/VEXActionLib_"), QStringLiteral("/VEXLogin_"),
+            QStringLiteral("/VEXUpdateModule_")};
+}
+
+ShellTranslators::~ShellTranslators()
+{
+    m_qt.reset();
+    while (!m_modules.empty())
+        m_modules.pop_back();
+}
+
+void ShellTranslators::install(const QString& languageFolder, const QString& language,
+                               const QString& qtFolder, const QString& systemLocale)
+{
+    for (const QString& prefix : modulePrefixes()) {
+        auto translator = std::make_unique<QTranslator>();
+        // A missing file leaves the module's texts as they are; the translator goes in all
+        // the same.
+        translator->load(QDir::toNativeSeparators(languageFolder + prefix + language));
+        QCoreApplication::installTranslator(translator.get());
+        m_modules.push_back(std::move(translator));
+    }
+
+    const QString qtName = QStringLiteral("qt_") + systemLocale;
+    auto qt = std::make_unique<QTranslator>();
+    bool loaded = qt->load(qtName, qtFolder);
+    if (!loaded)
+        loaded = qt->load(qtName, QDir::toNativeSeparators(languageFolder + QLatin1Char('/')));
+    if (loaded) {
+        QCoreApplication::installTranslator(qt.get());
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->setProperty("qtc_locale", QVariant(systemLocale));
+        m_qt = std::move(qt);
+    }
+}
