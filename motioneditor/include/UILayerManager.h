@@ -5,6 +5,7 @@
 // to the option panels.
 #include "IGroupDataPlay.h"
 #include "IUILayerManager.h"
+#include "ThreadWaker.h"
 #include "wqObserver.h"
 
 #include <QList>
@@ -154,7 +155,7 @@ protected:
 
 private slots:
     void slotOnMotionPosChanged(int column);
-    // Runs the oldest queued playback work (one call per queued item).
+    // Runs the oldest queued playback work.
     void runQueuedPlayWork();
 
 private:
@@ -167,6 +168,8 @@ private:
     void onGuiThread(Work work);
     // Runs all queued playback work now (GUI thread).
     void drainPlayWork();
+    // The waker's call: the playback thread queued work.
+    void onPlayWorkWaiting();
     // Stops or pauses the player; the reports of the run it ended land before returning.
     void haltPlayer(bool pause);
     // Stops a playback that is reading the layers' data before that data changes.
@@ -187,6 +190,7 @@ private:
     // Playback work queued for the GUI thread and not yet run, oldest first.
     std::mutex m_playWorkMutex;
     std::deque<std::function<void()>> m_playWork;
+    CThreadWaker m_playWorkWaker;
     QList<ILayerUI*> m_layers;
     IUILayerManager_Event* m_pEvent = nullptr;
     IGroupDataPlay* m_pPlayer = nullptr;

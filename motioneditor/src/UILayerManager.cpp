@@ -50,6 +50,7 @@ CUILayerManager::CUILayerManager()
     EnableRecvNotify(1);
     connect(this, &CUILayerManager::sigOnMotionPosChanged, this,
             &CUILayerManager::slotOnMotionPosChanged, Qt::QueuedConnection);
+    m_playWorkWaker.start(this, [this] { onPlayWorkWaiting(); });
 }
 
 CUILayerManager::~CUILayerManager()
@@ -784,8 +785,10 @@ void CUILayerManager::slotOnMotionPosChanged(int column)
 // The playback thread must never wait for the GUI thread (stop and pause join it from
 // there), so its reports are queued, never sent blocking. A report made on the GUI thread
 // while queued ones are pending is queued behind them, so that the order of events is
-// kept. The work travels in a queue of our own under a standard mutex; the posted call
-// only says "run the oldest".
+// kept. The work travels in a queue of our own under a standard mutex, and the GUI thread
+// is woken by a byte on a pipe that its event loop watches: nothing of Qt's is made on the
+// playback thread and freed on the GUI thread, a hand-over whose locking (inside Qt) race
+// detectors cannot see.
 template <typename Work>
 void CUILayerManager::onGuiThread(Work work)
 {
@@ -798,9 +801,15 @@ void CUILayerManager::onGuiThread(Work work)
         }
     }
     if (queued)
-        QMetaObject::invokeMethod(this, "runQueuedPlayWork", Qt::QueuedConnection);
+        m_playWorkWaker.wake();
     else
         work();
+}
+
+void CUILayerManager::onPlayWorkWaiting()
+{
+    m_playWorkWaker.clear();
+    drainPlayWork();
 }
 
 void CUILayerManager::runQueuedPlayWork()
