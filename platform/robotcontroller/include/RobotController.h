@@ -9,6 +9,9 @@
 #include <QMutex>
 #include <QObject>
 
+#include <deque>
+#include <mutex>
+
 class QWidget;
 
 class CRobotController : public QObject, public wqLib::wqObserverSubjectBase
@@ -37,21 +40,28 @@ public:
     IRobotLink* robotLink() const;
 
     // --- reports of the robot link (any thread) ---------------------------------------
-    // The port opened or closed: PortOpenChanged, and WM_MSG_ROBOT_PORT_STATE_CHANGED to the
-    // subject's observers.
+    // The port opened or closed: WM_MSG_ROBOT_PORT_STATE_CHANGED to the subject's observers
+    // on the calling thread, then PortOpenChanged on the controller's own thread.
     void reportPortState(bool open);
     // A message of the robot to the subject's observers on the calling thread; the TF-card
     // status goes to the process-wide bus too, where the main window listens.
     void reportMessage(int msgId, uint wParam, long lParam);
 
 signals:
-    // Emitted on the reporting thread; receivers on the GUI thread get it queued.
+    // Emitted on the controller's thread (the GUI thread), once per reported change.
     void PortOpenChanged(int bOpen);
+
+private slots:
+    void deliverPortStates();
 
 private:
     mutable QMutex m_mutex;
     IRobotLink* m_pLink = nullptr;
     QAtomicInt m_bPortOpen;
+    // Port changes reported on the robot link's thread, waiting for the controller's thread.
+    // Handed over under a plain mutex so that ThreadSanitizer sees every hand-over.
+    std::mutex m_stateMutex;
+    std::deque<int> m_pendingStates;
 };
 
 // The robot link of the process, made by CreateRobotController; null before.

@@ -5,18 +5,20 @@
 
 #include <QHash>
 #include <QMutex>
-#include <QObject>
 #include <QStringList>
-#include <QThread>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class CRobotController;
 
-class CScriptedRobot : public QObject, public IRobotLink
+class CScriptedRobot : public IRobotLink
 {
-    Q_OBJECT
 public:
     // Starts the robot's thread and attaches the robot to the controller.
     explicit CScriptedRobot(CRobotController* controller);
@@ -40,13 +42,18 @@ public:
     bool requestDeleteAction(const QByteArray& path) override;
 
 private:
-    // Runs fn on the robot's thread and waits until it ran.
-    template <typename Fn>
-    void onRobotThread(Fn fn, bool wait);
+    // Runs fn on the robot's thread, in order; with wait, returns once it ran.
+    void onRobotThread(std::function<void()> fn, bool wait);
+    void run();
 
     CRobotController* m_pController;
-    QThread m_thread;
-    QObject* m_pWorker = nullptr;
+    // The robot's thread and its work (a plain thread, so that every hand-over between the
+    // threads is visible to ThreadSanitizer).
+    std::thread m_thread;
+    std::mutex m_workMutex;
+    std::condition_variable m_workReady;
+    std::deque<std::function<void()>> m_work;
+    bool m_bStopping = false;
     mutable QMutex m_mutex;
     bool m_bPortAvailable = true;
     QHash<QString, QStringList> m_folders;

@@ -2,6 +2,7 @@
 
 #include "NelvotronLog.h"
 
+#include <QMetaObject>
 #include <QMutexLocker>
 
 CRobotController* g_pRobotController = nullptr;
@@ -70,8 +71,27 @@ bool CRobotController::Req_DeleteRobotAction(const char* path, int length)
 void CRobotController::reportPortState(bool open)
 {
     m_bPortOpen.storeRelease(open ? 1 : 0);
-    emit PortOpenChanged(open ? 1 : 0);
     NotifyObservers(WM_MSG_ROBOT_PORT_STATE_CHANGED, 0, open ? 1 : 0, 0);
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_pendingStates.push_back(open ? 1 : 0);
+    }
+    QMetaObject::invokeMethod(this, "deliverPortStates", Qt::QueuedConnection);
+}
+
+void CRobotController::deliverPortStates()
+{
+    for (;;) {
+        int state = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_stateMutex);
+            if (m_pendingStates.empty())
+                return;
+            state = m_pendingStates.front();
+            m_pendingStates.pop_front();
+        }
+        emit PortOpenChanged(state);
+    }
 }
 
 void CRobotController::reportMessage(int msgId, uint wParam, long lParam)

@@ -2,9 +2,7 @@
 
 #include "RobotController.h"
 
-#include <QMetaObject>
 #include <QMutexLocker>
-#include <QSemaphore>
 
 #include <cstring>
 
@@ -23,11 +21,7 @@ char* newCString(const QByteArray& bytes)
 CScriptedRobot::CScriptedRobot(CRobotController* controller)
     : m_pController(controller)
 {
-    m_pWorker = new QObject;
-    m_pWorker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_pWorker, &QObject::deleteLater);
-    m_thread.setObjectName(QStringLiteral("ScriptedRobot"));
-    m_thread.start();
+    m_thread = std::thread([this] { run(); });
     if (m_pController)
         m_pController->setRobotLink(this);
 }
@@ -36,23 +30,55 @@ CScriptedRobot::~CScriptedRobot()
 {
     if (m_pController && m_pController->robotLink() == this)
         m_pController->setRobotLink(nullptr);
-    m_thread.quit();
-    m_thread.wait();
+    {
+        std::lock_guard<std::mutex> lock(m_workMutex);
+        m_bStopping = true;
+    }
+    m_workReady.notify_all();
+    m_thread.join();
 }
 
-template <typename Fn>
-void CScriptedRobot::onRobotThread(Fn fn, bool wait)
+void CScriptedRobot::run()
+{
+    for (;;) {
+        std::function<void()> next;
+        {
+            std::unique_lock<std::mutex> lock(m_workMutex);
+            m_workReady.wait(lock, [this] { return m_bStopping || !m_work.empty(); });
+            if (m_work.empty())
+                return; // stopping, nothing left to answer
+            next = std::move(m_work.front());
+            m_work.pop_front();
+        }
+        next();
+    }
+}
+
+void CScriptedRobot::onRobotThread(std::function<void()> fn, bool wait)
 {
     if (!wait) {
-        QMetaObject::invokeMethod(m_pWorker, fn, Qt::QueuedConnection);
+        {
+            std::lock_guard<std::mutex> lock(m_workMutex);
+            m_work.push_back(std::move(fn));
+        }
+        m_workReady.notify_all();
         return;
     }
-    QSemaphore done;
-    QMetaObject::invokeMethod(m_pWorker, [fn, &done] {
-        fn();
-        done.release();
-    }, Qt::QueuedConnection);
-    done.acquire();
+    std::mutex doneMutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    {
+        std::lock_guard<std::mutex> lock(m_workMutex);
+        m_work.push_back([&] {
+            fn();
+            std::lock_guard<std::mutex> doneLock(doneMutex);
+            done = true;
+            doneChanged.notify_all();
+        });
+    }
+    m_workReady.notify_all();
+    std::unique_lock<std::mutex> lock(doneMutex);
+    doneChanged.wait(lock, [&done] { return done; });
 }
 
 void CScriptedRobot::setPortAvailable(bool available)

@@ -8,11 +8,13 @@
 #include "ScriptedRobot.h"
 #include "wqObserver.h"
 
-#include <QMutex>
 #include <QSignalSpy>
 #include <QThread>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -39,19 +41,22 @@ public:
         } else if (msg == WM_MSG_DELETE_ROBOT_ACTION_RST && lParam) {
             text = QString::fromUtf8(reinterpret_cast<const char*>(lParam));
         }
-        QMutexLocker lock(&m_mutex);
-        m_messages.append({msg, wParam, text, QThread::currentThread() == qApp->thread()});
+        const bool onGuiThread = QThread::currentThread() == qApp->thread();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_messages.push_back({msg, wParam, text, onGuiThread});
     }
 
-    QList<Message> messages() const
+    // A copy of its own (a std::vector shares nothing with the one the robot appends to).
+    std::vector<Message> messages() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_messages;
     }
 
 private:
-    mutable QMutex m_mutex;
-    QList<Message> m_messages;
+    // A plain mutex: its ordering is visible to ThreadSanitizer.
+    mutable std::mutex m_mutex;
+    std::vector<Message> m_messages;
 };
 
 class BusObserver : public wqLib::wqObserverBaseEx
@@ -76,8 +81,11 @@ class TestRobotController : public QObject
 private slots:
     void oneControllerPerProcess();
     void withoutRobotNothingCanBeAsked();
+#ifndef ROBOTLINK_WITHOUT_QT_HANDOVER
     void portStateReachesGuiThreadQueued();
+#endif
     void portThatCannotOpen();
+    void linkDetachedWhileAnswering();
     void tfCardReachesTheBus();
     void listingAndDeleting();
 };
@@ -102,6 +110,7 @@ void TestRobotController::withoutRobotNothingCanBeAsked()
     QCOMPARE(port.count(), 0);
 }
 
+#ifndef ROBOTLINK_WITHOUT_QT_HANDOVER
 void TestRobotController::portStateReachesGuiThreadQueued()
 {
     CRobotController controller;
@@ -122,8 +131,8 @@ void TestRobotController::portStateReachesGuiThreadQueued()
     QVERIFY(!controller.GetPortOpenState());
     QCOMPARE(onGuiThread, (QList<bool>{true, true}));
     // The subject's observers heard it on the robot's thread.
-    const QList<SubjectObserver::Message> heard = observer.messages();
-    QCOMPARE(heard.size(), 2);
+    const std::vector<SubjectObserver::Message> heard = observer.messages();
+    QCOMPARE(int(heard.size()), 2);
     for (const SubjectObserver::Message& m : heard) {
         QCOMPARE(m.msg, int(WM_MSG_ROBOT_PORT_STATE_CHANGED));
         QVERIFY(!m.onGuiThread);
@@ -131,6 +140,7 @@ void TestRobotController::portStateReachesGuiThreadQueued()
     QCOMPARE(heard[0].wParam, 1u);
     QCOMPARE(heard[1].wParam, 0u);
 }
+#endif
 
 void TestRobotController::portThatCannotOpen()
 {
@@ -168,8 +178,8 @@ void TestRobotController::listingAndDeleting()
     robot.setDeleteResult(3);
     const QByteArray path = QString::fromUtf8("action/\xe8\x88\x9e.hts").toUtf8();
     QVERIFY(controller.Req_DeleteRobotAction(path.constData(), path.size()));
-    QTRY_COMPARE(observer.messages().size(), 5);
-    const QList<SubjectObserver::Message> heard = observer.messages();
+    QTRY_COMPARE(int(observer.messages().size()), 5);
+    const std::vector<SubjectObserver::Message> heard = observer.messages();
     // Two names, the end of the folder, a failed listing, a deletion answer.
     QCOMPARE(heard[0].text, QString("b.hts"));
     QCOMPARE(heard[1].text, QString::fromUtf8("\xe8\x88\x9e.hts"));
@@ -181,6 +191,25 @@ void TestRobotController::listingAndDeleting()
     QCOMPARE(heard[4].wParam, 3u);
     QCOMPARE(heard[4].text, QString::fromUtf8(path));
     QCOMPARE(robot.deleteRequests(), 1);
+}
+
+void TestRobotController::linkDetachedWhileAnswering()
+{
+    // The GUI thread asks and lets the robot go while the robot's thread is still answering.
+    CRobotController controller;
+    SubjectObserver observer(&controller);
+    for (int round = 0; round < 20; ++round) {
+        auto robot = std::make_unique<CScriptedRobot>(&controller);
+        robot->setFolderFiles("action", {"a.hts", "b.hts", "c.hts"});
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(controller.Req_RobotActionList("action", 6));
+        robot.reset();
+        QVERIFY(controller.robotLink() == nullptr);
+        QVERIFY(!controller.Req_RobotActionList("action", 6));
+    }
+    // Whatever was answered came whole: names, then the end of the folder.
+    const std::vector<SubjectObserver::Message> heard = observer.messages();
+    QCOMPARE(int(heard.size()) % 4, 0);
 }
 
 NELVO_TEST_MAIN(TestRobotController)
