@@ -353,14 +353,8 @@ void MainWindowWidget::fillProgramVersion()
 {
     FILEVERINFO info;
     CUtil::GetFileVersion(QCoreApplication::applicationFilePath(), info);
-    g_exefileinfo.strCompanyName = info.strCompanyName;
-    g_exefileinfo.strFileDescription = info.strFileDescription;
-    g_exefileinfo.strFileVersion = info.strFileVersion;
-    g_exefileinfo.strInternalName = info.strInternalName;
-    g_exefileinfo.strLegalCopyright = info.strLegalCopyright;
-    g_exefileinfo.strOriginalFileName = info.strOriginalFileName;
-    g_exefileinfo.strProductName = info.strProductName;
-    g_exefileinfo.strProductVersion = info.strProductVersion;
+    // All eight strings, the ones the bundle did not fill as well.
+    g_exefileinfo = info;
 }
 
 void MainWindowWidget::subscribeMsg()

@@ -323,31 +323,51 @@ void TestMainWindow::videoTutorialAlertIsCheckedAgainAndAgain()
 
 void TestMainWindow::everyConnectionMadeOnce()
 {
-    // Senders that live outside the window: count what the window adds.
-    VEXUndoRedoManager* undo = VEXUndoRedoManager::getInstance();
-    VEXUpdateAdministrator* update = VEXUpdateAdministrator::getInstance();
-    struct Outside { QObject* sender; const char* signal; int before; };
-    QList<Outside> outside{
-        {undo, SIGNAL(sigUndoListSizeChanged(int)), 0},
-        {undo, SIGNAL(sigRedoListSizeChanged(int)), 0},
-        {g_actupdatemgr, SIGNAL(sigAddRecommendAction(RecommendActItemData*)), 0},
-        {g_actupdatemgr, SIGNAL(sigOnAddPromoteItem(BusinessPromoteData*)), 0},
-        {g_actupdatemgr, SIGNAL(SigDownloadProgress(int,int,qlonglong,qlonglong)), 0},
-        {qApp, SIGNAL(applicationStateChanged(Qt::ApplicationState)), 0},
-        {update, SIGNAL(sigIsSystemEmbedVersionNeedCopyUpdate(bool)), 0},
-    };
-    for (Outside& o : outside)
-        o.before = ReceiverCount::of(o.sender, o.signal);
-
     MainWindowWidget* window = build();
-    for (const Outside& o : outside)
-        QVERIFY2(ReceiverCount::of(o.sender, o.signal) - o.before == 1, o.signal);
+    auto* home = window->findChild<ActionLibWidget*>();
+    auto* syncPage = window->findChild<Syncora*>();
+    // Senders that live outside the window, also heard by others: the connections between
+    // the sender and this receiver's slot, counted by taking them away.
+    const auto between = [](QObject* sender, const char* signal, auto takeAway) {
+        const int before = ReceiverCount::of(sender, signal);
+        takeAway();
+        return before - ReceiverCount::of(sender, signal);
+    };
+    VEXUndoRedoManager* undo = VEXUndoRedoManager::getInstance();
+    QCOMPARE(between(undo, SIGNAL(sigUndoListSizeChanged(int)), [&] {
+                 QObject::disconnect(undo, &VEXUndoRedoManager::sigUndoListSizeChanged, window,
+                                     &MainWindowWidget::slotOnUndoListSizeChanged);
+             }), 1);
+    QCOMPARE(between(undo, SIGNAL(sigRedoListSizeChanged(int)), [&] {
+                 QObject::disconnect(undo, &VEXUndoRedoManager::sigRedoListSizeChanged, window,
+                                     &MainWindowWidget::slotOnRedoListSizeChanged);
+             }), 1);
+    QCOMPARE(between(g_actupdatemgr, SIGNAL(sigAddRecommendAction(RecommendActItemData*)), [&] {
+                 QObject::disconnect(g_actupdatemgr, &CActUpdateMangr::sigAddRecommendAction, home,
+                                     &ActionLibWidget::slotOnAddRecommendAction);
+             }), 1);
+    QCOMPARE(between(g_actupdatemgr, SIGNAL(sigOnAddPromoteItem(BusinessPromoteData*)), [&] {
+                 QObject::disconnect(g_actupdatemgr, &CActUpdateMangr::sigOnAddPromoteItem, home,
+                                     &ActionLibWidget::slotOnAddBusinessPromoteData);
+             }), 1);
+    QCOMPARE(between(g_actupdatemgr, SIGNAL(SigDownloadProgress(int,int,qlonglong,qlonglong)), [&] {
+                 QObject::disconnect(g_actupdatemgr, &CActUpdateMangr::SigDownloadProgress, window,
+                                     &MainWindowWidget::onUpdateDownLoadBtnStatus);
+             }), 1);
+    QCOMPARE(between(qApp, SIGNAL(applicationStateChanged(Qt::ApplicationState)), [&] {
+                 QObject::disconnect(qApp, &QGuiApplication::applicationStateChanged, window,
+                                     &MainWindowWidget::slotOnAppStateChanged);
+             }), 1);
+    VEXUpdateAdministrator* update = VEXUpdateAdministrator::getInstance();
+    QCOMPARE(between(update, SIGNAL(sigIsSystemEmbedVersionNeedCopyUpdate(bool)), [&] {
+                 QObject::disconnect(update, &VEXUpdateAdministrator::sigIsSystemEmbedVersionNeedCopyUpdate,
+                                     syncPage, &Syncora::slotOnIsSystemEmbedVersionNeedCopyUpdate);
+             }), 1);
 
     auto* title = window->findChild<TitleBar*>();
     auto* panel = window->findChild<CRobotControlWidget*>();
-    auto* home = window->findChild<ActionLibWidget*>();
     auto* downloads = window->findChild<DownloadWidget*>();
-    auto* sync = window->findChild<Syncora*>();
+    auto* sync = syncPage;
     QObject* control = window->robot3DView()->GetContainerWidget()->GetCtrlWidget();
     QObject* group = nullptr;
     for (QButtonGroup* g : window->findChildren<QButtonGroup*>())

@@ -1,6 +1,7 @@
 #pragma once
 // The logged-in user and the program's version record, shared by the program and the
 // action library, and the observer-bus message that asks the main window for a login.
+#include "Util.h"
 #include "VEXLoginGlobal.h"
 
 #include <QEvent>
@@ -22,19 +23,6 @@ struct USERINFO
     QString m_ZoneCode;     // the user's zone code; its integer value is the country code
 };
 
-// The program's version, as the main window reads it from the bundle: eight strings in the
-// order of the version record it is copied from.
-struct EXEFILEINFO
-{
-    QString strCompanyName;
-    QString strFileDescription;
-    QString strFileVersion;
-    QString strInternalName;
-    QString strLegalCopyright;
-    QString strOriginalFileName;
-    QString strProductName;
-    QString strProductVersion;
-};
-
 extern VEXLOGIN_EXPORT USERINFO g_userinfo;
-extern VEXLOGIN_EXPORT EXEFILEINFO g_exefileinfo;
+// The program's version as the main window reads it from the bundle (Common's record).
+extern VEXLOGIN_EXPORT FILEVERINFO g_exefileinfo;

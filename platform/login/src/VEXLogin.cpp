@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 USERINFO g_userinfo;
-EXEFILEINFO g_exefileinfo;
+FILEVERINFO g_exefileinfo;
 
 namespace {
 
