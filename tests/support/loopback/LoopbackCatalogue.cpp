@@ -1,5 +1,6 @@
 #include "LoopbackCatalogue.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -175,12 +176,33 @@ bool LoopbackCatalogue::answer(const QString& path, const QJsonObject& body, con
         reply = json(object);
     } else if (path == QLatin1String("/vex/comment/addNew")) {
         const int actionId = intValue(body, QStringLiteral("actionId"), -1);
+        const int userId = intValue(body, QStringLiteral("commentUserId"));
+        QString author = QStringLiteral("user%1").arg(userId);
+        for (auto user = users.constBegin(); user != users.constEnd(); ++user) {
+            if (user->second == userId)
+                author = user.key();
+        }
+        const int repliedId = intValue(body, QStringLiteral("replyCommentId"), 0);
         QJsonObject comment{{QStringLiteral("replyId"), nextCommentId++},
                             {QStringLiteral("replyDetail"), body.value(QStringLiteral("commentContext"))},
-                            {QStringLiteral("upReplyId"), intValue(body, QStringLiteral("replyCommentId"), 0)},
-                            {QStringLiteral("hostName"), QStringLiteral("user%1").arg(intValue(body, "commentUserId"))},
-                            {QStringLiteral("replyTime"), 1500000000000.0}};
-        comments[actionId].prepend(comment);
+                            {QStringLiteral("upReplyId"), repliedId},
+                            {QStringLiteral("hostName"), author},
+                            {QStringLiteral("replyTime"),
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))}};
+        // A reply (type 2) joins the replies of the comment it answers; anything else is a
+        // new comment on the action, newest first.
+        QList<QJsonObject>& list = comments[actionId];
+        auto answered = std::find_if(list.begin(), list.end(), [repliedId](const QJsonObject& c) {
+            return c.value(QStringLiteral("replyId")).toInt() == repliedId;
+        });
+        if (intValue(body, QStringLiteral("commentType")) == 2 && repliedId != 0 && answered != list.end()) {
+            comment.insert(QStringLiteral("replyTo"), answered->value(QStringLiteral("hostName")));
+            QJsonArray replies = answered->value(QStringLiteral("replyList")).toArray();
+            replies.append(comment);
+            answered->insert(QStringLiteral("replyList"), replies);
+        } else {
+            list.prepend(comment);
+        }
         reply = json(result(QStringLiteral("0000"), QJsonArray{comment}));
     } else if (path == QLatin1String("/vex/collect/find")) {
         reply = favouritesReply(body);

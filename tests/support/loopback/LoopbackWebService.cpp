@@ -119,6 +119,8 @@ struct LoopbackWebService::Impl
     quint64 releaseGeneration = 0;
 
     QList<Request> recorded;
+    bool recording = true;
+    std::function<void(const Request&, int)> observer;
     QMap<QString, QList<Script>> scripts;
     QMap<QString, Handler> mounted; // "METHOD path"
     QMap<QString, ServedFile> files;
@@ -213,7 +215,8 @@ LoopbackWebService::Request LoopbackWebService::Impl::record(const httplib::Requ
     }
     request.listener = listener;
     std::lock_guard<std::mutex> lock(mutex);
-    recorded << request;
+    if (recording)
+        recorded << request;
     return request;
 }
 
@@ -384,17 +387,28 @@ void LoopbackWebService::Impl::handle(const httplib::Request& req, httplib::Resp
         --held;
     }
     send(reply, res);
+    std::function<void(const Request&, int)> observe;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        observe = observer;
+    }
+    if (observe)
+        observe(request, reply.status);
 }
 
-bool LoopbackWebService::start()
+bool LoopbackWebService::start(int port)
 {
     if (d->running)
         return true;
     d->install(d->main, 0);
     d->install(d->other, 1);
-    d->mainPort = d->main.bind_to_any_port("127.0.0.1");
+    if (port > 0)
+        d->mainPort = d->main.bind_to_port("127.0.0.1", port) ? port : -1;
+    else
+        d->mainPort = d->main.bind_to_any_port("127.0.0.1");
     if (d->mainPort <= 0) {
-        d->error = QStringLiteral("cannot bind 127.0.0.1");
+        d->error = port > 0 ? QStringLiteral("cannot bind 127.0.0.1:%1").arg(port)
+                            : QStringLiteral("cannot bind 127.0.0.1");
         return false;
     }
     d->otherHost = QStringLiteral("127.0.0.2");
@@ -512,6 +526,18 @@ void LoopbackWebService::withCatalogue(const std::function<void(LoopbackCatalogu
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     edit(d->catalogue);
+}
+
+void LoopbackWebService::setRecording(bool record)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->recording = record;
+}
+
+void LoopbackWebService::setObserver(const std::function<void(const Request&, int)>& observer)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->observer = observer;
 }
 
 QList<LoopbackWebService::Request> LoopbackWebService::requests() const

@@ -88,7 +88,9 @@ public:
     LoopbackWebService(const LoopbackWebService&) = delete;
     LoopbackWebService& operator=(const LoopbackWebService&) = delete;
 
-    bool start();
+    // port 0: an ephemeral port; another number: that port of 127.0.0.1 (false when it is
+    // taken). The second listener always takes an ephemeral port.
+    bool start(int port = 0);
     void stop();
     QString errorString() const;
     QString baseUrl() const;          // "http://127.0.0.1:<port>"
@@ -117,7 +119,11 @@ public:
     // The catalogue the "/vex" endpoints answer from; edit it under its lock.
     void withCatalogue(const std::function<void(LoopbackCatalogue&)>& edit);
 
-    // Recording.
+    // Recording (on by default). A service that runs for hours turns it off, so that the
+    // requests it has seen do not pile up.
+    void setRecording(bool record);
+    // Called after each answer, on the server's thread, with the request and its status.
+    void setObserver(const std::function<void(const Request&, int status)>& observer);
     QList<Request> requests() const;
     QList<Request> requestsTo(const QString& path) const;
     int requestCount(const QString& path = QString()) const;
