@@ -3,17 +3,26 @@
 // GETs a package into its folder inside the action folder, appends the bytes as they
 // arrive, reports start, progress, pause and end, and resumes a stopped download with a
 // byte-range request. The hub CActUpdateMangr creates one and relays its signals.
+//
+// A package counts as finished only when its reply ended without error and the file holds
+// exactly the size the reply announced (or a reply of unknown length ended cleanly). The
+// answer is checked at its first data: a fresh download needs 200; a resume needs 206
+// whose Content-Range starts at the resume offset, while a 200 to a resume restarts the
+// file from 0; any other answer ends the download before a byte is written. A resume
+// starts from the size of the partial file on disk.
 
 #include "ActItemData.h"
 #include "VEXActionLibGlobal.h"
 
 #include <QAtomicInt>
 #include <QMap>
-#include <QMutex>
 #include <QNetworkReply>
 #include <QObject>
 #include <QString>
 #include <QThread>
+
+#include <atomic>
+#include <mutex>
 
 class QNetworkAccessManager;
 
@@ -25,9 +34,10 @@ public:
     ~HttpDownload() override;
 
     // Starts the download of item's package; its request id, or -1 when that action is
-    // already being downloaded (or downloads are not available).
+    // already being downloaded or its package URL is not an http(s) URL.
     int DownloadAction(ActItemData item);
-    // Fetches the rest of a stopped download from item.hasDownloaded on.
+    // Fetches the rest of a stopped download, from the end of its partial file on; -1 as
+    // for DownloadAction.
     int ResumeDownload(ActItemData item);
     // Quits the worker thread and waits for it.
     void stopThread();
@@ -57,11 +67,47 @@ protected slots:
     void OnShutdown();
 
 protected:
+    // One running transfer, on the worker thread.
+    struct Transfer
+    {
+        QNetworkReply* reply = nullptr;
+        int requestId = -1;
+        qint64 offset = 0;        // bytes in the file when the reply was asked for (the Range start)
+        qint64 expectedSize = -1; // the whole package's size the answer announced; -1 unknown
+        bool accepted = false;    // the answer's status was checked and accepted
+        bool truncate = false;    // the next write starts the file anew (a 200 answer)
+        bool wrote = false;       // some bytes of this reply reached the file
+    };
+
+    // The reservation of DownloadAction and ResumeDownload: -1 when refused.
+    int reserve(const ActItemData& item);
+    void startTransfer(int requestId, ActItemData item, bool resume);
+    // Checks the answer's status against the transfer; false when it must be refused.
+    static bool acceptAnswer(QNetworkReply* reply, Transfer& transfer);
+    // A resume answered 416 for a file that already holds the whole package.
+    static bool isWholeAlready(const QNetworkReply* reply, const Transfer& transfer);
+    // Appends what the reply has ready to the package file; false when the transfer must end.
+    bool storeArrived(QNetworkReply* reply, int actionId, qlonglong bytesReceived, qlonglong bytesTotal);
+    // The whole package is in: verify, unpack, count and report.
+    void complete(int actionId, const Transfer& transfer, ActItemData item);
+    // Removes the transfer's entries when they still belong to reply.
+    void dropTransfer(int actionId, QNetworkReply* reply);
+    QString packageFile(const ActItemData& item) const;
+
     QNetworkAccessManager* m_pNetworkManager = nullptr;
     QThread m_workThread;
     QAtomicInt m_nRequestId;
     QString m_strActionFolder;
     QMap<int, ActItemData> m_mapItems;          // running downloads by actionId
-    QMap<int, QNetworkReply*> m_mapReplies;     // running replies by actionId
-    QMutex m_mutexReplies;                      // guards m_mapReplies (read on the caller's thread)
+    // Running replies by actionId; a null reply marks a download asked for whose request
+    // has not gone out yet (reserved on the caller's thread, so that a second request for
+    // the same action is refused at once).
+    QMap<int, QNetworkReply*> m_mapReplies;
+    // Guards m_mapReplies, which the caller's thread reads. A standard mutex, so that the
+    // thread checkers see the ordering it gives.
+    std::mutex m_mutexReplies;
+    QMap<int, Transfer> m_mapTransfers;         // worker thread only, by actionId
+    // Set by the worker thread when it has ended its transfers: whoever stops the
+    // downloader reads it before it touches the worker's members again.
+    std::atomic<bool> m_bShutDown{false};
 };

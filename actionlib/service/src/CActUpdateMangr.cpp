@@ -65,18 +65,19 @@ CActUpdateMangr::~CActUpdateMangr()
 {
     // The workers' threads are stopped and their network objects ended on those threads;
     // then the workers are deleted at once (a deferred delete would never run, as their
-    // threads no longer process events).
-    if (m_pHttpTransfer) {
-        m_pHttpTransfer->disconnect(this);
-        m_pHttpTransfer->shutdown();
-        delete m_pHttpTransfer;
-        m_pHttpTransfer = nullptr;
-    }
+    // threads no longer process events). The downloader goes first: a package that
+    // completes counts its download through the transport.
     if (m_pHttpDownload) {
         m_pHttpDownload->disconnect(this);
         m_pHttpDownload->shutdown();
         delete m_pHttpDownload;
         m_pHttpDownload = nullptr;
+    }
+    if (m_pHttpTransfer) {
+        m_pHttpTransfer->disconnect(this);
+        m_pHttpTransfer->shutdown();
+        delete m_pHttpTransfer;
+        m_pHttpTransfer = nullptr;
     }
     delete m_pHttpOperSync;
     m_pHttpOperSync = nullptr;

@@ -1,10 +1,8 @@
-// CActUpdateMangr: operations that are not available yet in this build (uploads, package
-// downloads, the blocking queries and the blocking download path). Each logs that it is
-// not available and returns its failure value; none fakes a result. Whoever builds one
-// moves it out of this file into a file of its own.
+// CActUpdateMangr: operations that are not available yet in this build (uploads and the
+// blocking queries). Each logs that it is not available and returns its failure value;
+// none fakes a result. Whoever builds one moves it out of this file into a file of its own.
 #include "ActUpdateMangr.h"
 
-#include "HttpDownload.h"
 #include "NelvotronLog.h"
 
 namespace {
@@ -68,41 +66,4 @@ bool CActUpdateMangr::QueryActParise(int, int&)
 {
     notAvailable("QueryActParise");
     return false;
-}
-
-int CActUpdateMangr::DownloadAct(const ActItemData&)
-{
-    notAvailable("DownloadAct");
-    return -1;
-}
-
-void CActUpdateMangr::PauseDownload(int actionId)
-{
-    if (m_pHttpDownload)
-        emit m_pHttpDownload->SigToPauseDownload(actionId);
-}
-
-int CActUpdateMangr::ResumeDownload(const ActItemData& item)
-{
-    return m_pHttpDownload ? m_pHttpDownload->ResumeDownload(item) : -1;
-}
-
-void CActUpdateMangr::OnFinishedDownload(int, ActItemData)
-{
-    notAvailable("OnFinishedDownload");
-}
-
-void CActUpdateMangr::DownloadProc(void*)
-{
-    notAvailable("DownloadProc");
-}
-
-bool CActUpdateMangr::DownloadFile(const QString&, const QString&, HttpProgressCallback, void*)
-{
-    notAvailable("DownloadFile");
-    return false;
-}
-
-void CActUpdateMangr::OnActDownloadNotify(void*, const QString&, long long, long long)
-{
 }

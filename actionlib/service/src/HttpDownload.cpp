@@ -2,7 +2,6 @@
 #include "HttpDownload.h"
 
 #include <QMetaObject>
-#include <QMutexLocker>
 #include <QNetworkAccessManager>
 
 HttpDownload::HttpDownload(const QString& actionFolder)
@@ -48,6 +47,9 @@ void HttpDownload::shutdown()
     if (!m_workThread.isRunning())
         m_workThread.start(QThread::InheritPriority);
     QMetaObject::invokeMethod(this, "OnShutdown", Qt::BlockingQueuedConnection);
+    // Pairs with the store at the end of OnShutdown: Qt's own hand-over is invisible to the
+    // thread checkers, this one is not.
+    m_bShutDown.load(std::memory_order_acquire);
     stopThread();
 }
 
@@ -60,7 +62,11 @@ void HttpDownload::OnShutdown()
         delete m_pNetworkManager;
         m_pNetworkManager = nullptr;
     }
-    QMutexLocker lock(&m_mutexReplies);
-    m_mapReplies.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_mutexReplies);
+        m_mapReplies.clear();
+    }
     m_mapItems.clear();
+    m_mapTransfers.clear();
+    m_bShutDown.store(true, std::memory_order_release);
 }

@@ -1,31 +1,152 @@
-// HttpDownload: the package transfers. Not available yet in this build: requests are
-// refused with -1 and logged; whoever builds the transfers replaces this file.
+// HttpDownload: asking for downloads and resumes, pausing, and ending transfers.
 #include "HttpDownload.h"
 
+#include "ActionPackagePath.h"
 #include "NelvotronLog.h"
+#include "PackageFolder.h"
 
-namespace {
-void notAvailable(const char* operation)
-{
-    NelvotronLog::getInstance()->printError(QStringLiteral("%1: not available yet").arg(QLatin1String(operation)));
-}
-} // namespace
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QUrl>
 
-int HttpDownload::DownloadAction(ActItemData)
+QString HttpDownload::packageFile(const ActItemData& item) const
 {
-    notAvailable("HttpDownload::DownloadAction");
-    return -1;
+    return actionPackagePath(m_strActionFolder, item.actionPath, item.actionId).file;
 }
 
-int HttpDownload::ResumeDownload(ActItemData)
+int HttpDownload::reserve(const ActItemData& item)
 {
-    notAvailable("HttpDownload::ResumeDownload");
-    return -1;
+    const ActionPackagePath location = actionPackagePath(m_strActionFolder, item.actionPath, item.actionId);
+    if (!location.valid) {
+        NelvotronLog::getInstance()->printError(
+            QStringLiteral("HttpDownload: action %1 has no http(s) package address").arg(item.actionId));
+        return -1;
+    }
+    {
+        // A second transfer of one action would append to the same file twice over.
+        std::lock_guard<std::mutex> lock(m_mutexReplies);
+        if (m_mapReplies.contains(item.actionId))
+            return -1;
+        m_mapReplies.insert(item.actionId, nullptr);
+    }
+    const int requestId = m_nRequestId.fetchAndAddOrdered(1) + 1;
+    createPackageFolder(location.folder);
+    if (!m_workThread.isRunning())
+        m_workThread.start(QThread::InheritPriority);
+    return requestId;
 }
 
-void HttpDownload::OnError(QNetworkReply::NetworkError) {}
-void HttpDownload::OnDownloadProgress(qlonglong, qlonglong) {}
-void HttpDownload::OnPauseDownload(int) {}
-void HttpDownload::OnFinished() {}
-void HttpDownload::OnResumeDownload(int, ActItemData) {}
-void HttpDownload::OnDownloadAction(int, ActItemData) {}
+int HttpDownload::DownloadAction(ActItemData item)
+{
+    const int requestId = reserve(item);
+    if (requestId >= 0)
+        emit SigDownloadAction(requestId, item);
+    return requestId;
+}
+
+int HttpDownload::ResumeDownload(ActItemData item)
+{
+    const int requestId = reserve(item);
+    if (requestId >= 0)
+        emit SigToResumeDownload(requestId, item);
+    return requestId;
+}
+
+void HttpDownload::OnDownloadAction(int nRequestID, ActItemData itemData)
+{
+    startTransfer(nRequestID, itemData, false);
+}
+
+void HttpDownload::OnResumeDownload(int nRequestID, ActItemData itemData)
+{
+    startTransfer(nRequestID, itemData, true);
+}
+
+void HttpDownload::startTransfer(int requestId, ActItemData item, bool resume)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutexReplies);
+        if (!m_mapReplies.contains(item.actionId) || m_mapReplies.value(item.actionId) != nullptr)
+            return; // ended while it waited (the downloader was shut down)
+    }
+    if (!m_pNetworkManager)
+        OnInit(); // the thread was stopped and started again
+    Transfer transfer;
+    transfer.requestId = requestId;
+    if (resume) {
+        // The file is the truth: a stored count can lag behind it after a crash.
+        const QFileInfo partial(packageFile(item));
+        transfer.offset = partial.isFile() ? partial.size() : 0;
+        item.hasDownloaded = transfer.offset;
+    }
+    QNetworkRequest request(QUrl(item.actionPath, QUrl::TolerantMode));
+    request.setAttribute(QNetworkRequest::Attribute(QNetworkRequest::User + 1), requestId);
+    request.setAttribute(QNetworkRequest::Attribute(QNetworkRequest::User + 3), item.actionId);
+    if (transfer.offset > 0)
+        request.setRawHeader("Range", "bytes=" + QByteArray::number(transfer.offset) + "-");
+    QNetworkReply* reply = m_pNetworkManager->get(request);
+    connect(reply, &QNetworkReply::errorOccurred, this, &HttpDownload::OnError);
+    connect(reply, &QNetworkReply::downloadProgress, this, &HttpDownload::OnDownloadProgress);
+    connect(reply, &QNetworkReply::finished, this, &HttpDownload::OnFinished);
+    transfer.reply = reply;
+    m_mapItems[item.actionId] = item;
+    m_mapTransfers[item.actionId] = transfer;
+    std::lock_guard<std::mutex> lock(m_mutexReplies);
+    m_mapReplies[item.actionId] = reply;
+}
+
+void HttpDownload::OnPauseDownload(int nActionID)
+{
+    QNetworkReply* reply = nullptr;
+    {
+        // Work reaches this thread in the order it was asked for, so a request asked for
+        // before this pause has gone out by now. A reservation without a reply is a
+        // download asked for after the pause: it is not running yet, and stays.
+        std::lock_guard<std::mutex> lock(m_mutexReplies);
+        reply = m_mapReplies.value(nActionID, nullptr);
+        if (!reply)
+            return;
+        m_mapReplies.remove(nActionID);
+    }
+    // The aborted reply reports its error and finishes at once; the partial file and the
+    // downloading record stay for a resume.
+    reply->abort();
+    m_mapTransfers.remove(nActionID);
+    m_mapItems.remove(nActionID);
+    emit SigHasPausedDownload(nActionID);
+}
+
+void HttpDownload::OnError(QNetworkReply::NetworkError code)
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply)
+        return;
+    const int actionId = reply->request().attribute(QNetworkRequest::Attribute(QNetworkRequest::User + 3)).toInt();
+    auto transfer = m_mapTransfers.constFind(actionId);
+    // Qt reports the 416 of a resume whose file is already whole as an error; the finish
+    // completes that download.
+    if (transfer != m_mapTransfers.constEnd() && transfer->reply == reply) {
+        if (isWholeAlready(reply, transfer.value()))
+            return;
+        // A connection that broke may leave data no progress report has passed on yet: it
+        // is a true part of the package, so the file keeps it for the resume.
+        if (code != QNetworkReply::OperationCanceledError && reply->bytesAvailable() > 0)
+            storeArrived(reply, actionId, reply->bytesAvailable(), -1);
+    }
+    dropTransfer(actionId, reply);
+    reply->deleteLater();
+}
+
+void HttpDownload::dropTransfer(int actionId, QNetworkReply* reply)
+{
+    auto transfer = m_mapTransfers.constFind(actionId);
+    if (transfer != m_mapTransfers.constEnd() && transfer->reply == reply) {
+        m_mapTransfers.remove(actionId);
+        m_mapItems.remove(actionId);
+    }
+    std::lock_guard<std::mutex> lock(m_mutexReplies);
+    auto entry = m_mapReplies.find(actionId);
+    if (entry != m_mapReplies.end() && entry.value() == reply)
+        m_mapReplies.erase(entry);
+}

@@ -1,0 +1,207 @@
+// HttpDownload: receiving a package. Each block is appended to the package file as it
+// arrives (the file always matches the stored count, so any stop can be resumed); the
+// answer is checked before the first byte is written; the package counts as finished only
+// when the reply ended cleanly with the whole file on disk.
+#include "HttpDownload.h"
+
+#include "ActUpdateMangr.h"
+#include "ActionPackagePath.h"
+#include "NelvotronLog.h"
+#include "ZipFunctions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkRequest>
+
+namespace {
+
+int actionIdOf(const QNetworkReply* reply)
+{
+    return reply->request().attribute(QNetworkRequest::Attribute(QNetworkRequest::User + 3)).toInt();
+}
+
+void logRefusal(int actionId, const QString& why)
+{
+    NelvotronLog::getInstance()->printError(QStringLiteral("HttpDownload: action %1: %2").arg(actionId).arg(why));
+}
+
+// "bytes first-last/total" (total may be "*": -1).
+bool parseContentRange(const QByteArray& header, qint64& first, qint64& total)
+{
+    const QByteArray value = header.trimmed();
+    if (!value.startsWith("bytes "))
+        return false;
+    const int dash = value.indexOf('-');
+    const int slash = value.indexOf('/');
+    if (dash < 0 || slash < dash)
+        return false;
+    bool okFirst = false;
+    bool okLast = false;
+    first = value.mid(6, dash - 6).trimmed().toLongLong(&okFirst);
+    value.mid(dash + 1, slash - dash - 1).trimmed().toLongLong(&okLast);
+    const QByteArray totalText = value.mid(slash + 1).trimmed();
+    bool okTotal = true;
+    total = totalText == "*" ? -1 : totalText.toLongLong(&okTotal);
+    return okFirst && okLast && okTotal;
+}
+
+// The body length the answer announced; -1 when unknown (chunked, or re-encoded by Qt).
+qint64 announcedLength(const QNetworkReply* reply)
+{
+    if (reply->hasRawHeader("Content-Encoding"))
+        return -1;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    return length.isValid() ? length.toLongLong() : -1;
+}
+
+} // namespace
+
+bool HttpDownload::acceptAnswer(QNetworkReply* reply, Transfer& transfer)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 200) {
+        // The whole package from its first byte: a fresh download, or a server that
+        // ignored the Range of a resume. Either way the file starts anew.
+        transfer.truncate = true;
+        transfer.offset = 0;
+        transfer.expectedSize = announcedLength(reply);
+        return true;
+    }
+    if (status == 206 && transfer.offset > 0) {
+        qint64 first = -1;
+        qint64 total = -1;
+        if (!parseContentRange(reply->rawHeader("Content-Range"), first, total) || first != transfer.offset)
+            return false;
+        const qint64 length = announcedLength(reply);
+        transfer.expectedSize = total >= 0 ? total : (length >= 0 ? transfer.offset + length : -1);
+        return true;
+    }
+    return false;
+}
+
+void HttpDownload::OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal)
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (bytesReceived == 0 || !reply || reply->bytesAvailable() == 0)
+        return;
+    if (!storeArrived(reply, actionIdOf(reply), bytesReceived, bytesTotal))
+        reply->abort(); // reports its error and finishes: the entries go, nothing is finished
+}
+
+bool HttpDownload::storeArrived(QNetworkReply* reply, int actionId, qlonglong bytesReceived, qlonglong bytesTotal)
+{
+    auto found = m_mapTransfers.find(actionId);
+    if (found == m_mapTransfers.end() || found->reply != reply)
+        return false;
+    Transfer& transfer = found.value();
+    ActItemData& item = m_mapItems[actionId];
+    if (isWholeAlready(reply, transfer)) {
+        reply->readAll(); // the 416 page; the file stays as it is
+        return true;
+    }
+    if (!transfer.accepted) {
+        if (!acceptAnswer(reply, transfer)) {
+            logRefusal(actionId, QStringLiteral("the server answered %1 %2 to a request from byte %3; nothing written")
+                                     .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
+                                     .arg(QString::fromLatin1(reply->rawHeader("Content-Range")))
+                                     .arg(transfer.offset));
+            return false;
+        }
+        transfer.accepted = true;
+        if (transfer.truncate)
+            item.hasDownloaded = 0;
+    }
+    const QString path = packageFile(item);
+    if (!QFileInfo::exists(path)) {
+        item.actionSize = bytesTotal;
+        item.localPath = path;
+        emit SigStartDownload(transfer.requestId, item, bytesReceived, bytesTotal);
+    }
+    QFile file(path);
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered
+        | (transfer.truncate ? QIODevice::Truncate : QIODevice::Append);
+    if (!file.open(mode)) {
+        logRefusal(actionId, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    transfer.truncate = false;
+    const QByteArray data = reply->readAll();
+    const qint64 written = file.write(data);
+    if (written != data.size()) {
+        // A full disk, say: stop rather than retry without end. What reached the file is a
+        // true prefix of the package, so a resume can go on from its size.
+        logRefusal(actionId, QStringLiteral("writing %1 failed: %2").arg(path, file.errorString()));
+        return false;
+    }
+    file.close();
+    transfer.wrote = transfer.wrote || !data.isEmpty();
+    item.hasDownloaded += data.size();
+    emit SigDownloadProgress(transfer.requestId, actionId, item.hasDownloaded, item.actionSize);
+    return true;
+}
+
+void HttpDownload::OnFinished()
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply)
+        return;
+    reply->deleteLater();
+    const int actionId = actionIdOf(reply);
+    auto found = m_mapTransfers.find(actionId);
+    if (found == m_mapTransfers.end() || found->reply != reply) {
+        dropTransfer(actionId, reply);
+        return;
+    }
+    const bool wholeAlready = isWholeAlready(reply, found.value());
+    if (!wholeAlready && reply->error() != QNetworkReply::NoError) {
+        dropTransfer(actionId, reply);
+        return;
+    }
+    // What is still buffered belongs to the package too.
+    const bool stored = wholeAlready || reply->bytesAvailable() == 0
+        || storeArrived(reply, actionId, reply->bytesAvailable(), announcedLength(reply));
+    Transfer transfer = m_mapTransfers.value(actionId);
+    if (wholeAlready)
+        transfer.expectedSize = transfer.offset;
+    // No data at all is no package; a resume holds its earlier part.
+    if (stored && (wholeAlready || (transfer.accepted && (transfer.wrote || transfer.offset > 0))))
+        complete(actionId, transfer, m_mapItems.value(actionId));
+    // Only now does the action stop running: no second transfer of it can start while its
+    // package is checked and unpacked.
+    dropTransfer(actionId, reply);
+}
+
+bool HttpDownload::isWholeAlready(const QNetworkReply* reply, const Transfer& transfer)
+{
+    // A resume of a file that already holds the whole package (the stop came between the
+    // last block and the finish): the server answers 416 with the size the file has.
+    if (transfer.offset <= 0 || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 416)
+        return false;
+    const QByteArray range = reply->rawHeader("Content-Range").trimmed();
+    bool ok = false;
+    return range.startsWith("bytes */") && range.mid(8).toLongLong(&ok) == transfer.offset && ok;
+}
+
+void HttpDownload::complete(int actionId, const Transfer& transfer, ActItemData item)
+{
+    const QString path = packageFile(item);
+    const qint64 size = QFileInfo(path).size();
+    if (transfer.expectedSize >= 0 && size != transfer.expectedSize) {
+        logRefusal(actionId, QStringLiteral("the package holds %1 of %2 bytes; it can be resumed")
+                                 .arg(size)
+                                 .arg(transfer.expectedSize));
+        return;
+    }
+    item.localPath = path;
+    item.hasDownloaded = size;
+    if (item.actionSize <= 0)
+        item.actionSize = size;
+    if (isZipPackage(path) && !UnZipFile(path, nullptr)) {
+        logRefusal(actionId, QStringLiteral("the package is not a zip archive; removed"));
+        QFile::remove(path);
+        return;
+    }
+    if (g_actupdatemgr)
+        g_actupdatemgr->AddDownLoadCount(actionId);
+    emit SigFinishedDownload(transfer.requestId, item);
+}

@@ -1,0 +1,547 @@
+// Action package downloads against the loopback web service: the road from DownloadAct to
+// the moved record, pause and resume with Range, the answers of a misbehaving server, the
+// refusals of DownloadAct and package URLs that would misplace the package.
+#include "ActUpdateMangr.h"
+#include "ActionPackagePath.h"
+#include "DiskFull.h"
+#include "GlobalConfig.h"
+#include "HttpDownload.h"
+#include "NelvoTest.h"
+#include "ServiceTestSupport.h"
+#include "ZipFixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+Q_DECLARE_METATYPE(LoopbackWebService::Misbehaviour)
+
+namespace {
+
+const int kWait = 30000; // generous for the ThreadSanitizer run
+
+// The downloader with a look at whether an action's transfer is still running: the end of
+// a failed transfer sends no signal.
+class ObservedDownload : public HttpDownload
+{
+public:
+    using HttpDownload::HttpDownload;
+    bool isRunning(int actionId)
+    {
+        std::lock_guard<std::mutex> lock(m_mutexReplies);
+        return m_mapReplies.contains(actionId);
+    }
+};
+
+// What a downloader reports from its worker thread, received on the test's thread.
+class WorkerReports : public QObject
+{
+public:
+    explicit WorkerReports(HttpDownload& worker)
+    {
+        connect(&worker, &HttpDownload::SigFinishedDownload, this,
+                [this](int, ActItemData item) { finished << item; }, Qt::QueuedConnection);
+        connect(&worker, &HttpDownload::SigHasPausedDownload, this, [this](int) { ++paused; }, Qt::QueuedConnection);
+    }
+    QList<ActItemData> finished;
+    int paused = 0;
+};
+
+// A package of two entries. The default size lets a trickled download be paused halfway;
+// a larger one reaches the client in several reads.
+QByteArray packageBytes(const QByteArray& stem, int framesSize = 3000)
+{
+    QByteArray frames(framesSize, Qt::Uninitialized);
+    for (int i = 0; i < frames.size(); ++i)
+        frames[i] = char('a' + i % 26);
+    return ZipFixture::build({{stem + ".hts", frames, {}, {}}, {stem + ".mp3", QByteArray(1200, 'm'), {}, {}}});
+}
+
+QStringList filesUnder(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestPackageDownload : public QObject
+{
+    Q_OBJECT
+
+private:
+    LoopbackWebService m_service;
+    QTemporaryDir* m_folder = nullptr;
+    QString m_actions;
+
+    ActItemData action(int actionId, const QString& path) const
+    {
+        ActItemData item;
+        item.actionId = actionId;
+        item.actionName = QStringLiteral("action %1").arg(actionId);
+        item.actionPath = path.startsWith(QLatin1String("/")) ? m_service.baseUrl() + path : path;
+        return item;
+    }
+
+    QString packageFile(const ActItemData& item) const
+    {
+        return actionPackagePath(m_actions, item.actionPath, item.actionId).file;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(ServiceTest::startService(m_service), qPrintable(m_service.errorString()));
+        // Qt's network globals are made by the first network manager. Made here, before the
+        // hub's and the downloader's threads make theirs at the same moment: Qt is not built
+        // with ThreadSanitizer, which would take their lazy set-up for a race.
+        QNetworkAccessManager warmUp;
+        warmUp.supportedSchemes();
+    }
+
+    void init()
+    {
+        m_folder = new QTemporaryDir;
+        QVERIFY(m_folder->isValid());
+        m_actions = m_folder->filePath("actions");
+        QVERIFY(QDir().mkpath(m_actions));
+        ServiceTest::useActionFolder(m_actions);
+        m_service.clearRequests();
+        m_service.clearScripts();
+    }
+
+    void cleanup()
+    {
+        g_actupdatemgr = nullptr;
+        delete m_folder;
+        m_folder = nullptr;
+    }
+
+    void happyPath()
+    {
+        const QByteArray package = packageBytes("a1b2");
+        m_service.serveFile("/packages/a1b2.zip", package);
+        m_service.serveFile("/packages/c3.zip", packageBytes("c3"));
+        CActUpdateMangr hub;
+        g_actupdatemgr = &hub;
+
+        QStringList events;
+        QList<ActItemData> started;
+        connect(&hub, &CActUpdateMangr::SigStartDownload, this,
+                [&](int id, ActItemData item, qlonglong received, qlonglong total) {
+                    events << QStringLiteral("start %1 %2 %3").arg(id).arg(received > 0 ? "data" : "0").arg(total);
+                    started << item;
+                });
+        qlonglong lastStored = 0;
+        connect(&hub, &CActUpdateMangr::SigDownloadProgress, this,
+                [&](int id, int actionId, qlonglong stored, qlonglong size) {
+                    if (!events.last().startsWith("progress"))
+                        events << QStringLiteral("progress %1 %2").arg(id).arg(actionId);
+                    QVERIFY(stored > lastStored);
+                    lastStored = stored;
+                    events.last() = QStringLiteral("progress %1 %2 up to %3/%4").arg(id).arg(actionId).arg(stored).arg(size);
+                });
+        bool movedBeforeFinish = false;
+        connect(&hub, &CActUpdateMangr::sigOnDownloadFinish, this, [&](int actionId) {
+            events << QStringLiteral("finish %1").arg(actionId);
+            std::vector<ActItemData> downloading;
+            QMap<int, ActItemData> downloaded;
+            CActUpdateMangr::GetDownloadingActList(downloading);
+            CActUpdateMangr::GetDownloadedActList(downloaded);
+            movedBeforeFinish = downloaded.contains(actionId) && !containItem(downloaded.value(actionId), downloading);
+        });
+
+        const ActItemData first = action(11, "/packages/a1b2.zip");
+        QCOMPARE(hub.DownloadAct(first), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(events.contains("finish 11"), kWait);
+        const int size = package.size();
+        QCOMPARE(events, (QStringList{"start -1 0 -1", QStringLiteral("start 0 data %1").arg(size),
+                                      QStringLiteral("progress 0 11 up to %1/%1").arg(size), "finish 11"}));
+        QVERIFY(movedBeforeFinish);
+        QCOMPARE(started[0].guid, first.guid);
+        QVERIFY(started[0].localPath.isEmpty());
+        QCOMPARE(started[1].localPath, QDir::toNativeSeparators(m_actions + "/a1b2/a1b2.zip"));
+        QCOMPARE(started[1].actionSize, qlonglong(size));
+
+        // The package and its entries, side by side in the package's own folder.
+        QCOMPARE(NelvoTest::readFile(m_actions + "/a1b2/a1b2.zip"), package);
+        QCOMPARE(NelvoTest::readFile(m_actions + "/a1b2/a1b2.mp3"), QByteArray(1200, 'm'));
+        QCOMPARE(NelvoTest::readFile(m_actions + "/a1b2/a1b2.hts").size(), 3000);
+
+        QMap<int, ActItemData> downloaded;
+        QVERIFY(CActUpdateMangr::GetDownloadedActList(downloaded));
+        QCOMPARE(downloaded.value(11).guid, first.guid);
+        QCOMPARE(downloaded.value(11).hasDownloaded, qlonglong(size));
+        QCOMPARE(downloaded.value(11).actionSize, qlonglong(size));
+        QCOMPARE(downloaded.value(11).localPath, started[1].localPath);
+        std::vector<ActItemData> downloading;
+        QVERIFY(CActUpdateMangr::GetDownloadingActList(downloading));
+        QVERIFY(downloading.empty());
+
+        QVERIFY(m_service.waitForRequests("/vex/action/addDownload", 1, kWait));
+        const LoopbackWebService::Request count = m_service.requestsTo("/vex/action/addDownload").first();
+        QVERIFY(count.keyValid);
+        QCOMPARE(count.json.value("actionId").toString(), QString("11"));
+
+        // The next download gets the next id.
+        events.clear();
+        lastStored = 0;
+        QCOMPARE(hub.DownloadAct(action(12, "/packages/c3.zip")), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(events.contains("finish 12"), kWait);
+        QCOMPARE(events.at(1).section(' ', 0, 1), QString("start 1"));
+    }
+
+    void suffixDecidesUnpacking_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("ZIP in capitals is unpacked") << "/p/Dance.ZIP" << QStringList{"Dance.ZIP", "Dance.hts", "Dance.mp3"};
+        QTest::newRow("another suffix is stored as it is") << "/p/dance.bin" << QStringList{"dance.bin"};
+    }
+
+    void suffixDecidesUnpacking()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, files);
+        m_service.serveFile(path, packageBytes(files.size() > 1 ? "Dance" : "dance"));
+        CActUpdateMangr hub;
+        g_actupdatemgr = &hub;
+        QSignalSpy finished(&hub, &CActUpdateMangr::sigOnDownloadFinish);
+        QVERIFY(hub.DownloadAct(action(21, path)) >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);
+        const QString folder = m_actions + "/" + files.first().section('.', 0, 0);
+        QStringList present = QDir(folder).entryList(QDir::Files);
+        present.sort();
+        QCOMPARE(present, files);
+        // Counted whatever the suffix.
+        QVERIFY(m_service.waitForRequests("/vex/action/addDownload", 1, kWait));
+    }
+
+    void pauseHalfwayThenResume()
+    {
+        const QByteArray package = packageBytes("slow");
+        m_service.serveFile("/p/slow.zip", package, LoopbackWebService::SlowTrickle);
+        CActUpdateMangr hub;
+        g_actupdatemgr = &hub;
+        QSignalSpy paused(&hub, &CActUpdateMangr::SigHasPausedDownload);
+        QSignalSpy finished(&hub, &CActUpdateMangr::sigOnDownloadFinish);
+        qlonglong stored = 0;
+        connect(&hub, &CActUpdateMangr::SigDownloadProgress, this,
+                [&](int, int, qlonglong bytes, qlonglong) { stored = bytes; });
+
+        const ActItemData item = action(31, "/p/slow.zip");
+        QCOMPARE(hub.DownloadAct(item), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(stored >= 1000, kWait);
+        hub.PauseDownload(31);
+        QTRY_COMPARE_WITH_TIMEOUT(paused.count(), 1, kWait);
+        QCOMPARE(paused.first().first().toInt(), 31);
+
+        // The partial file is a true prefix, and stays with the downloading record.
+        const QString file = packageFile(item);
+        const QByteArray partial = NelvoTest::readFile(file);
+        QVERIFY(partial.size() >= 1000 && partial.size() < package.size());
+        QVERIFY(package.startsWith(partial));
+        std::vector<ActItemData> downloading;
+        QVERIFY(CActUpdateMangr::GetDownloadingActList(downloading));
+        QCOMPARE(int(downloading.size()), 1);
+        QCOMPARE(finished.count(), 0);
+        hub.PauseDownload(31); // no longer running: nothing
+        QCOMPARE(m_service.requestCount("/vex/action/addDownload"), 0);
+
+        m_service.setFileMode("/p/slow.zip", LoopbackWebService::Normal);
+        m_service.clearRequests();
+        QCOMPARE(hub.ResumeDownload(downloading.front()), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);
+        QCOMPARE(paused.count(), 1);
+        const auto gets = m_service.requestsTo("/p/slow.zip");
+        QCOMPARE(gets.size(), 1);
+        QCOMPARE(gets.first().header("range"), "bytes=" + QByteArray::number(partial.size()) + "-");
+        QCOMPARE(NelvoTest::readFile(file), package);
+        QCOMPARE(stored, qlonglong(package.size()));
+    }
+
+    void aStaleStoredCountResumesFromTheFileSize()
+    {
+        const QByteArray package = packageBytes("stale");
+        m_service.serveFile("/p/stale.zip", package);
+        CActUpdateMangr hub;
+        g_actupdatemgr = &hub;
+        QSignalSpy finished(&hub, &CActUpdateMangr::sigOnDownloadFinish);
+        ActItemData item = action(41, "/p/stale.zip");
+        const QString file = packageFile(item);
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QVERIFY(NelvoTest::writeFile(file, package.left(1500)));
+        item.hasDownloaded = 700; // the record lags behind the file (a crash in between)
+        item.actionSize = package.size();
+        QVERIFY(CActUpdateMangr::AddDownloadingActInfo(item));
+
+        QCOMPARE(hub.ResumeDownload(item), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);
+        QCOMPARE(m_service.requestsTo("/p/stale.zip").first().header("range"), QByteArray("bytes=1500-"));
+        QCOMPARE(NelvoTest::readFile(file), package);
+    }
+
+    void aWholeFileLeftFromACrashFinishesOnResume()
+    {
+        const QByteArray package = packageBytes("whole");
+        m_service.serveFile("/p/whole.zip", package);
+        CActUpdateMangr hub;
+        g_actupdatemgr = &hub;
+        QSignalSpy finished(&hub, &CActUpdateMangr::sigOnDownloadFinish);
+        ActItemData item = action(42, "/p/whole.zip");
+        const QString file = packageFile(item);
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QVERIFY(NelvoTest::writeFile(file, package));
+        QVERIFY(CActUpdateMangr::AddDownloadingActInfo(item));
+
+        QCOMPARE(hub.ResumeDownload(item), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);
+        QCOMPARE(NelvoTest::readFile(file), package);
+        QVERIFY(QFileInfo::exists(QFileInfo(file).path() + "/whole.hts"));
+    }
+
+    void misbehavingService_data()
+    {
+        QTest::addColumn<LoopbackWebService::Misbehaviour>("mode");
+        QTest::addColumn<int>("partial"); // bytes already in the file: a resume when above 0
+        QTest::addColumn<bool>("finishes");
+
+        QTest::newRow("Range ignored: the file starts anew") << LoopbackWebService::IgnoreRange << 1000 << true;
+        QTest::newRow("a resume answered 206 from the offset") << LoopbackWebService::Normal << 1000 << true;
+        QTest::newRow("wrong Content-Range") << LoopbackWebService::WrongContentRange << 1000 << false;
+        QTest::newRow("reset mid-stream") << LoopbackWebService::ResetMidStream << 0 << false;
+        QTest::newRow("reset mid-stream of a resume") << LoopbackWebService::ResetMidStream << 1000 << false;
+        QTest::newRow("HTML 404") << LoopbackWebService::Html404 << 0 << false;
+        QTest::newRow("HTML 404 to a resume") << LoopbackWebService::Html404 << 1000 << false;
+        QTest::newRow("chunked without length") << LoopbackWebService::ChunkedWithoutLength << 0 << true;
+        QTest::newRow("redirect to another host") << LoopbackWebService::RedirectToOtherHost << 0 << false;
+    }
+
+    // Never a corrupted package, never finished unless whole; without a finish the hub
+    // keeps the record with the downloading ones.
+    void misbehavingService()
+    {
+        QFETCH(LoopbackWebService::Misbehaviour, mode);
+        QFETCH(int, partial);
+        QFETCH(bool, finishes);
+        const QByteArray package = packageBytes("odd", 1 << 20);
+        m_service.serveFile("/p/odd.zip", package, mode);
+        CActUpdateMangr hub;
+        g_actupdatemgr = &hub;
+        ObservedDownload worker(m_actions);
+        WorkerReports reports(worker);
+        ActItemData item = action(51, "/p/odd.zip");
+        const QString file = packageFile(item);
+        if (partial > 0) {
+            QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+            QVERIFY(NelvoTest::writeFile(file, package.left(partial)));
+        }
+
+        QCOMPARE(partial > 0 ? worker.ResumeDownload(item) : worker.DownloadAction(item), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!worker.isRunning(51), kWait);
+        QCoreApplication::processEvents(); // the finish signal is queued to this thread
+        QCOMPARE(reports.finished.size(), finishes ? 1 : 0);
+        const QByteArray stored = NelvoTest::readFile(file);
+        if (finishes) {
+            QCOMPARE(stored, package);
+            QVERIFY(m_service.waitForRequests("/vex/action/addDownload", 1, kWait));
+        } else {
+            QVERIFY(package.startsWith(stored));
+            QVERIFY(stored.size() < package.size());
+            if (mode == LoopbackWebService::ResetMidStream)
+                QVERIFY(stored.size() > partial); // what arrived before the reset is kept
+            else
+                QCOMPARE(stored.size(), partial); // refused before a byte was written
+            QVERIFY(!QFileInfo::exists(QFileInfo(file).path() + "/odd.hts"));
+            QCOMPARE(m_service.requestCount("/vex/action/addDownload"), 0);
+        }
+    }
+
+    void aResetDownloadResumesToAWholePackage()
+    {
+        const QByteArray package = packageBytes("reset", 1 << 20);
+        m_service.serveFile("/p/reset.zip", package, LoopbackWebService::ResetMidStream);
+        ObservedDownload worker(m_actions);
+        WorkerReports reports(worker);
+        const ActItemData item = action(52, "/p/reset.zip");
+        QCOMPARE(worker.DownloadAction(item), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!worker.isRunning(52), kWait);
+        const int half = NelvoTest::readFile(packageFile(item)).size();
+        QVERIFY(half > 0 && half < package.size());
+
+        m_service.setFileMode("/p/reset.zip", LoopbackWebService::Normal);
+        QCOMPARE(worker.ResumeDownload(item), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(reports.finished.size(), 1, kWait);
+        QCOMPARE(NelvoTest::readFile(packageFile(item)), package);
+        QCOMPARE(reports.finished.first().hasDownloaded, qlonglong(package.size()));
+    }
+
+    void aZipThatDoesNotOpenIsAFailedDownload()
+    {
+        m_service.serveFile("/p/broken.zip", QByteArray(5000, 'x'));
+        CActUpdateMangr hub;
+        g_actupdatemgr = &hub;
+        ObservedDownload worker(m_actions);
+        WorkerReports reports(worker);
+        const ActItemData item = action(53, "/p/broken.zip");
+        QCOMPARE(worker.DownloadAction(item), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!worker.isRunning(53), kWait);
+        QCoreApplication::processEvents();
+        QCOMPARE(reports.finished.size(), 0);
+        QVERIFY(!QFileInfo::exists(packageFile(item)));
+        QCOMPARE(m_service.requestCount("/vex/action/addDownload"), 0);
+    }
+
+    void aFullDiskEndsTheDownload()
+    {
+        QByteArray package(512 * 1024, Qt::Uninitialized);
+        for (int i = 0; i < package.size(); ++i)
+            package[i] = char(i * 31 + (i >> 9));
+        m_service.serveFile("/p/full.bin", package);
+        ObservedDownload worker(m_actions);
+        WorkerReports reports(worker);
+        const ActItemData item = action(54, "/p/full.bin");
+        {
+            DiskFull::FileSizeLimit disk(64 * 1024);
+            QVERIFY(disk.isActive());
+            QCOMPARE(worker.DownloadAction(item), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!worker.isRunning(54), kWait);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(reports.finished.size(), 0);
+        const QByteArray stored = NelvoTest::readFile(packageFile(item));
+        QVERIFY(stored.size() <= 64 * 1024);
+        QVERIFY(package.startsWith(stored));
+
+        // With room again the download goes on from there.
+        QCOMPARE(worker.ResumeDownload(item), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(reports.finished.size(), 1, kWait);
+        QCOMPARE(NelvoTest::readFile(packageFile(item)), package);
+    }
+
+    void oneActionIsNeverFetchedTwiceAtOnce()
+    {
+        m_service.serveFile("/p/twice.zip", packageBytes("twice"), LoopbackWebService::SlowTrickle);
+        ObservedDownload worker(m_actions);
+        WorkerReports reports(worker);
+        const ActItemData item = action(55, "/p/twice.zip");
+        QCOMPARE(worker.DownloadAction(item), 0);
+        QCOMPARE(worker.DownloadAction(item), -1);
+        QCOMPARE(worker.ResumeDownload(item), -1); // two replies would append to one file
+        emit worker.SigToPauseDownload(55);
+        QTRY_COMPARE_WITH_TIMEOUT(reports.paused, 1, kWait);
+        QVERIFY(!worker.isRunning(55));
+    }
+
+    void downloadActRefusals_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("recordsAfter"); // downloading records that name the action
+
+        QTest::newRow("the package file exists") << "fileExists" << false << 0;
+        QTest::newRow("a downloading record under another GUID") << "downloadingOther" << false << 1;
+        QTest::newRow("a downloaded record under another GUID") << "downloadedOther" << false << 0;
+        QTest::newRow("its own stale downloading record, file missing") << "downloadingOwn" << true << 1;
+        QTest::newRow("its own stale downloaded record, file missing") << "downloadedOwn" << true << 1;
+        QTest::newRow("nothing known about it") << "fresh" << true << 1;
+    }
+
+    void downloadActRefusals()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, accepted);
+        QFETCH(int, recordsAfter);
+        m_service.serveFile("/p/r61.zip", packageBytes("r61"));
+        CActUpdateMangr hub;
+        g_actupdatemgr = &hub;
+        QSignalSpy started(&hub, &CActUpdateMangr::SigStartDownload);
+        const ActItemData item = action(61, "/p/r61.zip");
+        ActItemData other = item;
+        other.guid = ActItemData().guid;
+        if (fixture == "fileExists") {
+            QVERIFY(QDir().mkpath(m_actions + "/r61"));
+            QVERIFY(NelvoTest::writeFile(m_actions + "/r61/r61.zip", "mine"));
+        } else if (fixture == "downloadingOther") {
+            QVERIFY(CActUpdateMangr::AddDownloadingActInfo(other));
+        } else if (fixture == "downloadedOther") {
+            QVERIFY(CActUpdateMangr::AddDownloadedActInfo(other));
+        } else if (fixture == "downloadingOwn") {
+            QVERIFY(CActUpdateMangr::AddDownloadingActInfo(item));
+        } else if (fixture == "downloadedOwn") {
+            QVERIFY(CActUpdateMangr::AddDownloadedActInfo(item));
+        }
+
+        const int id = hub.DownloadAct(item);
+        QCOMPARE(id >= 0, accepted);
+        QCOMPARE(started.count(), accepted ? 1 : 0);
+        std::vector<ActItemData> downloading;
+        CActUpdateMangr::GetDownloadingActList(downloading);
+        QCOMPARE(int(downloading.size()), recordsAfter);
+        if (accepted) {
+            QCOMPARE(downloading.front().guid, item.guid);
+            QMap<int, ActItemData> downloaded;
+            CActUpdateMangr::GetDownloadedActList(downloaded);
+            QVERIFY(!downloaded.contains(61));
+        }
+        if (fixture == "fileExists")
+            QCOMPARE(NelvoTest::readFile(m_actions + "/r61/r61.zip"), QByteArray("mine"));
+    }
+
+    void hostilePackageUrls_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("expectedFile"); // relative to the action folder
+
+        QTest::newRow("a bare .zip") << "/.zip" << true << "71/.zip";
+        QTest::newRow("a last element ..") << "/p/.." << true << "71/71";
+        QTest::newRow("an empty last element") << "/p/" << true << "71/71";
+        QTest::newRow("a backslash in the name") << "/p/..\\..\\x.zip" << true << "71/71.zip";
+        QTest::newRow("a query is no part of the name") << "/p/q.zip?x=/../../y" << true << "q/q.zip";
+        QTest::newRow("file:") << "file:///etc/passwd" << false << "";
+        QTest::newRow("ftp:") << "ftp://127.0.0.1/p/a.zip" << false << "";
+        QTest::newRow("no scheme") << "p/a.zip" << false << "";
+    }
+
+    void hostilePackageUrls()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, accepted);
+        QFETCH(QString, expectedFile);
+        m_service.serveFile("/.zip", packageBytes("dot"));
+        CActUpdateMangr hub;
+        g_actupdatemgr = &hub;
+        const ActItemData item = action(71, url);
+        const ActionPackagePath location = actionPackagePath(m_actions, item.actionPath, 71);
+        QCOMPARE(location.valid, accepted);
+        if (accepted) {
+            QCOMPARE(location.file, QDir::toNativeSeparators(m_actions + "/" + expectedFile));
+            QVERIFY(location.folder != QDir::toNativeSeparators(m_actions));
+        }
+
+        QSignalSpy finished(&hub, &CActUpdateMangr::sigOnDownloadFinish);
+        const int id = hub.DownloadAct(item);
+        QCOMPARE(id >= 0, accepted);
+        std::vector<ActItemData> downloading;
+        CActUpdateMangr::GetDownloadingActList(downloading);
+        QCOMPARE(int(downloading.size()), accepted ? 1 : 0);
+        if (url == "/.zip") {
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);
+            QCOMPARE(filesUnder(m_actions + "/71"), (QStringList{".nelvo-package", ".zip", "dot.hts", "dot.mp3"}));
+        }
+        // Nothing lands in the action folder itself but the two record files.
+        const QStringList loose = QDir(m_actions).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(QSet<QString>(loose.begin(), loose.end()).subtract({"downloadinginfo.xml", "downloadedinfo.xml"}).isEmpty(),
+                 qPrintable(loose.join(',')));
+    }
+};
+
+NELVO_TEST_MAIN(TestPackageDownload)
+#include "tst_packagedownload.moc"
