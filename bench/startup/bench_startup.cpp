@@ -1,7 +1,9 @@
 // Runs bench_startup_nelvotron (a) and bench_startup_plain (b) as fresh processes under a
 // virtual X server of its own, alternately, and prints the median wall times and their
 // ratio for a first start (each run with an empty HOME) and a later start (one HOME that a
-// first run has filled). Goal: (a) under 1 s and at most 4 times (b), in both cases.
+// first run has filled). Goal: (a) under 1 s and at most 4 times (b), in both cases. The
+// processor time of each process is printed too: on a busy machine wall times grow, the
+// processor time much less.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +16,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -52,8 +56,18 @@ bool startXvfb(Display& display)
     return false;
 }
 
-// One start of the program; its wall time in ms, or -1 when it failed.
-double runOnce(const QString& program, const QString& display, const QString& home, const QString& folder)
+double childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3
+           + usage.ru_stime.tv_usec / 1e3;
+}
+
+// One start of the program: its wall time in ms (-1 when it failed) and its processor time
+// (user and system) in cpuMs.
+double runOnce(const QString& program, const QString& display, const QString& home, const QString& folder,
+               double* cpuMs = nullptr)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display);
@@ -65,6 +79,7 @@ double runOnce(const QString& program, const QString& display, const QString& ho
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
+    const double cpuBefore = childrenCpuMs();
     QElapsedTimer clock;
     clock.start();
     process.start(program, QStringList());
@@ -74,6 +89,8 @@ double runOnce(const QString& program, const QString& display, const QString& ho
         return -1;
     }
     const double ms = clock.nsecsElapsed() / 1e6;
+    if (cpuMs)
+        *cpuMs = childrenCpuMs() - cpuBefore;
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return -1;
     return ms;
@@ -119,11 +136,15 @@ int main(int argc, char* argv[])
             runOnce(nelvotron, display.name, laterHome.path(), work.path());
         std::vector<double> a;
         std::vector<double> b;
+        std::vector<double> cpuA;
+        std::vector<double> cpuB;
         for (int i = 0; i < runs; ++i) {
             QTemporaryDir freshHome;
             const QString home = firstStart ? freshHome.path() : laterHome.path();
-            const double tb = runOnce(plain, display.name, home, work.path());
-            const double ta = runOnce(nelvotron, display.name, home, work.path());
+            double cb = 0;
+            double ca = 0;
+            const double tb = runOnce(plain, display.name, home, work.path(), &cb);
+            const double ta = runOnce(nelvotron, display.name, home, work.path(), &ca);
             if (ta < 0 || tb < 0) {
                 std::fprintf(stderr, "bench_startup: a run failed\n");
                 failed = true;
@@ -131,6 +152,8 @@ int main(int argc, char* argv[])
             }
             a.push_back(ta);
             b.push_back(tb);
+            cpuA.push_back(ca);
+            cpuB.push_back(cb);
         }
         if (failed)
             break;
@@ -140,6 +163,9 @@ int main(int argc, char* argv[])
         goalMet = goalMet && met;
         std::printf("  %-12s (a) Nelvotron %7.1f ms   (b) empty Qt window %7.1f ms   ratio a/b %5.2f   goal (a < 1000 ms, a/b <= 4): %s\n",
                     firstStart ? "first start" : "later start", ma, mb, ma / mb, met ? "met" : "NOT met");
+        // Processor time does not grow with other work on the machine as wall time does.
+        std::printf("  %-12s processor time (user + system): (a) %7.1f ms   (b) %7.1f ms   ratio %5.2f\n", "",
+                    median(cpuA), median(cpuB), median(cpuA) / median(cpuB));
     }
     display.server.terminate();
     display.server.waitForFinished(5000);
