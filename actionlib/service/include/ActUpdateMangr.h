@@ -39,6 +39,12 @@ public:
     CActUpdateMangr();
     ~CActUpdateMangr() override;
 
+    // Stops the transport's reply handlers: open replies are ended, no further result
+    // arrives, and no banner or scheme handed out is touched again. The shell calls it
+    // before it deletes the pages that own those records. A later request starts the
+    // transport again.
+    void stopReplyHandlers();
+
     // ---- user id (-1: nobody logged in) ----
     void SetUserID(int userId);
     int GetUserID() const;

@@ -13,12 +13,20 @@
 // HttpTransferPosting.cpp (posting slots and image requests), HttpTransferReplies.cpp
 // (reply collection, dispatch, completion and errors), HttpTransferActionRecords.cpp
 // (action lists, favourites, details), HttpTransferResults.cpp (result codes, comments,
-// stored images), and the files of the upload, recommendation and promotion flows.
+// stored images), HttpTransferUpload.cpp (multipart uploads), HttpTransferRecommend.cpp
+// (banners), HttpTransferPromote.cpp (promotion schemes and rankings) and
+// HttpTransferHandOver.cpp (records handed to the GUI thread).
+//
+// Banners and schemes are built on the worker thread and handed to the pages by pointer.
+// From then on the worker never touches them: later image paths and ranking rows are
+// built on the worker and applied on the thread that made the transport (the GUI thread),
+// and only to records still alive. The transport is deleted on that thread.
 
 #include "ActionLibTypes.h"
 #include "ActItemData.h"
 #include "PromotionRecords.h"
 #include "RecommendActItemData.h"
+#include "RecordLifetime.h"
 #include "VEXActionLibGlobal.h"
 
 #include <QAtomicInt>
@@ -32,6 +40,9 @@
 #include <QObject>
 #include <QThread>
 #include <QVariant>
+
+#include <atomic>
+#include <functional>
 
 class QNetworkAccessManager;
 class QNetworkRequest;
@@ -78,8 +89,10 @@ public:
     int createUnusedRequestID();
     // Quits the worker thread and waits for it; a later request starts it again.
     void stopThread();
-    // Ends every open reply and the network manager on the worker thread, then stops the
-    // thread: after it the transport can be deleted from any thread.
+    // Ends every open reply and the network manager on the worker thread, stops the thread,
+    // and forgets the banners and schemes handed out (those never handed out are deleted):
+    // after it no reply handler runs and no record is touched, so the pages may delete
+    // theirs. A later request starts the thread again.
     void shutdown();
 
     // Fills item from one action object of a reply (absent keys leave fields as they are).
@@ -174,8 +187,12 @@ protected:
     void requestNetworkImage(const QString& url, const QString& folder, const QMap<int, QVariant>& attributes);
     void connectDownloadReply(QNetworkReply* reply);
     void connectUploadReply(QNetworkReply* reply);
+    // Gathers the reply's bytes for it alone (readyRead), for OnFinished to report.
+    void collectReplyBytes(QNetworkReply* reply);
     void resetResp();
 
+    // The request type a reply carries, up to its first NUL.
+    static QString requestTypeOf(const QNetworkReply* reply);
     // Dispatch of a complete reply by its type (worker thread).
     void dispatchReply(QNetworkReply* reply, const QByteArray& bytes);
 
@@ -196,12 +213,38 @@ protected:
     void downloadRecommendSubjectImage(int nRecommendID);
     void saveLocalRecommendImage(int nRecommendID, const QByteArray& bytes);
     void handleBusinessPromoteData(int nRequestID);
-    void downloadBusinessPromoteImage(int nSchemeID, const QString& url, Constants::emActivityImageType type);
+    // Points the scheme at the picture's local file and fetches it unless it is there;
+    // true when the file was on disk already.
+    bool downloadBusinessPromoteImage(int nSchemeID, const QString& url, Constants::emActivityImageType type);
     void saveLocalPromoteImage(int nSchemeID, const QByteArray& bytes, Constants::emActivityImageType type);
     void handleRankActionData(int nRequestID, int nSchemeID);
     void downloadUserImage(int nSchemeID, ActItemData& itemData);
     void saveLocalUserImage(int nSchemeID, const QString& url, const QByteArray& bytes);
+    // Only for banners not yet handed out: the action records belong to the banner.
     ActItemData* findActionItem(int nRecommendID, int nActionID);
+
+    // What the worker knows of a banner or scheme it built.
+    struct HeldRecord
+    {
+        RecordLifetime::Watch alive;
+        bool handedOut = false;  // announced: from then on only the GUI thread touches it
+        QString image;           // a banner's image, a scheme's cover image
+        QString detailedImage;   // a scheme's detailed image
+    };
+    // Keeps a new banner or scheme under its id; a replaced record that was never handed
+    // out is deleted (it belongs to nobody else).
+    void holdBanner(RecommendActItemData* banner);
+    void holdScheme(BusinessPromoteData* scheme);
+    // Runs action now while the worker still owns the record; else on the owner thread,
+    // if the record is still alive then. An announcement hands the record out.
+    void withRecord(HeldRecord& held, const std::function<void()>& action, bool announces);
+    void announceBanner(int nRecommendID);
+    void announceScheme(int nSchemeID);
+    // Deletes the records never handed out and forgets all (worker thread, or stopped).
+    void releaseHeldRecords();
+    // The scheme held under the id, unless the pages have deleted it since (then the id is
+    // free for a new scheme); null when none.
+    BusinessPromoteData* liveScheme(int nSchemeID) const;
 
     // Result replies, comments and stored images.
     void HandleCollectActionData(int nRequestID, int nActionID);
@@ -225,6 +268,9 @@ protected:
 protected:
     QNetworkAccessManager* m_pNetworkManager = nullptr;
     QThread m_workThread;
+    // Released by the worker thread as it finishes, acquired by stopThread() after the wait:
+    // Qt's own hand-over is invisible to ThreadSanitizer, this one is not.
+    std::atomic<int> m_workerFinished{0};
     QMutex m_mutexRequestId;
     QAtomicInt m_nRequestId;
     QMap<int, QByteArray> m_mapRequestData;
@@ -239,6 +285,10 @@ protected:
     // Bytes that readyRead collected, per reply (add-comment and upload replies), so that
     // overlapping requests never mix their answers.
     QHash<QNetworkReply*, QByteArray> m_mapReplyBytes;
+    QMap<int, HeldRecord> m_mapRecommendStates; // by recommend id, beside m_mapRecommendItems
+    QMap<int, HeldRecord> m_mapPromoteStates;   // by scheme id, beside m_mapPromoteItems
+    // Lives on the thread that made the transport; runs the changes of handed-out records.
+    QObject* m_pOwnerContext = nullptr;
     QString m_strPreviewFolder;
     QString m_strDetailedFolder;
 };

@@ -3,6 +3,7 @@
 // fills them from its replies; the pages show them (the library's data pool owns schemes).
 
 #include "ActItemData.h"
+#include "RecordLifetime.h"
 #include "VEXActionLibGlobal.h"
 
 #include <QMetaType>
@@ -44,4 +45,5 @@ public:
     QString detailedImage;    // the URL, then the path of the local copy
     QString schemeContent;
     QVector<UserRankItem> rankActionList; // first place first
+    RecordLifetime lifetime;  // lets the client apply late replies only while the scheme lives
 };

@@ -3,6 +3,7 @@
 // topic; whoever receives it from CActUpdateMangr::sigAddRecommendAction owns the banner.
 
 #include "ActItemData.h"
+#include "RecordLifetime.h"
 #include "VEXActionLibGlobal.h"
 
 #include <QList>
@@ -22,4 +23,5 @@ public:
     int recommendForwardType = 0;   // 4: a click opens the promotion page
     QString image;                  // the image URL, then the path of the local copy
     QList<ActItemData*> clickForward; // the topic's actions, owned
+    RecordLifetime lifetime;        // lets the client apply late replies only while the banner lives
 };

@@ -83,6 +83,12 @@ CActUpdateMangr::~CActUpdateMangr()
     m_pHttpOperSync = nullptr;
 }
 
+void CActUpdateMangr::stopReplyHandlers()
+{
+    if (m_pHttpTransfer)
+        m_pHttpTransfer->shutdown();
+}
+
 void CActUpdateMangr::SetUserID(int userId)
 {
     m_nUserID = userId;

@@ -3,6 +3,7 @@
 
 #include "NelvotronLog.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
@@ -34,6 +35,12 @@ HttpTransfer::HttpTransfer() : QObject(nullptr), m_nRequestId(-1)
     connect(this, &HttpTransfer::sigOnDownloadReplierIcon, this, &HttpTransfer::slotOnDownloadReplierIcon);
 
     m_pNetworkManager = nullptr;
+    // Stays on this thread (no parent), where the pages use the records handed out.
+    m_pOwnerContext = new QObject();
+    // Runs on the worker thread, as its last act (see stopThread).
+    connect(
+        &m_workThread, &QThread::finished, this,
+        [this] { m_workerFinished.fetch_add(1, std::memory_order_release); }, Qt::DirectConnection);
     moveToThread(&m_workThread);
     m_workThread.start(QThread::InheritPriority);
     emit SigInit();
@@ -42,10 +49,14 @@ HttpTransfer::HttpTransfer() : QObject(nullptr), m_nRequestId(-1)
 HttpTransfer::~HttpTransfer()
 {
     // The owner shuts the transport down first; a running thread here would be fatal.
-    if (m_workThread.isRunning())
+    // Without it, the worker still ends its network objects and records itself.
+    if (m_workThread.isRunning() || m_pNetworkManager)
         shutdown();
     delete m_pNetworkManager; // only left when the worker never ran its init
     m_pNetworkManager = nullptr;
+    // Drops the changes still queued for handed-out records with it.
+    delete m_pOwnerContext;
+    m_pOwnerContext = nullptr;
 }
 
 void HttpTransfer::OnInit()
@@ -86,6 +97,8 @@ void HttpTransfer::stopThread()
 {
     m_workThread.quit();
     m_workThread.wait();
+    // Whatever the worker wrote is now the caller's to read and destroy.
+    m_workerFinished.load(std::memory_order_acquire);
 }
 
 void HttpTransfer::shutdown()
@@ -99,6 +112,8 @@ void HttpTransfer::shutdown()
         m_workThread.start(QThread::InheritPriority);
     QMetaObject::invokeMethod(this, "OnShutdown", Qt::BlockingQueuedConnection);
     stopThread();
+    // Changes queued for records before the stop are dropped: the pages may now delete them.
+    QCoreApplication::removePostedEvents(m_pOwnerContext, QEvent::MetaCall);
 }
 
 void HttpTransfer::OnShutdown()
@@ -114,6 +129,7 @@ void HttpTransfer::OnShutdown()
     }
     m_mapReplies.clear();
     m_mapReplyBytes.clear();
+    releaseHeldRecords();
 }
 
 int HttpTransfer::postQueryActList(const QString& url, const QString& data, int previousId)

@@ -57,7 +57,7 @@ QNetworkReply* HttpTransfer::postJson(int requestId, const QString& url, const Q
     connect(reply, &QNetworkReply::finished, this, &HttpTransfer::OnFinished);
     connect(reply, &QNetworkReply::errorOccurred, this, &HttpTransfer::OnError);
     if (collectBytes)
-        connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::readyRead);
+        collectReplyBytes(reply);
     connect(reply, &QNetworkReply::downloadProgress, this, &HttpTransfer::OnDownloadProgress);
     if (keepReply)
         m_mapReplies[requestId] = reply;

@@ -5,6 +5,7 @@
 #include "CConfigs.h"
 #include "LocalFileName.h"
 #include "NelvotronLog.h"
+#include "ReplyJson.h"
 
 #include <QFileInfo>
 #include <QNetworkRequest>
@@ -14,6 +15,8 @@ namespace {
 
 // Set on a reply once its bytes went to a handler, so no reply is dispatched twice.
 const char* const kDispatchedProperty = "nelvoDispatched";
+// Set on a reply whose bytes are gathered for it alone (uploads, added comments).
+const char* const kCollectsProperty = "nelvoCollects";
 
 const QSet<QString>& imageTypes()
 {
@@ -24,20 +27,20 @@ const QSet<QString>& imageTypes()
     return types;
 }
 
-QString requestTypeOf(const QNetworkReply* reply)
-{
-    const QVariant type = reply->request().attribute(QNetworkRequest::Attribute(eAttrRequestType));
-    QString text = type.toString();
-    const int zero = text.indexOf(QChar(0));
-    return zero < 0 ? text : text.left(zero);
-}
-
 int intAttribute(const QNetworkReply* reply, int attribute)
 {
     return reply->request().attribute(QNetworkRequest::Attribute(attribute)).toInt();
 }
 
 } // namespace
+
+QString HttpTransfer::requestTypeOf(const QNetworkReply* reply)
+{
+    const QVariant type = reply->request().attribute(QNetworkRequest::Attribute(eAttrRequestType));
+    QString text = type.toString();
+    const int zero = text.indexOf(QChar(0));
+    return zero < 0 ? text : text.left(zero);
+}
 
 void HttpTransfer::OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal)
 {
@@ -53,6 +56,12 @@ void HttpTransfer::OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTo
         return;
     reply->setProperty(kDispatchedProperty, true);
     dispatchReply(reply, bytes);
+}
+
+void HttpTransfer::collectReplyBytes(QNetworkReply* reply)
+{
+    reply->setProperty(kCollectsProperty, true);
+    connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::readyRead);
 }
 
 void HttpTransfer::readyRead()
@@ -119,12 +128,15 @@ void HttpTransfer::dispatchReply(QNetworkReply* reply, const QByteArray& bytes)
         m_mapResponseData[requestId].append(bytes);
         saveLocalPromoteImage(schemeId, bytes,
                               Constants::emActivityImageType(intAttribute(reply, eAttrImageType)));
+        // Stored (or refused): the bytes must not stay for the life of the transport.
+        m_mapResponseData.remove(requestId);
     } else if (type == QLatin1String("HttpRequestRankActionData")) {
         m_mapResponseData[requestId].append(bytes);
         handleRankActionData(requestId, schemeId);
     } else if (type == QLatin1String("HttpRequestUserImage")) {
         m_mapResponseData[requestId].append(bytes);
         saveLocalUserImage(schemeId, url, bytes);
+        m_mapResponseData.remove(requestId);
     } else if (type == QLatin1String("HttpReqeustCollectAction")) {
         m_mapResponseData[requestId].append(bytes);
         HandleCollectActionData(requestId, actionId);
@@ -168,8 +180,13 @@ void HttpTransfer::OnFinished()
     const qlonglong actionId = reply->request().attribute(QNetworkRequest::Attribute(eAttrActionId)).toLongLong();
     const QString type = requestTypeOf(reply);
 
-    // A reply of unknown length (chunked) is complete once it finished without error.
-    if (reply->error() == QNetworkReply::NoError && !reply->property(kDispatchedProperty).toBool()) {
+    if (reply->property(kCollectsProperty).toBool()) {
+        // Whatever readyRead has not taken yet belongs to this reply's answer too.
+        const QByteArray rest = reply->readAll();
+        if (!rest.isEmpty())
+            m_mapReplyBytes[reply].append(rest);
+    } else if (reply->error() == QNetworkReply::NoError && !reply->property(kDispatchedProperty).toBool()) {
+        // A reply of unknown length (chunked) is complete once it finished without error.
         const QByteArray rest = reply->readAll();
         if (!rest.isEmpty()) {
             reply->setProperty(kDispatchedProperty, true);
@@ -182,8 +199,7 @@ void HttpTransfer::OnFinished()
     if (type == QLatin1String("HttpAddActionComment")) {
         NelvotronLog::getInstance()->printDebug(
             QStringLiteral("[Httptransfer OnFinished] RequestType: %1, Http response: %2")
-                .arg(type, QString::fromLatin1(ownBytes.left(ownBytes.indexOf('\0') < 0 ? ownBytes.size()
-                                                                                       : ownBytes.indexOf('\0')))));
+                .arg(type, ReplyJson::text(ownBytes)));
         emit sigOnHttpRequestFinished(requestId, ownBytes);
     }
 

@@ -7,17 +7,12 @@
 #include "FileDirHandle.h"
 #include "LocalFileName.h"
 #include "NelvotronLog.h"
+#include "ReplyJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
-
-QString replyText(const QByteArray& bytes)
-{
-    const int zero = bytes.indexOf('\0');
-    return QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
-}
 
 // The reply's "info" code ("" when the reply is no object or has no text "info") and
 // whether its "models" array holds an element.
@@ -30,11 +25,9 @@ struct ResultReply
 ResultReply readResult(const QByteArray& bytes)
 {
     ResultReply result;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    QJsonObject reply;
+    if (!ReplyJson::parseObject(bytes, reply))
         return result;
-    const QJsonObject reply = document.object();
     const QJsonValue info = reply.value(NET_INFO);
     if (info.isString())
         result.info = info.toString();
@@ -53,7 +46,7 @@ void HttpTransfer::HandleCollectActionData(int nRequestID, int nActionID)
     QByteArray bytes;
     if (!takeResponse(nRequestID, bytes))
         return;
-    NelvotronLog::getInstance()->printDebug(QStringLiteral("get action collection result: %1").arg(replyText(bytes)));
+    NelvotronLog::getInstance()->printDebug(QStringLiteral("get action collection result: %1").arg(ReplyJson::text(bytes)));
     const ResultReply result = readResult(bytes);
     const int ret = result.info == kSuccess ? 1 : result.info == kSecondOutcome ? 0 : -1;
     emit SigIsCollectResult(nRequestID, nActionID, ret);
@@ -110,7 +103,7 @@ void HttpTransfer::handlePraiseActionResult(int nRequestID)
     QByteArray bytes;
     if (!takeResponse(nRequestID, bytes))
         return;
-    NelvotronLog::getInstance()->printDebug(QStringLiteral("Receive action praise result: %1").arg(replyText(bytes)));
+    NelvotronLog::getInstance()->printDebug(QStringLiteral("Receive action praise result: %1").arg(ReplyJson::text(bytes)));
     emit sigPraiseActionResult(nRequestID, readResult(bytes).info == kSuccess ? 1 : -1);
 }
 
@@ -119,7 +112,7 @@ void HttpTransfer::handleActionCommentData(int nRequestID)
     QByteArray bytes;
     if (!takeResponse(nRequestID, bytes))
         return;
-    NelvotronLog::getInstance()->printDebug(QStringLiteral("Receive action comment data: %1").arg(replyText(bytes)));
+    NelvotronLog::getInstance()->printDebug(QStringLiteral("Receive action comment data: %1").arg(ReplyJson::text(bytes)));
     emit sigOnReceivedActionComment(bytes);
 }
 
