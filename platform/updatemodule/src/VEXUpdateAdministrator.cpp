@@ -38,7 +38,12 @@ public:
         setTitleBarHeight(40);
         setStyleSheet(QStringLiteral(
             "#SysEmbedUpdateWidget{background:#2b2b2b;border:1px solid #606060;border-radius:6px;}"
-            "QLabel{color:#d3d3d3;}"));
+            "QLabel{color:#d3d3d3;}"
+            "QPushButton#pbClose{color:#b0b0b0;border:none;font-size:15px;}"
+            "QPushButton#pbClose:hover{color:#ff5f57;}"
+            "QPushButton#pbUpdate{color:#d3d3d3;background:#343434;border:1px solid #474747;"
+            "border-radius:3px;padding:4px 14px;}"
+            "QPushButton#pbUpdate:disabled{color:#5a5a5a;background:#262626;}"));
         resize(380, 200);
 
         auto* layout = new QVBoxLayout(this);

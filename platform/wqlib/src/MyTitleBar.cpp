@@ -17,9 +17,11 @@ MyTitleBar::MyTitleBar(QWidget* parent)
     m_pTitleLabel->setObjectName(QStringLiteral("labelTitle"));
     m_pLayout->addWidget(m_pTitleLabel, 1);
 
-    m_pCloseButton = new QPushButton(this);
+    // A plain cross until the dialog's style sheet gives the button its picture.
+    m_pCloseButton = new QPushButton(QStringLiteral("\u00d7"), this);
     m_pCloseButton->setObjectName(QStringLiteral("pbClose"));
-    m_pCloseButton->setFixedSize(12, 12);
+    m_pCloseButton->setFlat(true);
+    m_pCloseButton->setFixedSize(16, 16);
     m_pCloseButton->setFocusPolicy(Qt::NoFocus);
     m_pCloseButton->setToolTip(tr("Close"));
     m_pLayout->addWidget(m_pCloseButton, 0, Qt::AlignRight | Qt::AlignVCenter);

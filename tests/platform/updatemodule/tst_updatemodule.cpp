@@ -5,6 +5,7 @@
 #include "VEXUpdateAdministrator.h"
 #include "VEXWidget.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -76,6 +77,13 @@ void TestUpdateModule::firmwareWidget()
     QCOMPARE(widget->findChild<QLabel*>("labCurVersionText")->text(), shownCurrent);
     QCOMPARE(widget->findChild<QLabel*>("labLatestVersionText")->text(), shownLatest);
     QCOMPARE(widget->findChild<QPushButton*>("pbUpdate")->isEnabled(), canUpdate);
+    if (canUpdate) {
+        const QString folder = NelvoTest::binaryDir() + "/artifacts";
+        QDir().mkpath(folder);
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        QVERIFY(widget->grab().save(folder + "/firmware_widget.png"));
+    }
     admin->onExit();
 }
 
