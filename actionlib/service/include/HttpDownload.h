@@ -22,8 +22,10 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
+class QFile;
 class QNetworkAccessManager;
 
 class VEXACTIONLIB_EXPORT HttpDownload : public QObject
@@ -77,6 +79,10 @@ protected:
         bool accepted = false;    // the answer's status was checked and accepted
         bool truncate = false;    // the next write starts the file anew (a 200 answer)
         bool wrote = false;       // some bytes of this reply reached the file
+        // The package file, open (unbuffered) from the first write until the transfer
+        // ends, so that each block costs one write and the file always holds exactly what
+        // was counted.
+        std::shared_ptr<QFile> file;
     };
 
     // The reservation of DownloadAction and ResumeDownload: -1 when refused.

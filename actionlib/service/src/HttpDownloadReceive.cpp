@@ -15,6 +15,8 @@
 
 namespace {
 
+const qint64 kCopyChunk = 64 * 1024;
+
 int actionIdOf(const QNetworkReply* reply)
 {
     return reply->request().attribute(QNetworkRequest::Attribute(QNetworkRequest::User + 3)).toInt();
@@ -112,30 +114,39 @@ bool HttpDownload::storeArrived(QNetworkReply* reply, int actionId, qlonglong by
             item.hasDownloaded = 0;
     }
     const QString path = packageFile(item);
-    if (!QFileInfo::exists(path)) {
-        item.actionSize = bytesTotal;
-        item.localPath = path;
-        emit SigStartDownload(transfer.requestId, item, bytesReceived, bytesTotal);
+    if (!transfer.file) {
+        if (!QFileInfo::exists(path)) {
+            item.actionSize = bytesTotal;
+            item.localPath = path;
+            emit SigStartDownload(transfer.requestId, item, bytesReceived, bytesTotal);
+        }
+        auto file = std::make_shared<QFile>(path);
+        const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered
+            | (transfer.truncate ? QIODevice::Truncate : QIODevice::Append);
+        if (!file->open(mode)) {
+            logRefusal(actionId, QStringLiteral("cannot open %1: %2").arg(path, file->errorString()));
+            return false;
+        }
+        transfer.file = file;
+        transfer.truncate = false;
     }
-    QFile file(path);
-    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered
-        | (transfer.truncate ? QIODevice::Truncate : QIODevice::Append);
-    if (!file.open(mode)) {
-        logRefusal(actionId, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
-        return false;
+    // Copied through one buffer: no block of the reply is gathered in memory first.
+    char buffer[kCopyChunk];
+    qint64 stored = 0;
+    for (;;) {
+        const qint64 n = reply->read(buffer, kCopyChunk);
+        if (n <= 0)
+            break;
+        if (transfer.file->write(buffer, n) != n) {
+            // A full disk, say: stop rather than retry without end. What reached the file
+            // is a true prefix of the package, so a resume can go on from its size.
+            logRefusal(actionId, QStringLiteral("writing %1 failed: %2").arg(path, transfer.file->errorString()));
+            return false;
+        }
+        stored += n;
     }
-    transfer.truncate = false;
-    const QByteArray data = reply->readAll();
-    const qint64 written = file.write(data);
-    if (written != data.size()) {
-        // A full disk, say: stop rather than retry without end. What reached the file is a
-        // true prefix of the package, so a resume can go on from its size.
-        logRefusal(actionId, QStringLiteral("writing %1 failed: %2").arg(path, file.errorString()));
-        return false;
-    }
-    file.close();
-    transfer.wrote = transfer.wrote || !data.isEmpty();
-    item.hasDownloaded += data.size();
+    transfer.wrote = transfer.wrote || stored > 0;
+    item.hasDownloaded += stored;
     emit SigDownloadProgress(transfer.requestId, actionId, item.hasDownloaded, item.actionSize);
     return true;
 }
@@ -184,6 +195,8 @@ bool HttpDownload::isWholeAlready(const QNetworkReply* reply, const Transfer& tr
 
 void HttpDownload::complete(int actionId, const Transfer& transfer, ActItemData item)
 {
+    if (transfer.file)
+        transfer.file->close();
     const QString path = packageFile(item);
     const qint64 size = QFileInfo(path).size();
     if (transfer.expectedSize >= 0 && size != transfer.expectedSize) {
