@@ -266,44 +266,40 @@ private slots:
         QCOMPARE(stored, qlonglong(package.size()));
     }
 
-    void aStaleStoredCountResumesFromTheFileSize()
+    // A resume starts where the file on disk ends, whatever the record says: after a crash
+    // the stored count can lag behind the file, and the file can even be whole already.
+    void resumeStartsFromTheFileOnDisk_data()
     {
-        const QByteArray package = packageBytes("stale");
-        m_service.serveFile("/p/stale.zip", package);
+        QTest::addColumn<int>("onDisk");      // bytes in the partial file; -1: the whole package
+        QTest::addColumn<int>("storedCount"); // the record's hasDownloaded
+        QTest::newRow("a stored count behind the file") << 1500 << 700;
+        QTest::newRow("a whole file left unfinished") << -1 << 0;
+    }
+
+    void resumeStartsFromTheFileOnDisk()
+    {
+        QFETCH(int, onDisk);
+        QFETCH(int, storedCount);
+        const QByteArray package = packageBytes("crash");
+        m_service.serveFile("/p/crash.zip", package);
         CActUpdateMangr hub;
         g_actupdatemgr = &hub;
         QSignalSpy finished(&hub, &CActUpdateMangr::sigOnDownloadFinish);
-        ActItemData item = action(41, "/p/stale.zip");
+        ActItemData item = action(41, "/p/crash.zip");
         const QString file = packageFile(item);
+        const int size = onDisk < 0 ? package.size() : onDisk;
         QVERIFY(QDir().mkpath(QFileInfo(file).path()));
-        QVERIFY(NelvoTest::writeFile(file, package.left(1500)));
-        item.hasDownloaded = 700; // the record lags behind the file (a crash in between)
+        QVERIFY(NelvoTest::writeFile(file, package.left(size)));
+        item.hasDownloaded = storedCount;
         item.actionSize = package.size();
         QVERIFY(CActUpdateMangr::AddDownloadingActInfo(item));
 
         QCOMPARE(hub.ResumeDownload(item), 0);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);
-        QCOMPARE(m_service.requestsTo("/p/stale.zip").first().header("range"), QByteArray("bytes=1500-"));
+        QCOMPARE(m_service.requestsTo("/p/crash.zip").first().header("range"),
+                 "bytes=" + QByteArray::number(size) + "-");
         QCOMPARE(NelvoTest::readFile(file), package);
-    }
-
-    void aWholeFileLeftFromACrashFinishesOnResume()
-    {
-        const QByteArray package = packageBytes("whole");
-        m_service.serveFile("/p/whole.zip", package);
-        CActUpdateMangr hub;
-        g_actupdatemgr = &hub;
-        QSignalSpy finished(&hub, &CActUpdateMangr::sigOnDownloadFinish);
-        ActItemData item = action(42, "/p/whole.zip");
-        const QString file = packageFile(item);
-        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
-        QVERIFY(NelvoTest::writeFile(file, package));
-        QVERIFY(CActUpdateMangr::AddDownloadingActInfo(item));
-
-        QCOMPARE(hub.ResumeDownload(item), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);
-        QCOMPARE(NelvoTest::readFile(file), package);
-        QVERIFY(QFileInfo::exists(QFileInfo(file).path() + "/whole.hts"));
+        QVERIFY(QFileInfo::exists(QFileInfo(file).path() + "/crash.hts"));
     }
 
     void misbehavingService_data()
