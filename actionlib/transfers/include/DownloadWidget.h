@@ -110,6 +110,10 @@ private:
     // is kept; false when nothing was deleted. operation begins the log line of a refusal.
     bool deleteActionAtRow(int row, const char* operation);
     bool isRowChecked(int row) const;
+    // Marks the first row whose package folder holds the file the sync page reported.
+    void markSyncAnswer(const QString& sFilePath, bool added);
+    // The checked rows that show an action, from the first.
+    QVector<int> checkedRows() const;
     void placeRowButtons();
     void hideRowButtons();
     // Stores an action's byte count in its downloading record: at once, or with the next

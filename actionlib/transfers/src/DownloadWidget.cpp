@@ -42,7 +42,7 @@ const int kPauseButtonOffset = 8;
 const int kDeleteButtonOffset = 32;
 const int kOpenButtonOffset = 56;
 
-QString rowButtonStyle(const char* image)
+QString styleOfPicture(const char* image)
 {
     const QString normal = QStringLiteral(":/res/images/%1.png").arg(QLatin1String(image));
     const QString pressed = QStringLiteral(":/res/images/%1_sel.png").arg(QLatin1String(image));
@@ -51,28 +51,13 @@ QString rowButtonStyle(const char* image)
         .arg(normal, pressed);
 }
 
-const QString& stopStyle()
-{
-    static const QString style = rowButtonStyle("icon_download_stop");
-    return style;
-}
+enum RowButtonLook { StopLook, ResumeLook, DeleteLook, OpenLook };
 
-const QString& resumeStyle()
+const QString& rowButtonStyle(RowButtonLook look)
 {
-    static const QString style = rowButtonStyle("icon_download_resume");
-    return style;
-}
-
-const QString& deleteStyle()
-{
-    static const QString style = rowButtonStyle("icon_download_delete");
-    return style;
-}
-
-const QString& openStyle()
-{
-    static const QString style = rowButtonStyle("icon_openfile");
-    return style;
+    static const QString styles[] = {styleOfPicture("icon_download_stop"), styleOfPicture("icon_download_resume"),
+                                     styleOfPicture("icon_download_delete"), styleOfPicture("icon_openfile")};
+    return styles[look];
 }
 
 void setButtonStyle(QPushButton* button, const QString& style)
@@ -343,17 +328,17 @@ void DownloadWidget::placeRowButtons()
     const bool downloading = isItemStatus(m_nCurActionId, eItemDownloading);
     const bool paused = isItemStatus(m_nCurActionId, eItemPaused);
     if (downloading)
-        setButtonStyle(m_pBtnItemPause, stopStyle());
+        setButtonStyle(m_pBtnItemPause, rowButtonStyle(StopLook));
     else if (paused)
-        setButtonStyle(m_pBtnItemPause, resumeStyle());
+        setButtonStyle(m_pBtnItemPause, rowButtonStyle(ResumeLook));
     place(m_pBtnItemPause, kPauseButtonOffset);
     m_pBtnItemPause->setVisible(downloading || paused);
 
-    setButtonStyle(m_pBtnItemDelete, deleteStyle());
+    setButtonStyle(m_pBtnItemDelete, rowButtonStyle(DeleteLook));
     place(m_pBtnItemDelete, kDeleteButtonOffset);
     m_pBtnItemDelete->setVisible(!downloading);
 
-    setButtonStyle(m_pBtnItemOpen, openStyle());
+    setButtonStyle(m_pBtnItemOpen, rowButtonStyle(OpenLook));
     place(m_pBtnItemOpen, kOpenButtonOffset);
     m_pBtnItemOpen->show();
 }
@@ -400,7 +385,7 @@ void DownloadWidget::OnPauseBtnClicked()
         g_actupdatemgr->ResumeDownload(m_mapActItemData.value(m_nCurActionId));
         removeItemStatus(m_nCurActionId, eItemPaused);
         addItemStatus(m_nCurActionId, eItemDownloading);
-        setButtonStyle(m_pBtnItemPause, stopStyle());
+        setButtonStyle(m_pBtnItemPause, rowButtonStyle(StopLook));
     }
 }
 
@@ -504,7 +489,7 @@ void DownloadWidget::OnHasPausedDownload(int nActionID)
 {
     removeItemStatus(nActionID, eItemDownloading);
     addItemStatus(nActionID, eItemPaused);
-    setButtonStyle(m_pBtnItemPause, resumeStyle());
+    setButtonStyle(m_pBtnItemPause, rowButtonStyle(ResumeLook));
     if (m_mapActItemData.contains(nActionID))
         storeDownloadingRecord(nActionID, true);
 }

@@ -65,15 +65,23 @@ void DownloadWidget::onRowCountChanged(int)
 
 // ---- the bottom row ----
 
+QVector<int> DownloadWidget::checkedRows() const
+{
+    QVector<int> rows;
+    const CTableWidget* table = m_ui->tableWidgetDownload;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (isRowChecked(row) && table->item(row, kIdColumn))
+            rows << row;
+    }
+    return rows;
+}
+
 void DownloadWidget::OnPauseSelBtnClicked()
 {
     DisabledDuring busy(m_ui->pbPause);
-    CTableWidget* table = m_ui->tableWidgetDownload;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        if (!isRowChecked(row) || !g_actupdatemgr || !table->item(row, kIdColumn))
-            continue;
+    for (int row : checkedRows()) {
         const int actionId = getActionIDByRow(row);
-        if (isItemStatus(actionId, eItemDownloading))
+        if (g_actupdatemgr && isItemStatus(actionId, eItemDownloading))
             g_actupdatemgr->PauseDownload(actionId); // the bits change when the client confirms
     }
 }
@@ -81,12 +89,9 @@ void DownloadWidget::OnPauseSelBtnClicked()
 void DownloadWidget::OnStartAllBtnClicked()
 {
     DisabledDuring busy(m_ui->pbAllStart);
-    CTableWidget* table = m_ui->tableWidgetDownload;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        if (!isRowChecked(row) || !g_actupdatemgr || !table->item(row, kIdColumn))
-            continue;
+    for (int row : checkedRows()) {
         const int actionId = getActionIDByRow(row);
-        if (!isItemStatus(actionId, eItemPaused))
+        if (!g_actupdatemgr || !isItemStatus(actionId, eItemPaused))
             continue;
         g_actupdatemgr->ResumeDownload(m_mapActItemData.value(actionId));
         removeItemStatus(actionId, eItemPaused);
@@ -101,11 +106,9 @@ void DownloadWidget::OnDeleteSelBtnClicked()
     DisabledDuring busyTable(table);
     qDebug() << "DeleteStatusPre " << "RowCount:" << table->rowCount();
     // From the bottom up, so the rows not yet visited keep their places.
-    for (int row = table->rowCount() - 1; row >= 0; --row) {
-        if (!isRowChecked(row) || !g_actupdatemgr || !table->item(row, kIdColumn))
-            continue;
-        deleteActionAtRow(row, "OnDeleteSelBtnClicked"); // a running download stays
-    }
+    const QVector<int> rows = checkedRows();
+    for (auto row = rows.crbegin(); row != rows.crend() && g_actupdatemgr; ++row)
+        deleteActionAtRow(*row, "OnDeleteSelBtnClicked"); // a running download stays
 }
 
 void DownloadWidget::OnOpenFolderBtnClicked()
@@ -145,10 +148,7 @@ void DownloadWidget::OnCheckBoxNotAddedClicked(bool checked)
 void DownloadWidget::OnAddToSyncListclicked()
 {
     QVector<ActItemData> actions;
-    CTableWidget* table = m_ui->tableWidgetDownload;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        if (!isRowChecked(row) || !table->item(row, kIdColumn))
-            continue;
+    for (int row : checkedRows()) {
         const int actionId = getActionIDByRow(row);
         if (isItemStatus(actionId, eItemDownloading) || isItemStatus(actionId, eItemPaused)
             || isItemStatus(actionId, eItemAdded))
@@ -161,26 +161,15 @@ void DownloadWidget::OnAddToSyncListclicked()
 
 void DownloadWidget::OnAddedAction(const QString& sFilePath)
 {
-    const QString folder = folderOf(sFilePath);
-    CTableWidget* table = m_ui->tableWidgetDownload;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        if (!table->item(row, kIdColumn))
-            continue;
-        const int actionId = getActionIDByRow(row);
-        const ActItemData record = m_mapActItemData.value(actionId);
-        if (record.actionSonType > 6)
-            return;
-        if (folderOf(record.localPath) != folder)
-            continue;
-        if (QTableWidgetItem* sync = table->item(row, kSyncColumn))
-            sync->setText(tr("Added"));
-        removeItemStatus(actionId, eItemNotAdded);
-        addItemStatus(actionId, eItemAdded);
-        return;
-    }
+    markSyncAnswer(sFilePath, true);
 }
 
 void DownloadWidget::OnRemoveAction(const QString& sFilePath)
+{
+    markSyncAnswer(sFilePath, false);
+}
+
+void DownloadWidget::markSyncAnswer(const QString& sFilePath, bool added)
 {
     const QString folder = folderOf(sFilePath);
     CTableWidget* table = m_ui->tableWidgetDownload;
@@ -188,12 +177,15 @@ void DownloadWidget::OnRemoveAction(const QString& sFilePath)
         if (!table->item(row, kIdColumn))
             continue;
         const int actionId = getActionIDByRow(row);
-        if (folderOf(m_mapActItemData.value(actionId).localPath) != folder)
+        const ActItemData record = m_mapActItemData.value(actionId);
+        if (added && record.actionSonType > 6)
+            return;
+        if (folderOf(record.localPath) != folder)
             continue;
         if (QTableWidgetItem* sync = table->item(row, kSyncColumn))
-            sync->setText(tr("Not added"));
-        removeItemStatus(actionId, eItemAdded);
-        addItemStatus(actionId, eItemNotAdded);
+            sync->setText(added ? tr("Added") : tr("Not added"));
+        removeItemStatus(actionId, added ? eItemNotAdded : eItemAdded);
+        addItemStatus(actionId, added ? eItemAdded : eItemNotAdded);
         return;
     }
 }

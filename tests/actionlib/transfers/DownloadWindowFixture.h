@@ -61,6 +61,30 @@ private:
     QString m_path;
 };
 
+// The action folder and the real client over it, made afresh for each test function and
+// published as g_actupdatemgr, as the program's main does.
+struct ClientOnFolder
+{
+    std::unique_ptr<ActionFolder> folder;
+    std::unique_ptr<CActUpdateMangr> hub;
+
+    bool setUp()
+    {
+        folder.reset(new ActionFolder);
+        if (!folder->isValid())
+            return false;
+        hub.reset(new CActUpdateMangr);
+        g_actupdatemgr = hub.get();
+        return true;
+    }
+    void tearDown()
+    {
+        g_actupdatemgr = nullptr;
+        hub.reset();
+        folder.reset();
+    }
+};
+
 inline ActItemData record(int actionId, const QString& localPath, qint64 size, qint64 stored)
 {
     ActItemData item;

@@ -39,8 +39,9 @@ class TestDownloadCommands : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ActionFolder> m_folder;
-    std::unique_ptr<CActUpdateMangr> m_hub;
+    ClientOnFolder m_client;
+    std::unique_ptr<ActionFolder>& m_folder = m_client.folder;
+    std::unique_ptr<CActUpdateMangr>& m_hub = m_client.hub;
 
     QString package(int actionId) const
     {
@@ -67,18 +68,13 @@ private:
 private slots:
     void init()
     {
-        m_folder.reset(new ActionFolder);
-        QVERIFY(m_folder->isValid());
-        m_hub.reset(new CActUpdateMangr);
-        g_actupdatemgr = m_hub.get();
+        QVERIFY(m_client.setUp());
         CMessageBox::clearShown();
     }
 
     void cleanup()
     {
-        g_actupdatemgr = nullptr;
-        m_hub.reset();
-        m_folder.reset();
+        m_client.tearDown();
     }
 
     // ---- check boxes ----

@@ -33,8 +33,9 @@ class TestDownloadLifecycle : public QObject
 
 private:
     LoopbackWebService m_service;
-    std::unique_ptr<ActionFolder> m_folder;
-    std::unique_ptr<CActUpdateMangr> m_hub;
+    ClientOnFolder m_client;
+    std::unique_ptr<ActionFolder>& m_folder = m_client.folder;
+    std::unique_ptr<CActUpdateMangr>& m_hub = m_client.hub;
 
     ActItemData action(int actionId, const QString& path) const
     {
@@ -66,18 +67,13 @@ private slots:
 
     void init()
     {
-        m_folder.reset(new ActionFolder);
-        QVERIFY(m_folder->isValid());
-        m_hub.reset(new CActUpdateMangr);
-        g_actupdatemgr = m_hub.get();
+        QVERIFY(m_client.setUp());
         m_service.clearRequests();
     }
 
     void cleanup()
     {
-        g_actupdatemgr = nullptr;
-        m_hub.reset();
-        m_folder.reset();
+        m_client.tearDown();
     }
 
     void downloadPauseResumeFinish()

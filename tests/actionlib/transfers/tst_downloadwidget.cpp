@@ -33,8 +33,16 @@ class TestDownloadWidget : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ActionFolder> m_folder;
-    std::unique_ptr<CActUpdateMangr> m_hub;
+    ClientOnFolder m_client;
+    std::unique_ptr<ActionFolder>& m_folder = m_client.folder;
+    std::unique_ptr<CActUpdateMangr>& m_hub = m_client.hub;
+
+    // Finished downloads with their packages <action folder>/f<id>/f<id>.zip.
+    void finishedPackages(const QList<int>& actions)
+    {
+        for (int id : actions)
+            QVERIFY(addFinished(record(id, m_folder->writePackage(QString("f%1").arg(id), "zip"), 3, 3)));
+    }
 
     // The client as a page's download would meet it, one step at a time.
     void play(DownloadWidget& window, const QString& step)
@@ -65,21 +73,24 @@ private:
             QFAIL(qPrintable("unknown step " + step));
         }
     }
+    void play(DownloadWidget& window, const QStringList& steps)
+    {
+        for (const QString& step : steps) {
+            play(window, step);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
 
 private slots:
     void init()
     {
-        m_folder.reset(new ActionFolder);
-        QVERIFY(m_folder->isValid());
-        m_hub.reset(new CActUpdateMangr);
-        g_actupdatemgr = m_hub.get();
+        QVERIFY(m_client.setUp());
     }
 
     void cleanup()
     {
-        g_actupdatemgr = nullptr;
-        m_hub.reset();
-        m_folder.reset();
+        m_client.tearDown();
     }
 
     // ---- listing at start ----
@@ -143,8 +154,7 @@ private slots:
 
     void listingOrder()
     {
-        for (int id : {30, 10})
-            QVERIFY(addFinished(record(id, m_folder->writePackage(QString("f%1").arg(id), "zip"), 3, 3)));
+        finishedPackages({30, 10});
         QVERIFY(addFinished(record(40, QDir(m_folder->path()).filePath("gone/gone.zip"), 3, 3)));
         for (int id : {20, 5})
             QVERIFY(addUnfinished(record(id, QString(), 0, 0)));
@@ -209,11 +219,9 @@ private slots:
         QFETCH(QString, deleteButton);
         DownloadWidget window;
         window.show();
-        for (const QString& step : steps) {
-            play(window, step);
-            if (QTest::currentTestFailed())
-                return;
-        }
+        play(window, steps);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(listedActions(window), QList<int>{kAction});
         QCOMPARE(window.getItemStatus(kAction), bits);
         QCOMPARE(statusOf(window, kAction), status);
@@ -227,8 +235,7 @@ private slots:
 
     void secondStartKeepsPlaceAndCheck()
     {
-        for (int id : {1, 2})
-            QVERIFY(addFinished(record(id, m_folder->writePackage(QString("f%1").arg(id), "zip"), 3, 3)));
+        finishedPackages({1, 2});
         DownloadWidget window;
         play(window, "queue");
         emit m_hub->SigStartDownload(-1, record(9, QString(), 0, 0), 0, -1);
@@ -285,22 +292,17 @@ private slots:
     void recordWrites()
     {
         DownloadWidget window;
-        play(window, "queue");
-        play(window, "data");
-        play(window, "progress 100");
+        play(window, {"queue", "data", "progress 100"});
         QCOMPARE(unfinishedRecords().value(kAction).hasDownloaded, 100LL);
-        play(window, "progress 200");
-        play(window, "progress 300");
+        play(window, {"progress 200", "progress 300"});
         // Steps close together are written together, a little later.
         QCOMPARE(unfinishedRecords().value(kAction).hasDownloaded, 100LL);
         QTRY_COMPARE(unfinishedRecords().value(kAction).hasDownloaded, 300LL);
         // A pause is written at once.
-        play(window, "progress 400");
-        play(window, "paused");
+        play(window, {"progress 400", "paused"});
         QCOMPARE(unfinishedRecords().value(kAction).hasDownloaded, 400LL);
         // So is the last piece, which the client moves to the finished records.
-        play(window, "progress 500");
-        play(window, "progress 1000");
+        play(window, {"progress 500", "progress 1000"});
         QCOMPARE(unfinishedRecords().value(kAction).hasDownloaded, 1000LL);
     }
 
@@ -308,10 +310,7 @@ private slots:
     {
         {
             DownloadWidget window;
-            play(window, "queue");
-            play(window, "data");
-            play(window, "progress 100");
-            play(window, "progress 600");
+            play(window, {"queue", "data", "progress 100", "progress 600"});
         }
         QCOMPARE(unfinishedRecords().value(kAction).hasDownloaded, 600LL);
     }
@@ -319,8 +318,7 @@ private slots:
     void progressHandledWithoutEventLoop()
     {
         DownloadWidget window;
-        play(window, "queue");
-        play(window, "data");
+        play(window, {"queue", "data"});
         bool queuedRan = false;
         QObject receiver;
         QMetaObject::invokeMethod(&receiver, [&] { queuedRan = true; }, Qt::QueuedConnection);
@@ -437,8 +435,10 @@ private slots:
 
     void scrollKeepsButtonsOnHoveredIndex()
     {
+        QList<int> actions;
         for (int id = 1; id <= 20; ++id)
-            QVERIFY(addFinished(record(id, m_folder->writePackage(QString("f%1").arg(id), "zip"), 3, 3)));
+            actions << id;
+        finishedPackages(actions);
         DownloadWidget window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -545,8 +545,7 @@ private slots:
 
     void rowDeleteTakesTheHoveredAction()
     {
-        for (int id : {1, 2, 3})
-            QVERIFY(addFinished(record(id, m_folder->writePackage(QString("f%1").arg(id), "zip"), 3, 3)));
+        finishedPackages({1, 2, 3});
         DownloadWidget window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
