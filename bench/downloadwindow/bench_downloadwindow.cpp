@@ -160,7 +160,16 @@ int main(int argc, char* argv[])
     CIniConfig::getInstance()->setValueActPath(actions);
     CIniConfig::getInstance()->setValueServer(service.baseUrl());
     const qint64 bytes = qint64(mib) << 20;
-    service.serveFile(QString::fromLatin1(kPackagePath), packageBytes(bytes));
+    // Sent in 64 KiB writes, as a network delivers it, so the client reports its progress
+    // in many steps.
+    const QByteArray package = packageBytes(bytes);
+    service.mount("GET", QString::fromLatin1(kPackagePath), [package](const LoopbackWebService::Request&) {
+        LoopbackWebService::Reply reply;
+        reply.contentType = "application/octet-stream";
+        reply.body = package;
+        reply.pieces = int(package.size() / (64 << 10));
+        return reply;
+    });
     const QString url = service.baseUrl() + QString::fromLatin1(kPackagePath);
 
     CActUpdateMangr hub;
