@@ -1,7 +1,9 @@
-// A list reply of 1,000 actions (about 0.5 MB, pictures already on disk) through the hub:
-// from the query to the last SigItemDate received on the GUI thread, against the time the
-// same reply takes to arrive through a plain QNetworkAccessManager on the GUI thread (the
-// transfer alone). The difference is the client's own work; printed as records per second.
+// A list reply of 1,000 actions (about 0.5 MB, pictures already on disk) through the hub,
+// from the moment the service has sent the whole reply to the last SigItemDate received on
+// the GUI thread, against the same reply taken by a plain QNetworkAccessManager on the GUI
+// thread (the transfer alone). The difference is the client's own work, printed as
+// records per second. The CPU time the process spends on each, which other processes on
+// the machine do not inflate, is printed beside the wall times.
 #include "ActUpdateMangr.h"
 #include "CConfigs.h"
 #include "CIniConfig.h"
@@ -20,18 +22,38 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <ctime>
 
 namespace {
+
 constexpr int kRecords = 1000;
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
+
+qint64 processCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
+
+struct Figures
+{
+    double sentToDoneMs = 1e9; // the service has sent the reply -> the last of it on the GUI thread
+    double cpuMs = 1e9;        // CPU time of the whole process from the query to the end
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
+    // No network bearer plugins (and their D-Bus thread): the loopback needs none.
+    QCoreApplication::setLibraryPaths(QStringList());
     LoopbackWebService service(RequestEnvelope::signingConstant());
+    service.setRecording(false);
     if (!service.start()) {
         std::printf("cannot start the loopback service\n");
         return 1;
@@ -62,43 +84,53 @@ int main(int argc, char** argv)
     service.scriptReply("/vex/action/getListByPageForPc", scripted);
     service.scriptReply("/plain", scripted);
 
+    // The moment the service has written a whole reply (on its thread).
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> sentAt{0};
+    service.setObserver([&](const LoopbackWebService::Request&, int) { sentAt = clock.nsecsElapsed(); });
+
     CActUpdateMangr hub;
-    double bestClient = 1e9;
-    double bestTransfer = 1e9;
+    Figures client;
+    Figures plain;
     for (int run = 0; run < kRuns; ++run) {
         // The transfer alone.
         {
             QNetworkAccessManager manager;
-            QElapsedTimer timer;
-            timer.start();
-            QNetworkReply* plain = manager.post(QNetworkRequest(QUrl(service.baseUrl() + "/plain")), QByteArray("{}"));
+            const qint64 cpu = processCpuNs();
+            QNetworkReply* answer = manager.post(QNetworkRequest(QUrl(service.baseUrl() + "/plain")), QByteArray("{}"));
             QEventLoop loop;
-            QObject::connect(plain, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            QObject::connect(answer, &QNetworkReply::finished, &loop, &QEventLoop::quit);
             loop.exec();
-            plain->readAll();
-            bestTransfer = std::min(bestTransfer, timer.nsecsElapsed() / 1e6);
-            delete plain;
+            answer->readAll();
+            plain.sentToDoneMs = std::min(plain.sentToDoneMs, (clock.nsecsElapsed() - sentAt) / 1e6);
+            plain.cpuMs = std::min(plain.cpuMs, (processCpuNs() - cpu) / 1e6);
+            delete answer;
         }
         // Through the client, to the last record on the GUI thread.
         int received = 0;
         QEventLoop loop;
-        QElapsedTimer timer;
         const auto connection = QObject::connect(&hub, &CActUpdateMangr::SigItemDate, [&](int, ActItemData, int) {
             if (++received == kRecords)
                 loop.quit();
         });
-        timer.start();
+        const qint64 cpu = processCpuNs();
         hub.QueryActList(0, 0, 1, kRecords, -1, 0);
         loop.exec();
-        bestClient = std::min(bestClient, timer.nsecsElapsed() / 1e6);
+        client.sentToDoneMs = std::min(client.sentToDoneMs, (clock.nsecsElapsed() - sentAt) / 1e6);
+        client.cpuMs = std::min(client.cpuMs, (processCpuNs() - cpu) / 1e6);
         QObject::disconnect(connection);
     }
-    const double own = std::max(0.001, bestClient - bestTransfer);
+    const double own = std::max(0.001, client.sentToDoneMs - plain.sentToDoneMs);
     std::printf("list reply: %d records, %d bytes, pictures on disk (target: under 50 ms)\n", kRecords,
                 int(reply.size()));
-    std::printf("  query to last record on the GUI thread  %8.2f ms\n", bestClient);
-    std::printf("  the same reply's transfer alone         %8.2f ms\n", bestTransfer);
-    std::printf("  the client's own work                   %8.2f ms  (%.0f records per second; %.1f x the transfer)\n",
-                own, kRecords / (own / 1000.0), bestClient / bestTransfer);
+    std::printf("  reply sent -> last record on the GUI thread   %8.2f ms  (CPU of the process: %.2f ms)\n",
+                client.sentToDoneMs, client.cpuMs);
+    std::printf("  reply sent -> plain reply done (transfer)      %8.2f ms  (CPU of the process: %.2f ms)\n",
+                plain.sentToDoneMs, plain.cpuMs);
+    std::printf("  the client's own work                          %8.2f ms  (%.0f records per second; %.1f x the "
+                "transfer; CPU %.2f ms)\n",
+                own, kRecords / (own / 1000.0), client.sentToDoneMs / std::max(0.001, plain.sentToDoneMs),
+                client.cpuMs - plain.cpuMs);
     return 0;
 }

@@ -1,13 +1,12 @@
 #pragma once
 // CMD5: an MD5 digest (RFC 1321), the request key of the web-service envelope, made by
-// OpenSSL.
+// Qt's QCryptographicHash.
 
 #include "VEXActionLibGlobal.h"
 
+#include <QCryptographicHash>
 #include <QString>
 #include <cstdint>
-
-struct evp_md_ctx_st;
 
 class VEXACTIONLIB_EXPORT CMD5
 {
@@ -29,21 +28,17 @@ public:
     // The value of a digit text (0-9, a-f) up to its first other character.
     static unsigned int _httoi(const char* text);
 
-    // The running digest of GenerateMD5: OpenSSL's MD5 behind its generic digest
-    // interface, so the RFC 1321 rounds are the library's, not ours.
+    // The running digest of GenerateMD5: the library's MD5, so the RFC 1321 rounds are
+    // not ours. Each digest has its own state: envelopes are built on two threads.
     struct md5_context
     {
-        md5_context();
-        ~md5_context();
-        md5_context(const md5_context&) = delete;
-        md5_context& operator=(const md5_context&) = delete;
-        evp_md_ctx_st* hash;
+        QCryptographicHash hash{QCryptographicHash::Md5};
     };
 
 private:
-    static bool md5_starts(md5_context* ctx);
-    static bool md5_update(md5_context* ctx, const unsigned char* input, uint32_t length);
-    static bool md5_finish(md5_context* ctx, unsigned char digest[16]);
+    static void md5_starts(md5_context* ctx);
+    static void md5_update(md5_context* ctx, const unsigned char* input, uint32_t length);
+    static void md5_finish(md5_context* ctx, unsigned char digest[16]);
 
     unsigned char m_data[16];
 };

@@ -11,17 +11,24 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 
+#include <cstring>
+#include <ctime>
+
 namespace {
 
+// The reply as the log shows it: its bytes up to the first NUL, read as Latin-1. (memchr:
+// QByteArray::indexOf steps byte by byte through half a megabyte of list.)
 QString replyText(const QByteArray& bytes)
 {
-    const int zero = bytes.indexOf('\0');
-    return QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
+    const void* zero = std::memchr(bytes.constData(), '\0', size_t(bytes.size()));
+    const int length = zero ? int(static_cast<const char*>(zero) - bytes.constData()) : bytes.size();
+    return QString::fromLatin1(bytes.constData(), length);
 }
 
 bool parseObject(const QByteArray& bytes, QJsonObject& object)
@@ -54,12 +61,34 @@ qint64 count(const QJsonValue& value)
 } // namespace
 
 // Milliseconds since 1970 (UTC) as local "yyyy-MM-dd hh:mm:ss"; the seconds are taken as
-// an unsigned 32-bit count, as the service's clients always have.
+// an unsigned 32-bit count, as the service's clients always have. Converted by the C
+// library's local time (what QDateTime uses, without re-reading the zone and rebuilding the
+// date for every action of a list) and written digit by digit.
 static QString dateText(const QJsonValue& value)
 {
     const double ms = value.isDouble() ? value.toDouble() : 0.0;
     const quint32 seconds = quint32(quint64(qint64(ms / 1000.0)));
-    return QDateTime::fromSecsSinceEpoch(qint64(seconds)).toString(NET_ACTION_DATE_FORMAT);
+    const time_t when = time_t(seconds);
+    tm local{};
+    if (!localtime_r(&when, &local))
+        return QDateTime::fromSecsSinceEpoch(qint64(seconds)).toString(NET_ACTION_DATE_FORMAT);
+    char text[19];
+    auto put = [&text](int at, int digits, int number) {
+        for (int i = digits - 1; i >= 0; --i, number /= 10)
+            text[at + i] = char('0' + number % 10);
+    };
+    put(0, 4, local.tm_year + 1900);
+    text[4] = '-';
+    put(5, 2, local.tm_mon + 1);
+    text[7] = '-';
+    put(8, 2, local.tm_mday);
+    text[10] = ' ';
+    put(11, 2, local.tm_hour);
+    text[13] = ':';
+    put(14, 2, local.tm_min);
+    text[16] = ':';
+    put(17, 2, local.tm_sec);
+    return QString::fromLatin1(text, 19);
 }
 
 // The picture folders, looked up once: each CConfigs getter checks the disk, and a list
@@ -78,64 +107,94 @@ const QString& HttpTransfer::detailedFolder()
     return m_strDetailedFolder;
 }
 
+namespace {
+
+// The fields getActItemData fills, by the JSON key that carries each.
+enum class ActionKey {
+    SonType, Resource, Id, SchemeId, SchemeName, Name, Desciber, HeadUrl, ImagePath, VideoPath, Path, Time, Date,
+    Size, DownloadTime, CommentTime, PraiseTime, BrowseTime, HotValue, User, Title, CollectTime, Status, UserId,
+    UserName, UserImage
+};
+
+const QHash<QString, ActionKey>& actionKeys()
+{
+    static const QHash<QString, ActionKey> keys = {
+        {NET_ACTION_TYPE, ActionKey::SonType},
+        {NET_ACTION_RESOURCE, ActionKey::Resource},
+        {NET_ACTION_ID, ActionKey::Id},
+        {NET_SCHEME_ID, ActionKey::SchemeId},
+        {NET_SCHEME_NAME, ActionKey::SchemeName},
+        {NET_ACTION_NAME, ActionKey::Name},
+        {NET_ACTION_DESCIBER, ActionKey::Desciber},
+        {NET_ACTION_HEADURL, ActionKey::HeadUrl},
+        {NET_ACTION_IMAGE_PATH, ActionKey::ImagePath},
+        {NET_ACTION_VIDEO_PATH, ActionKey::VideoPath},
+        {NET_ACTION_PATH, ActionKey::Path},
+        {NET_ACTION_TIME, ActionKey::Time},
+        {NET_ACTION_PUBLIC_DATE, ActionKey::Date},
+        {NET_ACTION_SIZE, ActionKey::Size},
+        {NET_ACTION_DOWNLOAD_TIME, ActionKey::DownloadTime},
+        {NET_ACTION_COMMENT_TIME, ActionKey::CommentTime},
+        {NET_ACTION_PRAISE_TIME, ActionKey::PraiseTime},
+        {NET_ACTION_BROWN_TIME, ActionKey::BrowseTime},
+        {NET_ACTION_HOT_VALUE, ActionKey::HotValue},
+        {NET_ACTION_USER, ActionKey::User},
+        {NET_ACTION_TITLE, ActionKey::Title},
+        {NET_ACTION_COLLECT_TIME, ActionKey::CollectTime},
+        {NET_ACTION_STATUS, ActionKey::Status},
+        {NET_USER_ID, ActionKey::UserId},
+        {NET_USER_NAME, ActionKey::UserName},
+        {NET_USER_IMAGE, ActionKey::UserImage},
+    };
+    return keys;
+}
+
+} // namespace
+
 void HttpTransfer::getActItemData(const QJsonObject& object, ActItemData& item)
 {
-    auto has = [&object](const QString& key) { return object.contains(key); };
-    if (has(NET_ACTION_TYPE))
-        item.actionSonType = number(object.value(NET_ACTION_TYPE));
-    if (has(NET_ACTION_RESOURCE))
-        item.actionResource = text(object.value(NET_ACTION_RESOURCE)).toInt();
-    if (has(NET_ACTION_ID))
-        item.actionId = number(object.value(NET_ACTION_ID));
-    if (has(NET_SCHEME_ID))
-        item.schemeId = number(object.value(NET_SCHEME_ID));
-    if (has(NET_SCHEME_NAME))
-        item.schemeName = text(object.value(NET_SCHEME_NAME));
-    if (has(NET_ACTION_NAME))
-        item.actionName = text(object.value(NET_ACTION_NAME));
-    if (has(NET_ACTION_DESCIBER))
-        item.actionDesciber = text(object.value(NET_ACTION_DESCIBER));
-    if (has(NET_ACTION_HEADURL))
-        item.actionHeadUrl = text(object.value(NET_ACTION_HEADURL));
-    if (has(NET_ACTION_IMAGE_PATH))
-        item.actionImagePath = text(object.value(NET_ACTION_IMAGE_PATH));
-    if (has(NET_ACTION_VIDEO_PATH))
-        item.actionVideoPath = text(object.value(NET_ACTION_VIDEO_PATH));
-    if (has(NET_ACTION_PATH))
-        item.actionPath = text(object.value(NET_ACTION_PATH));
-    if (has(NET_ACTION_TIME)) {
-        const QJsonValue v = object.value(NET_ACTION_TIME);
-        const double d = v.isDouble() ? v.toDouble() : 0.0;
-        item.actionTime = d > 0 ? qint64(d) : 0;
+    // One pass over the members: a lookup by key scans the object, and a list reply holds
+    // a thousand objects of some twenty members each. Members the record does not know
+    // are skipped; absent keys leave their fields as they are.
+    const QHash<QString, ActionKey>& keys = actionKeys();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const auto key = keys.constFind(it.key());
+        if (key == keys.constEnd())
+            continue;
+        const QJsonValue value = it.value();
+        switch (key.value()) {
+        case ActionKey::SonType: item.actionSonType = number(value); break;
+        case ActionKey::Resource: item.actionResource = text(value).toInt(); break;
+        case ActionKey::Id: item.actionId = number(value); break;
+        case ActionKey::SchemeId: item.schemeId = number(value); break;
+        case ActionKey::SchemeName: item.schemeName = text(value); break;
+        case ActionKey::Name: item.actionName = text(value); break;
+        case ActionKey::Desciber: item.actionDesciber = text(value); break;
+        case ActionKey::HeadUrl: item.actionHeadUrl = text(value); break;
+        case ActionKey::ImagePath: item.actionImagePath = text(value); break;
+        case ActionKey::VideoPath: item.actionVideoPath = text(value); break;
+        case ActionKey::Path: item.actionPath = text(value); break;
+        case ActionKey::Time: {
+            const double d = value.isDouble() ? value.toDouble() : 0.0;
+            item.actionTime = d > 0 ? qint64(d) : 0;
+            break;
+        }
+        case ActionKey::Date: item.actionDate = dateText(value); break;
+        case ActionKey::Size: item.actionSize = qint64(text(value).toDouble()); break;
+        case ActionKey::DownloadTime: item.actionDownloadTime = count(value); break;
+        case ActionKey::CommentTime: item.actionCommentTime = count(value); break;
+        case ActionKey::PraiseTime: item.actionPraiseTime = count(value); break;
+        case ActionKey::BrowseTime: item.actionBrowseTime = count(value); break;
+        case ActionKey::HotValue: item.hostSum = count(value); break;
+        case ActionKey::User: item.actionUser = text(value); break;
+        case ActionKey::Title: item.actionTitle = text(value); break;
+        case ActionKey::CollectTime: item.actionCollectTime = count(value); break;
+        case ActionKey::Status: item.actionStatus = number(value); break;
+        case ActionKey::UserId: item.userId = number(value); break;
+        case ActionKey::UserName: item.userName = text(value); break;
+        case ActionKey::UserImage: item.userImage = text(value); break;
+        }
     }
-    if (has(NET_ACTION_PUBLIC_DATE))
-        item.actionDate = dateText(object.value(NET_ACTION_PUBLIC_DATE));
-    if (has(NET_ACTION_SIZE))
-        item.actionSize = qint64(text(object.value(NET_ACTION_SIZE)).toDouble());
-    if (has(NET_ACTION_DOWNLOAD_TIME))
-        item.actionDownloadTime = count(object.value(NET_ACTION_DOWNLOAD_TIME));
-    if (has(NET_ACTION_COMMENT_TIME))
-        item.actionCommentTime = count(object.value(NET_ACTION_COMMENT_TIME));
-    if (has(NET_ACTION_PRAISE_TIME))
-        item.actionPraiseTime = count(object.value(NET_ACTION_PRAISE_TIME));
-    if (has(NET_ACTION_BROWN_TIME))
-        item.actionBrowseTime = count(object.value(NET_ACTION_BROWN_TIME));
-    if (has(NET_ACTION_HOT_VALUE))
-        item.hostSum = count(object.value(NET_ACTION_HOT_VALUE));
-    if (has(NET_ACTION_USER))
-        item.actionUser = text(object.value(NET_ACTION_USER));
-    if (has(NET_ACTION_TITLE))
-        item.actionTitle = text(object.value(NET_ACTION_TITLE));
-    if (has(NET_ACTION_COLLECT_TIME))
-        item.actionCollectTime = count(object.value(NET_ACTION_COLLECT_TIME));
-    if (has(NET_ACTION_STATUS))
-        item.actionStatus = number(object.value(NET_ACTION_STATUS));
-    if (has(NET_USER_ID))
-        item.userId = number(object.value(NET_USER_ID));
-    if (has(NET_USER_NAME))
-        item.userName = text(object.value(NET_USER_NAME));
-    if (has(NET_USER_IMAGE))
-        item.userImage = text(object.value(NET_USER_IMAGE));
 }
 
 // One action of a list (or a favourites entry that carries it): kept until its preview
@@ -144,12 +203,13 @@ void HttpTransfer::reportListAction(int nRequestID, const QJsonObject& object, i
 {
     ActItemData item;
     getActItemData(object, item);
-    m_mapActItems.insert(item.actionId, item);
-    m_mapActItems[item.actionId].actionHeadUrl =
-        CConfigs::getFilePath(previewFolder(), localFileNameForUrl(item.actionHeadUrl));
+    const QString detailedUrl = item.actionImagePath;
+    // Names the local preview file in the record (the page shows that file) and fetches
+    // the picture unless it is on disk already.
     downLoadPreviewImage(nRequestID, item);
-    postDownloadImage(item.actionImagePath, detailedFolder(), -1);
-    emit SigItemDate(nRequestID, m_mapActItems.value(item.actionId), totalPage);
+    const auto held = m_mapActItems.insert(item.actionId, item);
+    postDownloadImage(detailedUrl, detailedFolder(), -1);
+    emit SigItemDate(nRequestID, held.value(), totalPage);
 }
 
 void HttpTransfer::HandleActionListData(int nRequestID)
@@ -266,11 +326,10 @@ void HttpTransfer::HandleActionDetail(int nRequestID, int nActionID)
     ActItemData item;
     getActItemData(models.toObject(), item);
     if (!m_mapActItems.contains(item.actionId)) {
-        m_mapActItems.insert(item.actionId, item);
-        m_mapActItems[item.actionId].actionHeadUrl =
-            CConfigs::getLocalPreviewImgPath(localFileNameForUrl(item.actionHeadUrl));
+        const QString detailedUrl = item.actionImagePath;
         downLoadPreviewImage(nRequestID, item);
-        postDownloadImage(item.actionImagePath, CConfigs::getLocalDetailedImageDir(), -1);
+        m_mapActItems.insert(item.actionId, item);
+        postDownloadImage(detailedUrl, detailedFolder(), -1);
     }
     // The service answers a detail request with the action it names.
     if (m_mapActItems.contains(nActionID))

@@ -1,7 +1,6 @@
 #include "LocalFileName.h"
 
 #include <QCryptographicHash>
-#include <QFileInfo>
 
 namespace {
 const int kMaxNameLength = 128;
@@ -21,7 +20,9 @@ bool isPlainFileName(const QString& name)
 
 QString localFileNameForUrl(const QString& url)
 {
-    const QString name = QFileInfo(url).fileName();
+    // The last path segment, as QFileInfo names it, without building a file entry: list
+    // replies name two pictures per action.
+    const QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
     if (isPlainFileName(name))
         return name;
     const QString hash = QString::fromLatin1(

@@ -1,17 +1,6 @@
 #include "MD5.h"
 
-#include <openssl/evp.h>
-
 #include <cstring>
-
-CMD5::md5_context::md5_context() : hash(EVP_MD_CTX_new())
-{
-}
-
-CMD5::md5_context::~md5_context()
-{
-    EVP_MD_CTX_free(hash);
-}
 
 CMD5::CMD5()
 {
@@ -54,13 +43,10 @@ unsigned int CMD5::_httoi(const char* text)
 void CMD5::GenerateMD5(unsigned char* buffer, int length)
 {
     md5_context ctx;
-    bool ok = md5_starts(&ctx);
-    if (ok && buffer && length > 0)
-        ok = md5_update(&ctx, buffer, uint32_t(length));
-    // A digest the library could not make is left as zeros: a key the service refuses,
-    // never a key made of uninitialised bytes.
-    if (!ok || !md5_finish(&ctx, m_data))
-        std::memset(m_data, 0, sizeof m_data);
+    md5_starts(&ctx);
+    if (buffer && length > 0)
+        md5_update(&ctx, buffer, uint32_t(length));
+    md5_finish(&ctx, m_data);
 }
 
 QString CMD5::ToString() const
@@ -88,22 +74,18 @@ bool CMD5::operator==(const CMD5& other) const
     return std::memcmp(m_data, other.m_data, sizeof m_data) == 0;
 }
 
-bool CMD5::md5_starts(md5_context* ctx)
+void CMD5::md5_starts(md5_context* ctx)
 {
-    return ctx->hash && EVP_DigestInit_ex(ctx->hash, EVP_md5(), nullptr) == 1;
+    ctx->hash.reset();
 }
 
-bool CMD5::md5_update(md5_context* ctx, const unsigned char* input, uint32_t length)
+void CMD5::md5_update(md5_context* ctx, const unsigned char* input, uint32_t length)
 {
-    return EVP_DigestUpdate(ctx->hash, input, length) == 1;
+    ctx->hash.addData(reinterpret_cast<const char*>(input), int(length));
 }
 
-bool CMD5::md5_finish(md5_context* ctx, unsigned char digest[16])
+void CMD5::md5_finish(md5_context* ctx, unsigned char digest[16])
 {
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_DigestFinal_ex(ctx->hash, out, &size) != 1 || size != 16)
-        return false;
-    std::memcpy(digest, out, 16);
-    return true;
+    const QByteArray result = ctx->hash.result();
+    std::memcpy(digest, result.constData(), sizeof m_data);
 }

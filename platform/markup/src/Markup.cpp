@@ -7,6 +7,9 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
+#include <utility>
+
 namespace {
 
 const char* const kStandardDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
@@ -16,17 +19,26 @@ const char* const kStandardDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8
 // ones in attribute values into spaces.
 void appendEscaped(std::string& out, const char* text, bool attribute)
 {
-    for (const char* p = text; *p; ++p) {
+    // Runs of plain characters are found by strcspn (vectorised) and copied whole: a record
+    // file is mostly plain text.
+    const char* const special = attribute ? "&<>\"\r\n\t" : "&<>\r";
+    const char* p = text;
+    for (;;) {
+        const size_t run = std::strcspn(p, special);
+        out.append(p, run);
+        p += run;
         switch (*p) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += attribute ? "&quot;" : "\""; break;
-        case '\r': out += "&#13;"; break;
-        case '\n': out += attribute ? "&#10;" : "\n"; break;
-        case '\t': out += attribute ? "&#9;" : "\t"; break;
-        default: out += *p; break;
+        case '\0': return;
+        case '&': out.append("&amp;", 5); break;
+        case '<': out.append("&lt;", 4); break;
+        case '>': out.append("&gt;", 4); break;
+        case '"': out.append("&quot;", 6); break;
+        case '\r': out.append("&#13;", 5); break;
+        case '\n': out.append("&#10;", 5); break;
+        case '\t': out.append("&#9;", 4); break;
+        default: break;
         }
+        ++p;
     }
 }
 
@@ -37,9 +49,21 @@ void writeNode(std::string& out, const pugi::xml_node& node)
         out += '<';
         out += node.name();
         for (const pugi::xml_attribute& attr : node.attributes()) {
-            out += ' ';
-            out += attr.name();
-            out += "=\"";
+            // name=" appended as one piece (a record has twenty attributes)
+            const char* name = attr.name();
+            const size_t length = std::strlen(name);
+            char head[64];
+            if (length + 3 <= sizeof head) {
+                head[0] = ' ';
+                std::memcpy(head + 1, name, length);
+                head[length + 1] = '=';
+                head[length + 2] = '"';
+                out.append(head, length + 3);
+            } else {
+                out += ' ';
+                out.append(name, length);
+                out.append("=\"", 2);
+            }
             appendEscaped(out, attr.value(), true);
             out += '"';
         }
@@ -85,6 +109,7 @@ struct CMarkup::Impl
     std::string declaration = kStandardDeclaration;
     pugi::xml_node level;   // the element whose children are searched (the document at the top)
     pugi::xml_node current; // null: before the first child of level
+    size_t loadedSize = 0;  // the size of the file read: what the written text will be near
 
     void reset()
     {
@@ -110,7 +135,10 @@ bool CMarkup::Load(const std::string& path)
     const pugi::xml_parse_result result = parsed.load_buffer(bytes.constData(), size_t(bytes.size()));
     if (!result || !parsed.document_element())
         return false;
-    d->doc.reset(parsed);
+    // Moved, not copied: a copy rebuilds every node and attribute, which costs more than
+    // the parse itself on a record file of a few hundred downloads.
+    d->doc = std::move(parsed);
+    d->loadedSize = size_t(bytes.size());
     d->declaration = kStandardDeclaration;
     d->reset();
     return true;
@@ -133,7 +161,7 @@ bool CMarkup::SetDoc(const std::string& text)
         if (!result)
             return false;
     }
-    d->doc.reset(parsed);
+    d->doc = std::move(parsed);
     d->declaration = declaration;
     d->reset();
     return true;
@@ -141,7 +169,9 @@ bool CMarkup::SetDoc(const std::string& text)
 
 std::string CMarkup::GetDoc() const
 {
-    std::string out = d->declaration;
+    std::string out;
+    out.reserve(d->loadedSize + d->loadedSize / 8 + 256);
+    out = d->declaration;
     out += "\r\n";
     for (const pugi::xml_node& child : d->doc.children())
         writeNode(out, child);

@@ -2,8 +2,9 @@
 #include "wqlib_global.h"
 
 #include <QFile>
-#include <QMutex>
 #include <QString>
+
+#include <mutex>
 
 // The program's logger. Every line goes to Qt's debug output; when the INI log switch is
 // on, it is also appended to "nelvotron.log" in the local log folder. Thread-safe.
@@ -23,7 +24,9 @@ private:
     NelvotronLog();
     void write(const char* level, const QString& text);
 
-    QMutex m_mutex;
+    // A standard mutex: worker threads log too, and ThreadSanitizer sees its ordering (a
+    // QMutex is invisible to it).
+    std::mutex m_mutex;
     bool m_fileLogging = false;
     QFile m_file;
 };

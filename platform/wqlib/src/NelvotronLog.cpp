@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QMutexLocker>
 #include <QTextStream>
 
 NelvotronLog::NelvotronLog()
@@ -23,7 +22,7 @@ NelvotronLog* NelvotronLog::getInstance()
 
 void NelvotronLog::setFileLogging(bool enabled)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_fileLogging = enabled;
     if (enabled && !m_file.isOpen()) {
         m_file.setFileName(CConfigs::getLocalLogDir() + QStringLiteral("/nelvotron.log"));
@@ -40,7 +39,7 @@ void NelvotronLog::printInfo(const QString& text) { write("INFO", text); }
 
 void NelvotronLog::write(const char* level, const QString& text)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     qDebug().noquote() << level << text;
     if (!m_fileLogging)
         return;

@@ -6,10 +6,11 @@
 #include "RequestEnvelope.h"
 
 #include <QCoreApplication>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
 #include <QtTest>
+
+#include <mutex>
+#include <type_traits>
 
 namespace ServiceTest {
 
@@ -33,26 +34,44 @@ inline void useActionFolder(const QString& folder)
     CIniConfig::getInstance()->setValueActPath(folder);
 }
 
+// Records a signal as QSignalSpy does, but on the test's own thread: the signal reaches the
+// spy through a queued connection. A QSignalSpy on a worker's signal appends on the
+// worker thread while the test reads it.
+template <typename Sender, typename... Args>
+class ThreadSpy : public QObject, public QList<QList<QVariant>>
+{
+public:
+    template <typename Object>
+    ThreadSpy(const Object* sender, void (Sender::*signal)(Args...))
+    {
+        connect(
+            sender, signal, this,
+            [this](Args... args) { append(QList<QVariant>{QVariant::fromValue(std::decay_t<Args>(args))...}); },
+            Qt::QueuedConnection);
+    }
+};
+
 // Every message written through Qt's message handler while an instance lives. Worker
-// threads log at any moment, so the capture is reached only under one process-wide lock.
+// threads log at any moment, so the capture is reached only under one process-wide lock
+// (a standard one, whose ordering ThreadSanitizer sees).
 class LogCapture
 {
 public:
     LogCapture()
     {
-        QMutexLocker lock(&mutex());
+        const std::lock_guard<std::mutex> lock(mutex());
         current() = this;
         m_previous = qInstallMessageHandler(&LogCapture::handler);
     }
     ~LogCapture()
     {
-        QMutexLocker lock(&mutex());
+        const std::lock_guard<std::mutex> lock(mutex());
         current() = nullptr;
         qInstallMessageHandler(m_previous);
     }
     QStringList lines() const
     {
-        QMutexLocker lock(&mutex());
+        const std::lock_guard<std::mutex> lock(mutex());
         return m_lines;
     }
     bool contains(const QString& text) const
@@ -65,9 +84,9 @@ public:
     }
 
 private:
-    static QMutex& mutex()
+    static std::mutex& mutex()
     {
-        static QMutex lock;
+        static std::mutex lock;
         return lock;
     }
     static LogCapture*& current()
@@ -77,7 +96,7 @@ private:
     }
     static void handler(QtMsgType, const QMessageLogContext&, const QString& message)
     {
-        QMutexLocker lock(&mutex());
+        const std::lock_guard<std::mutex> lock(mutex());
         if (LogCapture* capture = current())
             capture->m_lines << message;
     }

@@ -5,29 +5,28 @@
 #include "ServiceTestSupport.h"
 
 #include <QDir>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
 
-// The transport with a look at its table of posted bodies (read on its own thread).
+// The transport with a look at its table of posted bodies, read once its worker thread has
+// stopped (a later request starts it again).
 class ProbedTransfer : public HttpTransfer
 {
 public:
     int storedBodies()
     {
-        int count = -1;
-        QMetaObject::invokeMethod(this, [this, &count] { count = m_mapRequestData.size(); },
-                                  Qt::BlockingQueuedConnection);
-        return count;
+        stopThread();
+        return m_mapRequestData.size();
     }
 };
 
-bool finishedWithId(const QSignalSpy& spy, int id)
+bool finishedWithId(const QList<QList<QVariant>>& spy, int id)
 {
     for (const QList<QVariant>& call : spy) {
         if (call.at(1).toInt() == id)
@@ -78,7 +77,7 @@ private slots:
         QCOMPARE(transfer.createUnusedRequestID(), 3);
         QCOMPARE(transfer.postUploadData("HttpRequestUploadActionFile", url("/vex/u"), {}, 1, 1, -1), 4);
         // The comment icon draws its id on the worker thread, from the same counter.
-        QSignalSpy finished(&transfer, &HttpTransfer::sigUploadActionResponse);
+        ServiceTest::ThreadSpy finished(&transfer, &HttpTransfer::sigUploadActionResponse);
         transfer.downloadReplierIcon(url("/img/icon-for-id.png"));
         QTRY_VERIFY_WITH_TIMEOUT(m_service.requestCount("/img/icon-for-id.png") == 1, 10000);
         QCOMPARE(transfer.createUnusedRequestID(), 6);
@@ -90,22 +89,19 @@ private slots:
         const int threads = 4;
         const int perThread = 250;
         std::vector<std::vector<int>> drawn(threads);
-        std::vector<QThread*> workers;
+        std::vector<std::thread> workers;
         for (int t = 0; t < threads; ++t) {
-            workers.push_back(QThread::create([&transfer, &drawn, t, perThread, this] {
+            workers.emplace_back([&transfer, &drawn, t, perThread, this] {
                 for (int i = 0; i < perThread; ++i) {
                     drawn[size_t(t)].push_back(i % 50 == 0
                                                    ? transfer.postAddDownLoadCount(url("/vex/count"), "{}", i)
                                                    : transfer.createUnusedRequestID());
                 }
-            }));
+            });
         }
-        for (QThread* worker : workers)
-            worker->start();
         std::set<int> all;
         for (int t = 0; t < threads; ++t) {
-            workers[size_t(t)]->wait();
-            delete workers[size_t(t)];
+            workers[size_t(t)].join();
             all.insert(drawn[size_t(t)].begin(), drawn[size_t(t)].end());
         }
         QCOMPARE(int(all.size()), threads * perThread);
@@ -135,8 +131,8 @@ private slots:
         m_service.scriptReply("/vex/quick", quick);
 
         HttpTransfer transfer;
-        QSignalSpy pages(&transfer, &HttpTransfer::SigTotalPage);
-        QSignalSpy finished(&transfer, &HttpTransfer::sigUploadActionResponse);
+        ServiceTest::ThreadSpy pages(&transfer, &HttpTransfer::SigTotalPage);
+        ServiceTest::ThreadSpy finished(&transfer, &HttpTransfer::sigUploadActionResponse);
         const int first = transfer.postQueryActList(url("/vex/held"), "{}", -1);
         QVERIFY(m_service.waitForRequests("/vex/held", 1, 10000));
         int next = -1;
@@ -183,7 +179,7 @@ private slots:
         target.replace("%1", root.path()).replace("%2", m_service.baseUrl());
 
         HttpTransfer transfer;
-        QSignalSpy finished(&transfer, &HttpTransfer::sigUploadActionResponse);
+        ServiceTest::ThreadSpy finished(&transfer, &HttpTransfer::sigUploadActionResponse);
         const int id = transfer.postDownloadImage(target, folder, -1);
         // A request issued after it ends after it: by then the hostile one has run.
         const int sentinel = transfer.postDownloadImage(url("/img/cover.png"), root.path() + "/sentinel", -1);
@@ -210,7 +206,7 @@ private slots:
         redirect.headers.insert("Location", (m_service.otherHostBaseUrl() + "/vex/moved").toUtf8());
         m_service.scriptReply("/vex/moving", redirect, 1);
         HttpTransfer transfer;
-        QSignalSpy finished(&transfer, &HttpTransfer::sigUploadActionResponse);
+        ServiceTest::ThreadSpy finished(&transfer, &HttpTransfer::sigUploadActionResponse);
         const int id = transfer.postQueryFavorites(url("/vex/moving"), "{\"secret\":1}", -1);
         QTRY_VERIFY_WITH_TIMEOUT(finishedWithId(finished, id), 10000);
         QCOMPARE(m_service.requestCount("/vex/moving"), 1);
@@ -220,7 +216,7 @@ private slots:
     void aRequestAfterStopThreadRestartsTheWorker()
     {
         HttpTransfer transfer;
-        QSignalSpy pages(&transfer, &HttpTransfer::SigTotalPage);
+        ServiceTest::ThreadSpy pages(&transfer, &HttpTransfer::SigTotalPage);
         m_service.scriptReply("/vex/afterstop", LoopbackWebService::Reply{200, R"({"totalPage":4})"});
         transfer.stopThread();
         const int id = transfer.postQueryActList(url("/vex/afterstop"), "{}", -1);
@@ -232,7 +228,7 @@ private slots:
     void aBodyLeavesItsTableWhenTheReplyEnds()
     {
         ProbedTransfer transfer;
-        QSignalSpy finished(&transfer, &HttpTransfer::sigUploadActionResponse);
+        ServiceTest::ThreadSpy finished(&transfer, &HttpTransfer::sigUploadActionResponse);
         const int ok = transfer.postQueryActList(url("/vex/action/none"), QString(5000, 'x'), -1);
         const int collect = transfer.postCollectAction(url("/vex/collect"), QString(5000, 'y'), 3);
         QTRY_VERIFY_WITH_TIMEOUT(finishedWithId(finished, ok) && finishedWithId(finished, collect), 10000);

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <openssl/evp.h>
+
 class TestRequestEnvelope : public QObject
 {
     Q_OBJECT
@@ -39,17 +41,20 @@ private slots:
         QCOMPARE(md5.ToString(), digest);
     }
 
-    void md5OfBlockBoundaryLengthsMatchesQt()
+    void md5OfBlockBoundaryLengthsMatchesOpenSsl()
     {
-        // Lengths around the 56- and 64-byte padding edges.
+        // Lengths around the 56- and 64-byte padding edges, against a second implementation.
         for (int length : {55, 56, 57, 63, 64, 65, 119, 120, 128, 1000}) {
             QByteArray input(length, 'x');
             for (int i = 0; i < length; ++i)
                 input[i] = char(i * 7 + 3);
             CMD5 md5;
             md5.GenerateMD5(reinterpret_cast<unsigned char*>(input.data()), input.size());
+            unsigned char reference[EVP_MAX_MD_SIZE];
+            unsigned int size = 0;
+            QVERIFY(EVP_Digest(input.constData(), size_t(input.size()), reference, &size, EVP_md5(), nullptr) == 1);
             QCOMPARE(md5.ToString(),
-                     QString::fromLatin1(QCryptographicHash::hash(input, QCryptographicHash::Md5).toHex().toUpper()));
+                     QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(reference), int(size)).toHex().toUpper()));
         }
     }
 

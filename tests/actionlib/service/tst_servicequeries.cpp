@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QThread>
 
+#include <thread>
+
 namespace {
 
 // The body after the header's requestTime member ("...","requestTime":"yyyy-MM-dd hh:mm:ss").
@@ -186,13 +188,11 @@ private slots:
     {
         QSignalSpy results(m_hub, &CActUpdateMangr::SigIsAddDownLoadResult);
         m_service.withCatalogue([](LoopbackCatalogue& c) { c.actions = {QJsonObject{{"actionId", 31}}}; });
-        QThread* downloader = QThread::create([this] {
+        std::thread downloader([this] {
             for (int i = 0; i < 5; ++i)
                 m_hub->AddDownLoadCount(31);
         });
-        downloader->start();
-        downloader->wait();
-        delete downloader;
+        downloader.join();
         // Results of earlier rows may still arrive: only action 31's are counted.
         auto counted = [&results] {
             QList<int> codes;

@@ -9,8 +9,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,61 @@ namespace {
 // leaves Range to us (the misbehaving modes need full control of partial answers).
 const char* const kOriginalContentType = "X-Loopback-Content-Type";
 const char* const kOriginalRange = "X-Loopback-Range";
+// Marks the requests start() sends to itself: answered, never recorded.
+const char* const kWarmUp = "X-Loopback-Warm-Up";
+
+// Runs each connection on a thread of its own (a kept-alive connection holds its thread
+// while it idles, and tests make many clients). A connection's thread, once done, is
+// joined by the next enqueue; every hand-over goes through one standard mutex, so that
+// ThreadSanitizer sees what a finished connection wrote (httplib's own first-use statics
+// among it) ordered before every later connection.
+class ConnectionThreads : public httplib::TaskQueue
+{
+public:
+    ~ConnectionThreads() override { shutdown(); }
+
+    void enqueue(std::function<void()> fn) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        reapFinished();
+        const quint64 id = m_nextId++;
+        m_threads.emplace(id, std::thread([this, id, fn = std::move(fn)] {
+            fn();
+            std::lock_guard<std::mutex> done(m_mutex);
+            m_finished.push_back(id);
+        }));
+    }
+
+    void shutdown() override
+    {
+        std::map<quint64, std::thread> threads;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            threads.swap(m_threads);
+            m_finished.clear();
+        }
+        for (auto& thread : threads)
+            thread.second.join();
+    }
+
+private:
+    void reapFinished()
+    {
+        for (quint64 id : m_finished) {
+            auto thread = m_threads.find(id);
+            if (thread != m_threads.end()) {
+                thread->second.join();
+                m_threads.erase(thread);
+            }
+        }
+        m_finished.clear();
+    }
+
+    std::mutex m_mutex;
+    std::map<quint64, std::thread> m_threads;
+    std::vector<quint64> m_finished;
+    quint64 m_nextId = 0;
+};
 
 struct Script
 {
@@ -171,9 +228,7 @@ void LoopbackWebService::Impl::install(httplib::Server& server, int listener)
     server.Post(".*", handler);
     server.Put(".*", handler);
     server.Delete(".*", handler);
-    // Every kept-alive connection of a client holds one worker while it idles, and tests
-    // make many clients: a pool of the default size would queue requests for seconds.
-    server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    server.new_task_queue = [] { return new ConnectionThreads; };
     server.set_keep_alive_timeout(1);
 }
 
@@ -374,6 +429,10 @@ void LoopbackWebService::Impl::send(const Reply& reply, httplib::Response& res)
 
 void LoopbackWebService::Impl::handle(const httplib::Request& req, httplib::Response& res, int listener)
 {
+    if (req.has_header(kWarmUp)) {
+        res.set_content("ready", "text/plain");
+        return;
+    }
     const Request request = record(req, listener);
     const QByteArray rangeHeader = request.header("range");
     const Reply reply = route(request, rangeHeader);
@@ -429,6 +488,15 @@ bool LoopbackWebService::start(int port)
     d->otherThread = std::thread([this] { d->other.listen_after_bind(); });
     while (!d->main.is_running() || !d->other.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // A first request of each kind to each listener, finished before any client's: what
+    // httplib sets up on first use (its parsers' tables) is then in place.
+    for (const auto& listener : {std::make_pair(QStringLiteral("127.0.0.1"), d->mainPort),
+                                 std::make_pair(d->otherHost, d->otherPort)}) {
+        httplib::Client client(listener.first.toStdString(), listener.second);
+        const httplib::Headers headers{{kWarmUp, "1"}, {"Range", "bytes=0-1"}, {"Accept-Encoding", "gzip, deflate"}};
+        client.Get("/", headers);
+        client.Post("/", headers, "{}", "application/json");
+    }
     d->running = true;
     return true;
 }
