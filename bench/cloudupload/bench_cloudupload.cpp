@@ -3,6 +3,7 @@
 // kit's peak memory growth (it keeps one block in memory). The store runs in a child
 // process so that its copies of the file do not count as the kit's memory.
 // Needs curl. Usage: bench_cloudupload [MiB] [runs]
+#include "ChildService.h"
 #include "CloudFixtures.h"
 #include "CloudStore.h"
 
@@ -23,7 +24,6 @@
 #include <limits>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -38,21 +38,6 @@ long peakRssKiB()
     return usage.ru_maxrss;
 }
 
-// Runs the store until the parent closes its end of the pipe; writes its port first.
-[[noreturn]] void runStore(int portPipe, int stopPipe)
-{
-    CloudStore store(kAccessKey, kSecretKey);
-    CloudStoreServer server(store);
-    const int port = server.start() ? server.port() : -1;
-    if (write(portPipe, &port, sizeof port) != sizeof port)
-        _exit(1);
-    close(portPipe);
-    char byte;
-    while (read(stopPipe, &byte, 1) > 0) {
-    }
-    _exit(0);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -60,20 +45,12 @@ int main(int argc, char* argv[])
     const int mib = argc > 1 ? std::max(1, atoi(argv[1])) : 64;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
 
-    int portPipe[2];
-    int stopPipe[2];
-    if (pipe(portPipe) != 0 || pipe(stopPipe) != 0)
-        return 1;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(portPipe[0]);
-        close(stopPipe[1]);
-        runStore(portPipe[1], stopPipe[0]);
-    }
-    close(portPipe[1]);
-    close(stopPipe[0]);
-    int port = -1;
-    if (read(portPipe[0], &port, sizeof port) != sizeof port || port <= 0) {
+    ChildService store([] {
+        auto* server = new CloudStoreServer(*new CloudStore(kAccessKey, kSecretKey));
+        return server->start() ? server->port() : -1;
+    });
+    const int port = store.port();
+    if (port <= 0) {
         std::fprintf(stderr, "the store did not start\n");
         return 1;
     }
@@ -145,8 +122,7 @@ int main(int argc, char* argv[])
     }
     Qiniu_Free(token);
     Qiniu_Global_Cleanup();
-    close(stopPipe[1]);
-    waitpid(child, nullptr, 0);
+    store.stop();
 
     const double curlRate = mib * 1000.0 / std::max<qint64>(1, bestCurl);
     const double kitRate = mib * 1000.0 / std::max<qint64>(1, bestKit);

@@ -5,6 +5,7 @@
 // size. Packing the file (the hub's part) is timed and printed on its own. The service
 // runs in a child process, so that its copies of the body do not count.
 // Needs curl. Usage: bench_multipart [MiB] [runs]
+#include "ChildService.h"
 #include "FileDirHandle.h"
 #include "HttpTransfer.h"
 #include "LoopbackWebService.h"
@@ -23,7 +24,6 @@
 #include <cstdlib>
 #include <limits>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -46,21 +46,6 @@ long currentRssKiB()
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
-// Runs the service until the parent closes its end of the pipe; writes its port first.
-[[noreturn]] void runService(int portPipe, int stopPipe)
-{
-    LoopbackWebService service;
-    service.setRecording(false);
-    const int port = service.start() ? service.port() : -1;
-    if (write(portPipe, &port, sizeof port) != sizeof port)
-        _exit(1);
-    close(portPipe);
-    char byte;
-    while (read(stopPipe, &byte, 1) > 0) {
-    }
-    _exit(0);
-}
-
 bool writePackage(const QString& path, qint64 size)
 {
     QFile file(path);
@@ -81,20 +66,13 @@ int main(int argc, char* argv[])
     const int mib = argc > 1 ? std::max(1, atoi(argv[1])) : 64;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
 
-    int portPipe[2];
-    int stopPipe[2];
-    if (pipe(portPipe) != 0 || pipe(stopPipe) != 0)
-        return 1;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(portPipe[0]);
-        close(stopPipe[1]);
-        runService(portPipe[1], stopPipe[0]);
-    }
-    close(portPipe[1]);
-    close(stopPipe[0]);
-    int port = -1;
-    if (read(portPipe[0], &port, sizeof port) != sizeof port || port <= 0) {
+    ChildService service([] {
+        auto* loopback = new LoopbackWebService;
+        loopback->setRecording(false);
+        return loopback->start() ? loopback->port() : -1;
+    });
+    const int port = service.port();
+    if (port <= 0) {
         std::fprintf(stderr, "the service did not start\n");
         return 1;
     }
@@ -181,8 +159,7 @@ int main(int argc, char* argv[])
         packedGrowthKiB = std::max(packedGrowthKiB, peakRssKiB() - rssBeforePacking);
     }
     transfer.shutdown();
-    close(stopPipe[1]);
-    waitpid(child, nullptr, 0);
+    service.stop();
 
     const double curlRate = mib * 1000.0 / std::max<qint64>(1, bestCurl);
     const double uploadRate = mib * 1000.0 / std::max<qint64>(1, bestUpload);

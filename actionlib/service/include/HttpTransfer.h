@@ -46,6 +46,7 @@
 
 class QNetworkAccessManager;
 class QNetworkRequest;
+class RecordHandOver;
 
 // Request attribute numbers.
 enum emHttpAttribute {
@@ -235,9 +236,12 @@ protected:
     // out is deleted (it belongs to nobody else).
     void holdBanner(RecommendActItemData* banner);
     void holdScheme(BusinessPromoteData* scheme);
-    // Runs action now while the worker still owns the record; else on the owner thread,
-    // if the record is still alive then. An announcement hands the record out.
-    void withRecord(HeldRecord& held, const std::function<void()>& action, bool announces);
+    // Runs a change now while the worker still owns the record; an announcement, and any
+    // change after it, runs on the owner thread if the record is still alive then. The
+    // first announcement hands the record out; releaseUnannounced deletes it should that
+    // announcement never run (the transport stopped first).
+    void withRecord(HeldRecord& held, const std::function<void()>& action, bool announces,
+                    const std::function<void()>& releaseUnannounced = {});
     void announceBanner(int nRecommendID);
     void announceScheme(int nSchemeID);
     // Deletes the records never handed out and forgets all (worker thread, or stopped).
@@ -288,7 +292,7 @@ protected:
     QMap<int, HeldRecord> m_mapRecommendStates; // by recommend id, beside m_mapRecommendItems
     QMap<int, HeldRecord> m_mapPromoteStates;   // by scheme id, beside m_mapPromoteItems
     // Lives on the thread that made the transport; runs the changes of handed-out records.
-    QObject* m_pOwnerContext = nullptr;
+    RecordHandOver* m_pHandOver = nullptr;
     QString m_strPreviewFolder;
     QString m_strDetailedFolder;
 };

@@ -2,8 +2,8 @@
 #include "HttpTransfer.h"
 
 #include "NelvotronLog.h"
+#include "RecordHandOver.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
@@ -36,7 +36,7 @@ HttpTransfer::HttpTransfer() : QObject(nullptr), m_nRequestId(-1)
 
     m_pNetworkManager = nullptr;
     // Stays on this thread (no parent), where the pages use the records handed out.
-    m_pOwnerContext = new QObject();
+    m_pHandOver = new RecordHandOver();
     // Runs on the worker thread, as its last act (see stopThread).
     connect(
         &m_workThread, &QThread::finished, this,
@@ -55,8 +55,8 @@ HttpTransfer::~HttpTransfer()
     delete m_pNetworkManager; // only left when the worker never ran its init
     m_pNetworkManager = nullptr;
     // Drops the changes still queued for handed-out records with it.
-    delete m_pOwnerContext;
-    m_pOwnerContext = nullptr;
+    delete m_pHandOver;
+    m_pHandOver = nullptr;
 }
 
 void HttpTransfer::OnInit()
@@ -113,7 +113,7 @@ void HttpTransfer::shutdown()
     QMetaObject::invokeMethod(this, "OnShutdown", Qt::BlockingQueuedConnection);
     stopThread();
     // Changes queued for records before the stop are dropped: the pages may now delete them.
-    QCoreApplication::removePostedEvents(m_pOwnerContext, QEvent::MetaCall);
+    m_pHandOver->discardPending();
 }
 
 void HttpTransfer::OnShutdown()

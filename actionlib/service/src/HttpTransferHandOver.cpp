@@ -1,57 +1,74 @@
 // HttpTransfer: banners and schemes handed from the worker thread to the GUI thread.
 //
 // A record is the worker's until its first announcement; the worker fills it freely until
-// then. The announcement hands it out: the pages read it and delete it on the GUI thread.
-// From then on the worker keeps only its own note of the record (HeldRecord) and sends
-// every change - a new image path, ranking rows, a further announcement - to the thread
-// that made the transport, where it runs only while the record still lives.
+// then. The announcement hands it out: it runs on the thread that made the transport, and
+// the pages read the record and delete it there. From then on the worker keeps only its
+// own note of the record (HeldRecord) and sends every change - a new image path, ranking
+// rows, a further announcement - to that thread, where it runs only while the record
+// still lives.
 #include "HttpTransfer.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "RecordHandOver.h"
+
+namespace {
+
+// Keeps record under id with the worker's note of it. A record it replaces that was never
+// handed out is deleted: it belongs to nobody else.
+template <class Record, class Note>
+void keep(QMap<int, Record*>& records, QMap<int, Note>& notes, int id, Record* record, const Note& note)
+{
+    Record* previous = records.value(id, nullptr);
+    if (previous && previous != record && !notes.value(id).handedOut)
+        delete previous;
+    records.insert(id, record);
+    notes.insert(id, note);
+}
+
+// Deletes the records never handed out and forgets all.
+template <class Record, class Note>
+void release(QMap<int, Record*>& records, QMap<int, Note>& notes)
+{
+    for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
+        if (!notes.value(it.key()).handedOut)
+            delete it.value();
+    }
+    records.clear();
+    notes.clear();
+}
+
+} // namespace
 
 void HttpTransfer::holdBanner(RecommendActItemData* banner)
 {
-    const int id = banner->recommendId;
-    RecommendActItemData* previous = m_mapRecommendItems.value(id, nullptr);
-    if (previous && previous != banner && !m_mapRecommendStates.value(id).handedOut)
-        delete previous;
-    m_mapRecommendItems.insert(id, banner);
     HeldRecord held;
     held.alive = banner->lifetime.watch();
     held.image = banner->image;
-    m_mapRecommendStates.insert(id, held);
+    keep(m_mapRecommendItems, m_mapRecommendStates, banner->recommendId, banner, held);
 }
 
 void HttpTransfer::holdScheme(BusinessPromoteData* scheme)
 {
-    const int id = scheme->schemeId;
-    BusinessPromoteData* previous = m_mapPromoteItems.value(id, nullptr);
-    if (previous && previous != scheme && !m_mapPromoteStates.value(id).handedOut)
-        delete previous;
-    m_mapPromoteItems.insert(id, scheme);
     HeldRecord held;
     held.alive = scheme->lifetime.watch();
     held.image = scheme->coverImage;
     held.detailedImage = scheme->detailedImage;
-    m_mapPromoteStates.insert(id, held);
+    keep(m_mapPromoteItems, m_mapPromoteStates, scheme->schemeId, scheme, held);
 }
 
-void HttpTransfer::withRecord(HeldRecord& held, const std::function<void()>& action, bool announces)
+void HttpTransfer::withRecord(HeldRecord& held, const std::function<void()>& action, bool announces,
+                              const std::function<void()>& releaseUnannounced)
 {
-    if (!held.handedOut) {
-        held.handedOut = announces;
+    if (!held.handedOut && !announces) {
         action();
         return;
     }
-    const RecordLifetime::Watch alive = held.alive;
-    QMetaObject::invokeMethod(
-        m_pOwnerContext,
-        [alive, action] {
-            if (RecordLifetime::alive(alive))
-                action();
-        },
-        Qt::QueuedConnection);
+    RecordHandOver::Change change;
+    change.alive = held.alive;
+    change.action = action;
+    if (!held.handedOut)
+        change.releaseUnrun = releaseUnannounced;
+    held.handedOut = true;
+    m_pHandOver->post(std::move(change));
 }
 
 void HttpTransfer::announceBanner(int nRecommendID)
@@ -59,7 +76,9 @@ void HttpTransfer::announceBanner(int nRecommendID)
     RecommendActItemData* banner = m_mapRecommendItems.value(nRecommendID, nullptr);
     if (!banner)
         return;
-    withRecord(m_mapRecommendStates[nRecommendID], [this, banner] { emit sigAddRecommendAction(banner); }, true);
+    withRecord(
+        m_mapRecommendStates[nRecommendID], [this, banner] { emit sigAddRecommendAction(banner); }, true,
+        [banner] { delete banner; });
 }
 
 void HttpTransfer::announceScheme(int nSchemeID)
@@ -67,7 +86,9 @@ void HttpTransfer::announceScheme(int nSchemeID)
     BusinessPromoteData* scheme = m_mapPromoteItems.value(nSchemeID, nullptr);
     if (!scheme)
         return;
-    withRecord(m_mapPromoteStates[nSchemeID], [this, scheme] { emit sigOnAddPromoteItem(scheme); }, true);
+    withRecord(
+        m_mapPromoteStates[nSchemeID], [this, scheme] { emit sigOnAddPromoteItem(scheme); }, true,
+        [scheme] { delete scheme; });
 }
 
 BusinessPromoteData* HttpTransfer::liveScheme(int nSchemeID) const
@@ -83,18 +104,8 @@ BusinessPromoteData* HttpTransfer::liveScheme(int nSchemeID) const
 
 void HttpTransfer::releaseHeldRecords()
 {
-    for (auto it = m_mapRecommendItems.constBegin(); it != m_mapRecommendItems.constEnd(); ++it) {
-        if (!m_mapRecommendStates.value(it.key()).handedOut)
-            delete it.value();
-    }
-    for (auto it = m_mapPromoteItems.constBegin(); it != m_mapPromoteItems.constEnd(); ++it) {
-        if (!m_mapPromoteStates.value(it.key()).handedOut)
-            delete it.value();
-    }
-    m_mapRecommendItems.clear();
-    m_mapRecommendStates.clear();
-    m_mapPromoteItems.clear();
-    m_mapPromoteStates.clear();
+    release(m_mapRecommendItems, m_mapRecommendStates);
+    release(m_mapPromoteItems, m_mapPromoteStates);
 }
 
 ActItemData* HttpTransfer::findActionItem(int nRecommendID, int nActionID)

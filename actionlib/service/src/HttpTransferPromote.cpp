@@ -184,7 +184,7 @@ void HttpTransfer::handleRankActionData(int nRequestID, int nSchemeID)
                 scheme->addUserRankItem(row);
             emit sigOnUpdatePromoteData(scheme);
         },
-        true);
+        true, [scheme] { delete scheme; });
 }
 
 void HttpTransfer::downloadUserImage(int nSchemeID, ActItemData& itemData)

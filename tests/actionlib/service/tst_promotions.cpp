@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <mutex>
+
 namespace {
 
 QByteArray json(const QJsonObject& object)
@@ -30,20 +32,32 @@ QString previewPath(const QString& name)
     return CConfigs::getLocalPreviewImgPath(name);
 }
 
-// The transport with a look at its table of reply bytes (read on its own thread).
+} // namespace
+
+// The transport with a look at its table of reply bytes, read on its own thread and handed
+// back under a standard mutex (which ThreadSanitizer sees, unlike Qt's event queue).
 class ProbedTransfer : public HttpTransfer
 {
+    Q_OBJECT
 public:
     int heldReplyBytes()
     {
-        int count = -1;
-        QMetaObject::invokeMethod(this, [this, &count] { count = m_mapResponseData.size(); },
-                                  Qt::BlockingQueuedConnection);
-        return count;
+        QMetaObject::invokeMethod(this, "probe", Qt::BlockingQueuedConnection);
+        std::lock_guard<std::mutex> lock(m_probeMutex);
+        return m_probed;
     }
-};
 
-} // namespace
+private slots:
+    void probe()
+    {
+        std::lock_guard<std::mutex> lock(m_probeMutex);
+        m_probed = m_mapResponseData.size();
+    }
+
+private:
+    std::mutex m_probeMutex;
+    int m_probed = -1;
+};
 
 class TestPromotions : public QObject
 {
