@@ -2,10 +2,10 @@
 // default) is fetched by the client from the loopback web service while the window lists
 // the given number of records (1,000 by default: half finished, half paused) and follows
 // the download's progress. Beside it, in the same run, `curl -o /dev/null` fetches the same
-// URL from the same service; the figures are the best of several runs. A third figure shows
-// the same download with a record rewrite at every progress step, the cost the window
-// avoids by writing a running download's byte count at most every 250 ms; a fourth, the
-// client alone with no window, shows what the window itself costs.
+// URL from the same service. Two more figures: the client alone with no window (what the
+// window itself costs), and the window with a record rewrite at every progress step (the
+// cost the window avoids by writing a running download's byte count at most every 250 ms).
+// Each figure is the best of several runs, the four taken in turns.
 // Needs curl. Usage: bench_downloadwindow [MiB] [runs] [records]
 #include "ActUpdateMangr.h"
 #include "CIniConfig.h"
@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -185,16 +186,30 @@ int main(int argc, char* argv[])
             best = run;
     };
     int actionId = 100000;
+    // Each run takes the four in another order, so that none always comes first.
+    const std::function<void()> variants[] = {
+        [&] {
+            const double curl = curlSeconds(url);
+            if (curl > 0 && (curlBest < 0 || curl < curlBest))
+                curlBest = curl;
+        },
+        [&] { keepBest(aloneBest, windowDownload(hub, url, ++actionId, false)); },
+        [&] {
+            DownloadWidget window; // lists the records (not timed)
+            window.show();
+            app.processEvents();
+            keepBest(windowBest, windowDownload(hub, url, ++actionId, false));
+        },
+        [&] {
+            DownloadWidget window;
+            window.show();
+            app.processEvents();
+            keepBest(everyStepBest, windowDownload(hub, url, ++actionId, true));
+        },
+    };
     for (int run = 0; run < runs; ++run) {
-        const double curl = curlSeconds(url);
-        if (curl > 0 && (curlBest < 0 || curl < curlBest))
-            curlBest = curl;
-        keepBest(aloneBest, windowDownload(hub, url, ++actionId, false));
-        DownloadWidget window; // lists the records (not timed)
-        window.show();
-        app.processEvents();
-        keepBest(windowBest, windowDownload(hub, url, ++actionId, false));
-        keepBest(everyStepBest, windowDownload(hub, url, ++actionId, true));
+        for (int i = 0; i < 4; ++i)
+            variants[(run + i) % 4]();
     }
     g_actupdatemgr = nullptr;
     if (curlBest <= 0 || aloneBest.seconds <= 0 || windowBest.seconds <= 0 || everyStepBest.seconds <= 0) {
