@@ -17,10 +17,11 @@
 // (banners), HttpTransferPromote.cpp (promotion schemes and rankings) and
 // HttpTransferHandOver.cpp (records handed to the GUI thread).
 //
-// Banners and schemes are built on the worker thread and handed to the pages by pointer.
-// From then on the worker never touches them: later image paths and ranking rows are
-// built on the worker and applied on the thread that made the transport (the GUI thread),
-// and only to records still alive. The transport is deleted on that thread.
+// Banners and schemes are built on the worker thread and handed to the pages by pointer:
+// sigAddRecommendAction, sigOnAddPromoteItem and sigOnUpdatePromoteData are emitted on the
+// thread that made the transport (the GUI thread). From then on the worker never touches
+// the records: later image paths and ranking rows are built on the worker and applied on
+// that thread, and only to records still alive. The transport is deleted on that thread.
 
 #include "ActionLibTypes.h"
 #include "ActItemData.h"

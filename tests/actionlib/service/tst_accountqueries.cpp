@@ -1,0 +1,158 @@
+// The hub's blocking login, registration and praise-count queries against the loopback
+// service: what each answer gives, what goes on the wire, and that no log line carries
+// the password.
+#include "ActUpdateMangr.h"
+#include "NelvoTest.h"
+#include "ServiceTestSupport.h"
+
+class TestAccountQueries : public QObject
+{
+    Q_OBJECT
+private:
+    LoopbackWebService m_service;
+    CActUpdateMangr* m_hub = nullptr;
+
+    void answer(const QString& path, const QByteArray& body)
+    {
+        LoopbackWebService::Reply reply;
+        reply.body = body;
+        m_service.scriptReply(path, reply, 1);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(ServiceTest::startService(m_service), qPrintable(m_service.errorString()));
+        m_hub = new CActUpdateMangr;
+    }
+
+    void cleanupTestCase() { delete m_hub; }
+
+    void init()
+    {
+        m_service.clearScripts();
+        m_service.clearRequests();
+    }
+
+    void login_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("userId"); // after the call; 777 going in
+        QTest::newRow("status true with no models: id unchanged") << QByteArray(R"({"status":true,"models":[]})") << true << 777;
+        QTest::newRow("status true with an id") << QByteArray(R"({"status":true,"models":[{"userId":45}]})") << true << 45;
+        QTest::newRow("status false with an id") << QByteArray(R"({"status":false,"models":[{"userId":45}]})") << false << 777;
+        QTest::newRow("the capital Status is not read") << QByteArray(R"({"Status":true,"models":[{"userId":45}]})") << false << 777;
+        QTest::newRow("status as text") << QByteArray(R"({"status":"true","models":[{"userId":45}]})") << false << 777;
+        QTest::newRow("an id as text is no id") << QByteArray(R"({"status":true,"models":[{"userId":"45"}]})") << true << 777;
+        QTest::newRow("models not an array") << QByteArray(R"({"status":true,"models":{"userId":45}})") << true << 777;
+        QTest::newRow("an empty object") << QByteArray("{}") << false << 777;
+        QTest::newRow("an array") << QByteArray(R"([{"status":true}])") << false << 777;
+        QTest::newRow("not JSON") << QByteArray("<html>maintenance</html>") << false << 777;
+    }
+
+    void login()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, accepted);
+        QFETCH(int, userId);
+        answer("/vex/user/login", reply);
+        int id = 777;
+        QCOMPARE(m_hub->ActUserLogin("ann", "secret", id), accepted);
+        QCOMPARE(id, userId);
+        QCOMPARE(m_service.requestCount("/vex/user/login"), 1);
+    }
+
+    void aFailedRequestLogsInNobody()
+    {
+        LoopbackWebService::Reply broken;
+        broken.body = R"({"status":true,"models":[{"userId":45}]})";
+        broken.resetMidStream = true;
+        m_service.scriptReply("/vex/user/login", broken, 1);
+        int id = 777;
+        QVERIFY(!m_hub->ActUserLogin("ann", "secret", id));
+        QCOMPARE(id, 777);
+    }
+
+    void accountTextsAreEscapedAndNeverLogged()
+    {
+        const QString name = QString::fromUtf8("ann \"the\" \\ 安");
+        const QString password = QString::fromUtf8("p\"w\\d\n\t安-secret-9");
+        m_service.withCatalogue([&](LoopbackCatalogue& c) { c.users.insert(name, qMakePair(password, 4242)); });
+        ServiceTest::LogCapture log;
+        int id = -1;
+        QVERIFY(m_hub->ActUserLogin(name, password, id));
+        QCOMPARE(id, 4242);
+        QVERIFY(m_hub->ActUserReg(QStringLiteral("new \"one\""), password, 3));
+        QVERIFY(!m_hub->ActUserReg(QStringLiteral("new \"one\""), password, 3)); // taken now
+
+        const QList<LoopbackWebService::Request> logins = m_service.requestsTo("/vex/user/login");
+        QCOMPARE(logins.size(), 1);
+        QVERIFY2(logins.first().isJson, logins.first().body.constData());
+        QVERIFY(logins.first().keyValid);
+        QCOMPARE(logins.first().json.value("userName").toString(), name);
+        QCOMPARE(logins.first().json.value("userPassword").toString(), password);
+        const LoopbackWebService::Request registration = m_service.requestsTo("/vex/user/register").first();
+        QCOMPARE(registration.json.value("userPassword").toString(), password);
+        QVERIFY(registration.body.contains("\"type\":\"3\""));
+        for (const QString& line : log.lines()) {
+            QVERIFY2(!line.contains("secret"), qPrintable(line));
+            QVERIFY2(!line.contains(RequestEnvelope::jsonEscaped(password)), qPrintable(line));
+        }
+    }
+
+    void registration_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("status true") << QByteArray(R"({"status":true})") << true;
+        QTest::newRow("status false") << QByteArray(R"({"status":false})") << false;
+        QTest::newRow("no status") << QByteArray(R"({"info":"0000"})") << false;
+        QTest::newRow("not JSON") << QByteArray("busy") << false;
+    }
+
+    void registration()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, accepted);
+        answer("/vex/user/register", reply);
+        QCOMPARE(m_hub->ActUserReg("bob", "pw", 1), accepted);
+    }
+
+    void praiseCount_data()
+    {
+        QTest::addColumn<int>("actionId");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<int>("count"); // after the call; -5 going in
+        QTest::newRow("a count, truncated") << 17 << QByteArray(R"({"models":{"actionPraiseTime":12.9}})") << true << 12;
+        QTest::newRow("a whole count") << 17 << QByteArray(R"({"status":true,"models":{"actionPraiseTime":40}})") << true << 40;
+        QTest::newRow("no count: unchanged") << 17 << QByteArray(R"({"models":{"actionId":17}})") << true << -5;
+        QTest::newRow("a count as text: unchanged") << 17 << QByteArray(R"({"models":{"actionPraiseTime":"7"}})") << true << -5;
+        QTest::newRow("models an array: unchanged") << 17 << QByteArray(R"({"models":[{"actionPraiseTime":7}]})") << true << -5;
+        QTest::newRow("an answer that is no object") << 17 << QByteArray("[1,2]") << true << -5;
+        QTest::newRow("not JSON") << 17 << QByteArray("<html/>") << false << -5;
+        QTest::newRow("without an action id") << -1 << QByteArray(R"({"models":{"actionPraiseTime":3}})") << true << 3;
+    }
+
+    void praiseCount()
+    {
+        QFETCH(int, actionId);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, answered);
+        QFETCH(int, count);
+        answer("/vex/action/detail", reply);
+        int praise = -5;
+        QCOMPARE(m_hub->QueryActParise(actionId, praise), answered);
+        QCOMPARE(praise, count);
+        const LoopbackWebService::Request request = m_service.requestsTo("/vex/action/detail").first();
+        QVERIFY(request.keyValid);
+        if (actionId == -1)
+            QVERIFY2(!request.json.contains("actionId") && request.body.endsWith("\"}"), request.body.constData());
+        else
+            QCOMPARE(request.json.value("actionId").toString(), QString::number(actionId));
+    }
+};
+
+NELVO_TEST_MAIN(TestAccountQueries)
+#include "tst_accountqueries.moc"
