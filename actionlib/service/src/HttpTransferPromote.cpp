@@ -42,7 +42,7 @@ void HttpTransfer::handleBusinessPromoteData(int nRequestID)
     QByteArray bytes;
     if (!takeResponse(nRequestID, bytes))
         return;
-    NelvotronLog::getInstance()->printDebug(QStringLiteral("Receive business promote data: %1").arg(ReplyJson::text(bytes)));
+    NelvotronLog::getInstance()->printDebug(QStringLiteral("Receive business promote data: %1").arg(ReplyJson::replyText(bytes)));
     QJsonObject reply;
     if (!ReplyJson::parseObject(bytes, reply))
         return;
@@ -67,15 +67,15 @@ void HttpTransfer::handleBusinessPromoteData(int nRequestID)
         if (info.contains(NET_SCHEME_TYPE))
             scheme->schemeType = ReplyJson::number(info.value(NET_SCHEME_TYPE));
         if (info.contains(NET_SCHEME_NAME))
-            scheme->schemeName = ReplyJson::string(info.value(NET_SCHEME_NAME));
+            scheme->schemeName = ReplyJson::text(info.value(NET_SCHEME_NAME));
         if (info.contains(NET_SCHEME_COVER_IMAGE))
-            scheme->coverImage = ReplyJson::string(info.value(NET_SCHEME_COVER_IMAGE));
+            scheme->coverImage = ReplyJson::text(info.value(NET_SCHEME_COVER_IMAGE));
         if (info.contains(NET_SCHEME_DETAILED_IMAGE))
-            scheme->detailedImage = ReplyJson::string(info.value(NET_SCHEME_DETAILED_IMAGE));
+            scheme->detailedImage = ReplyJson::text(info.value(NET_SCHEME_DETAILED_IMAGE));
         if (info.contains(NET_SCHEME_CONTENT))
-            scheme->schemeContent = ReplyJson::string(info.value(NET_SCHEME_CONTENT));
+            scheme->schemeContent = ReplyJson::text(info.value(NET_SCHEME_CONTENT));
         if (info.contains(NET_SCHEME_DATE))
-            scheme->schemeDate = ReplyJson::dateText(info.value(NET_SCHEME_DATE), NET_ACTION_DATE_FORMAT);
+            scheme->schemeDate = ReplyJson::dateText(info.value(NET_SCHEME_DATE));
     }
     const int schemeId = scheme->schemeId;
     const QString coverUrl = scheme->coverImage;
@@ -148,7 +148,7 @@ void HttpTransfer::handleRankActionData(int nRequestID, int nSchemeID)
     BusinessPromoteData* scheme = liveScheme(nSchemeID);
     if (!scheme)
         return;
-    NelvotronLog::getInstance()->printDebug(QStringLiteral("Receive rank action data: %1").arg(ReplyJson::text(bytes)));
+    NelvotronLog::getInstance()->printDebug(QStringLiteral("Receive rank action data: %1").arg(ReplyJson::replyText(bytes)));
     QJsonObject reply;
     if (!ReplyJson::parseObject(bytes, reply))
         return;

@@ -27,7 +27,7 @@ void HttpTransfer::handleRecommendListData(int nRequestID)
     if (!takeResponse(nRequestID, bytes))
         return;
     NelvotronLog::getInstance()->printDebug(
-        QStringLiteral("Receive http recommend list data: %1").arg(ReplyJson::text(bytes)));
+        QStringLiteral("Receive http recommend list data: %1").arg(ReplyJson::replyText(bytes)));
     QJsonObject reply;
     if (ReplyJson::parseObject(bytes, reply))
         recoverRecommendActionDataFromJsonString(reply, 0);
@@ -49,7 +49,7 @@ void HttpTransfer::recoverRecommendActionDataFromJsonString(const QJsonObject& r
         banner->recommendOrder = numberOrMinusOne(object, NET_SUBJECT_RECOMMEND_ORDER);
         banner->recommendType = numberOrMinusOne(object, NET_SUBJECT_RECOMMEND_TYPE);
         banner->recommendForwardType = numberOrMinusOne(object, NET_SUBJECT_RECOMMEND_FORWARD_TYPE);
-        banner->image = ReplyJson::string(object.value(NET_SUBJECT_RECOMMEND_IMAGE));
+        banner->image = ReplyJson::text(object.value(NET_SUBJECT_RECOMMEND_IMAGE));
 
         // The topic's actions are filled in before the banner is announced: once announced
         // it belongs to the page.

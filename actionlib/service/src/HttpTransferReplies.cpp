@@ -199,7 +199,7 @@ void HttpTransfer::OnFinished()
     if (type == QLatin1String("HttpAddActionComment")) {
         NelvotronLog::getInstance()->printDebug(
             QStringLiteral("[Httptransfer OnFinished] RequestType: %1, Http response: %2")
-                .arg(type, ReplyJson::text(ownBytes)));
+                .arg(type, ReplyJson::replyText(ownBytes)));
         emit sigOnHttpRequestFinished(requestId, ownBytes);
     }
 

@@ -46,7 +46,7 @@ void HttpTransfer::HandleCollectActionData(int nRequestID, int nActionID)
     QByteArray bytes;
     if (!takeResponse(nRequestID, bytes))
         return;
-    NelvotronLog::getInstance()->printDebug(QStringLiteral("get action collection result: %1").arg(ReplyJson::text(bytes)));
+    NelvotronLog::getInstance()->printDebug(QStringLiteral("get action collection result: %1").arg(ReplyJson::replyText(bytes)));
     const ResultReply result = readResult(bytes);
     const int ret = result.info == kSuccess ? 1 : result.info == kSecondOutcome ? 0 : -1;
     emit SigIsCollectResult(nRequestID, nActionID, ret);
@@ -103,7 +103,7 @@ void HttpTransfer::handlePraiseActionResult(int nRequestID)
     QByteArray bytes;
     if (!takeResponse(nRequestID, bytes))
         return;
-    NelvotronLog::getInstance()->printDebug(QStringLiteral("Receive action praise result: %1").arg(ReplyJson::text(bytes)));
+    NelvotronLog::getInstance()->printDebug(QStringLiteral("Receive action praise result: %1").arg(ReplyJson::replyText(bytes)));
     emit sigPraiseActionResult(nRequestID, readResult(bytes).info == kSuccess ? 1 : -1);
 }
 
@@ -112,7 +112,7 @@ void HttpTransfer::handleActionCommentData(int nRequestID)
     QByteArray bytes;
     if (!takeResponse(nRequestID, bytes))
         return;
-    NelvotronLog::getInstance()->printDebug(QStringLiteral("Receive action comment data: %1").arg(ReplyJson::text(bytes)));
+    NelvotronLog::getInstance()->printDebug(QStringLiteral("Receive action comment data: %1").arg(ReplyJson::replyText(bytes)));
     emit sigOnReceivedActionComment(bytes);
 }
 
