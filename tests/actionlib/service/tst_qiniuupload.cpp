@@ -88,10 +88,7 @@ private:
 
     void pointSettingsAtTheStore()
     {
-        setSetting(CQiniuUpoadHandle::SETTING_ACCESS_KEY, kAccessKey);
-        setSetting(CQiniuUpoadHandle::SETTING_SECRET_KEY, kSecretKey);
-        setSetting(CQiniuUpoadHandle::SETTING_UPLOAD_HOST, m_service.baseUrl());
-        setSetting(CQiniuUpoadHandle::SETTING_VIDEO_HOST, QStringLiteral("127.0.0.1:%1").arg(m_service.port()));
+        useCloudStoreSettings(m_service, kAccessKey, kSecretKey);
     }
 
     // Names the object as the hub does and starts the upload; the public URL comes back in url.

@@ -85,11 +85,6 @@ private:
     QList<QThread*> m_threads;
 };
 
-void setSetting(const char* key, const QString& value)
-{
-    CIniConfig::getInstance()->storeValue(QLatin1String(key), value);
-}
-
 // What the hub reported for one request id.
 struct Reported
 {
@@ -160,10 +155,7 @@ private:
 
     void pointSettingsAtTheStore()
     {
-        setSetting(CQiniuUpoadHandle::SETTING_ACCESS_KEY, kAccessKey);
-        setSetting(CQiniuUpoadHandle::SETTING_SECRET_KEY, kSecretKey);
-        setSetting(CQiniuUpoadHandle::SETTING_UPLOAD_HOST, m_service.baseUrl());
-        setSetting(CQiniuUpoadHandle::SETTING_VIDEO_HOST, QStringLiteral("127.0.0.1:%1").arg(m_service.port()));
+        useCloudStoreSettings(m_service, kAccessKey, kSecretKey);
     }
 
 private slots:
@@ -363,7 +355,8 @@ private slots:
     // Runs before any video was uploaded: a refused call must not take an upload id.
     void videoWithoutPublicUrlUploadsNothing()
     {
-        setSetting(CQiniuUpoadHandle::SETTING_VIDEO_HOST, QStringLiteral("video.example.com/not-a-host"));
+        CIniConfig::getInstance()->storeValue(QLatin1String(CQiniuUpoadHandle::SETTING_VIDEO_HOST),
+                                              QStringLiteral("video.example.com/not-a-host"));
         const QString path = file("clip.mp4");
         QVERIFY(CloudFixtures::writePatternFile(path, 1000));
         ServiceTest::LogCapture log;
