@@ -160,6 +160,9 @@ public slots:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    // Offers to save a modified project; Cancel (or a save that did not happen) keeps the
+    // window open.
+    void closeEvent(QCloseEvent* event) override;
 
 private slots:
     // The four file buttons, connected by name.
@@ -183,6 +186,28 @@ private:
     void updateRobotControlWidgetPos();
     void fillProgramVersion();
     Syncora* syncWidget() const;
+
+    // --- project commands (MainWindowWidgetProject.cpp, MainWindowWidgetOpen.cpp) ---------
+    // The save prompt of New, Open and the close: true when the command may go on (nothing
+    // modified, No, or Yes and the project was saved).
+    bool askToSaveProject();
+    // Runs the Save As dialog on the project record; true when it saved the project.
+    bool runSaveAs();
+    bool saveToKnownLocation();
+    bool isProjectLocationKnown() const;
+    void clearModifiedFlags();
+    void replaceMotionEditor();
+    // Format test and conversion before opening; may replace path by the converted file.
+    bool CheckFile(QString& path);
+    // Reads the project at path into the editor (with the offer of its music); the project
+    // in the window changes only when this returns true.
+    bool ReadFromFile(QString path);
+    QString getOpenProjectPath();
+    void saveOpenProjectPath(const QString& folder);
+    void clearWaveDir();
+    void clearMusicDir();
+    void clearUndoRedoList();
+    void setUIMainLayerLayoutTabText(const QString& text);
 
     static const MainWindowFactories& factories();
 

@@ -47,19 +47,6 @@ void MainWindowWidget::onRestore() { notAvailableYet("MainWindowWidget::onRestor
 void MainWindowWidget::slotAbout() { notAvailableYet("MainWindowWidget::slotAbout"); }
 void MainWindowWidget::slotOnDoubleClicked() { notAvailableYet("MainWindowWidget::slotOnDoubleClicked"); }
 
-// --- project commands ------------------------------------------------------------------------
-
-void MainWindowWidget::slotNew() { notAvailableYet("MainWindowWidget::slotNew"); }
-void MainWindowWidget::slotOpen() { notAvailableYet("MainWindowWidget::slotOpen"); }
-void MainWindowWidget::slotSave() { notAvailableYet("MainWindowWidget::slotSave"); }
-void MainWindowWidget::slotSaveAs() { notAvailableYet("MainWindowWidget::slotSaveAs"); }
-void MainWindowWidget::slotExportToHts() { notAvailableYet("MainWindowWidget::slotExportToHts"); }
-void MainWindowWidget::slotQuit() { notAvailableYet("MainWindowWidget::slotQuit"); }
-void MainWindowWidget::on_pbNew_clicked() { notAvailableYet("MainWindowWidget::on_pbNew_clicked"); }
-void MainWindowWidget::on_pbOpen_clicked() { notAvailableYet("MainWindowWidget::on_pbOpen_clicked"); }
-void MainWindowWidget::on_pbSave_clicked() { notAvailableYet("MainWindowWidget::on_pbSave_clicked"); }
-void MainWindowWidget::on_pbSaveAs_clicked() { notAvailableYet("MainWindowWidget::on_pbSaveAs_clicked"); }
-
 // --- menus and help commands -------------------------------------------------------------------
 
 void MainWindowWidget::slotOnSetting() { notAvailableYet("MainWindowWidget::slotOnSetting"); }

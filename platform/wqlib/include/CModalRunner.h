@@ -4,6 +4,7 @@
 // Runs the program's modal dialogs, context menus and file choosers. A program runs them
 // modally; a test installs an answer that plays the user's part (fills the dialog, presses
 // its button, picks a menu item) without entering a modal loop.
+#include <QFileDialog>
 #include <QPoint>
 #include <QString>
 
@@ -21,7 +22,8 @@ public:
     using DialogAnswer = std::function<int(QDialog& dialog)>;
     // Returns the item the user picks, or null when the menu is dismissed.
     using MenuAnswer = std::function<QAction*(QMenu& menu)>;
-    // Returns the chosen path, or an empty text for a cancelled choice.
+    // Returns the chosen path, or an empty text for a cancelled choice. folder is the start
+    // folder, or the proposed file of a save.
     using FileAnswer = std::function<QString(const QString& caption, const QString& folder,
                                              const QString& filter)>;
 
@@ -34,6 +36,14 @@ public:
     static QString getOpenFileName(QWidget* parent, const QString& caption,
                                    const QString& folder = QString(),
                                    const QString& filter = QString());
+    // QFileDialog::getSaveFileName (proposal: a file name or path), or the installed answer.
+    static QString getSaveFileName(QWidget* parent, const QString& caption,
+                                   const QString& proposal = QString(),
+                                   const QString& filter = QString());
+    // QFileDialog::getExistingDirectory, or the installed answer (which gets an empty filter).
+    static QString getExistingDirectory(QWidget* parent, const QString& caption,
+                                        const QString& folder = QString(),
+                                        QFileDialog::Options options = QFileDialog::ShowDirsOnly);
 
     // An empty function restores the modal behaviour.
     static void setDialogAnswer(DialogAnswer answer);

@@ -51,6 +51,22 @@ QString CModalRunner::getOpenFileName(QWidget* parent, const QString& caption,
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
+QString CModalRunner::getSaveFileName(QWidget* parent, const QString& caption,
+                                      const QString& proposal, const QString& filter)
+{
+    if (fileAnswer())
+        return fileAnswer()(caption, proposal, filter);
+    return QFileDialog::getSaveFileName(parent, caption, proposal, filter);
+}
+
+QString CModalRunner::getExistingDirectory(QWidget* parent, const QString& caption,
+                                           const QString& folder, QFileDialog::Options options)
+{
+    if (fileAnswer())
+        return fileAnswer()(caption, folder, QString());
+    return QFileDialog::getExistingDirectory(parent, caption, folder, options);
+}
+
 void CModalRunner::setDialogAnswer(DialogAnswer answer)
 {
     dialogAnswer() = std::move(answer);

@@ -1,0 +1,89 @@
+#pragma once
+// The Save As dialog: the user names the project and picks its folder, then saves it there
+// ("Save to local") or saves it and uploads it to the online library as a new action of the
+// logged-in user ("Save and upload"). Its static saveFile is the one road by which the
+// program writes a project: every save, Save As and the close prompt go through it.
+//
+// The dialog edits the main window's project record in place; Cancel and the title bar's
+// close put the record back as it was when the dialog opened.
+//
+// An upload answers after exec() has returned: the dialog follows the hub's progress and
+// answer and the 15,000 ms time-out while an upload it started is open. Its owner hands it
+// over with releaseWhenIdle(), and it deletes itself once no upload can report any more.
+#include "CVEXDialog.h"
+#include "SFileSaveAsDatas.h"
+
+#include <QList>
+#include <QString>
+
+class IVEXMotionEditor;
+class QResizeEvent;
+class Ui_CFilesSaveAsUI;
+
+class CFilesSaveAsUI : public CVEXDialog
+{
+    Q_OBJECT
+public:
+    // Milliseconds an upload may take before the dialog reports it failed.
+    static const int kUploadTimeoutMs = 15000;
+
+    CFilesSaveAsUI(SFileSaveAsDatas* datas, QWidget* parent);
+    ~CFilesSaveAsUI() override;
+
+    void setIVEXMotionEditor(IVEXMotionEditor* editor);
+
+    // Writes the editor's project as "<path>/<name>.aesx" and copies the music folder's one
+    // ".mp3" beside it as "<name>.mp3". The record's music path becomes that copy, or empty
+    // when the folder holds no single ".mp3" or the copy failed (the project has no music
+    // then). False, with nothing written, when there is no editor or it gives no data, and
+    // false when the project file cannot be written.
+    static bool saveFile(IVEXMotionEditor* editor, SFileSaveAsDatas& datas);
+
+    // Whether a press of either save button wrote the project file.
+    bool hasSaved() const { return m_bSaved; }
+    // Whether an upload was started and has not been answered yet.
+    bool isUploadOpen() const { return m_bUploadOpen; }
+    // The hub's id of the last upload request (-1 before the first).
+    int uploadRequestId() const { return m_nRequestID; }
+    // The owner is done with the dialog (after exec): it forgets the record and the editor
+    // and deletes itself now, or after the answer of the upload that is still open.
+    void releaseWhenIdle();
+
+protected slots:
+    void OnUploadProgress(QString sRequestType, int nRequestID, qlonglong nActionID,
+                          qlonglong bytesUploaded, qlonglong bytesTotal);
+    void OnUploadResponse(const QString& sRequestType, int nRequestID, qlonglong nActionID,
+                          const QByteArray& bytesData);
+    void onTimerout(int nTimerID);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private slots:
+    void onFilePathClicked();
+    void onSaveAndUpLoadClicked();
+    void onSaveLocalClicked();
+    void onCancelClicked();
+
+private:
+    void initUI(SFileSaveAsDatas datas);
+    void saveData();
+    bool showMessageIfEmpty();
+    bool saveFileWhenExist();
+    bool runInputChecks();
+    void showMessageUploadResult(bool success);
+    // Gathers, packs and sends the project; false (nothing sent) when a step fails.
+    bool startUpload();
+    void endUpload(bool success);
+
+    Ui_CFilesSaveAsUI* ui = nullptr;
+    IVEXMotionEditor* m_pMotionEditor = nullptr;
+    SFileSaveAsDatas* m_pDatas = nullptr;
+    SFileSaveAsDatas m_backupDatas;
+    QList<QString> m_listFiles;
+    int m_nRequestID = -1;
+    int m_nMaxPercent = 0;
+    bool m_bSaved = false;
+    bool m_bUploadOpen = false;
+    bool m_bReleased = false;
+};

@@ -1,0 +1,176 @@
+// The Save As dialog: its form, the input checks, "Save to local", Cancel and the static
+// save every project save goes through. The upload road is in CFilesSaveAsUIUpload.cpp.
+#include "CFilesSaveAsUI.h"
+
+#include "CConfigs.h"
+#include "CMessageBox.h"
+#include "CModalRunner.h"
+#include "FileDirHandle.h"
+#include "IVEXMotionEditor.h"
+#include "MyTitleBar.h"
+#include "VEXWidget.h"
+#include "ui_CFilesSaveAsUI.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QResizeEvent>
+
+#include <memory>
+
+CFilesSaveAsUI::CFilesSaveAsUI(SFileSaveAsDatas* datas, QWidget* parent)
+    : CVEXDialog(parent)
+    , ui(new Ui_CFilesSaveAsUI)
+    , m_pDatas(datas)
+{
+    ui->setupUi(this);
+    setWindowTitle(tr("Save File"));
+
+    connect(ui->pushButtonFilePath, &QPushButton::clicked, this, &CFilesSaveAsUI::onFilePathClicked);
+    connect(ui->pushButtonSaveAndUpLoad, &QPushButton::clicked, this, &CFilesSaveAsUI::onSaveAndUpLoadClicked);
+    connect(ui->pushButtonSaveLocal, &QPushButton::clicked, this, &CFilesSaveAsUI::onSaveLocalClicked);
+    connect(ui->pushButtonCancel, &QPushButton::clicked, this, &CFilesSaveAsUI::onCancelClicked);
+    connect(ui->myTitleBar, &MyTitleBar::sigClose, this, &CFilesSaveAsUI::onCancelClicked);
+
+    if (m_pDatas) {
+        m_backupDatas = *m_pDatas;
+        initUI(*m_pDatas);
+    }
+
+    // The dialog moves when dragged by its background (CVEXDialog always allows it).
+    ui->myTitleBar->setLayoutMargins(15, 20, 20, 10);
+    ui->myTitleBar->setMinimumHeight(45);
+    ui->myTitleBar->getTitleLabel()->setText(tr("Save File"));
+
+    VEXWidget::setDefaultStyle(this, QStringLiteral(":res/qss/nelvodefault.qss"));
+    VEXWidget::applyVEXWinFlags(this);
+}
+
+CFilesSaveAsUI::~CFilesSaveAsUI()
+{
+    delete ui;
+}
+
+void CFilesSaveAsUI::setIVEXMotionEditor(IVEXMotionEditor* editor)
+{
+    m_pMotionEditor = editor;
+}
+
+void CFilesSaveAsUI::initUI(SFileSaveAsDatas datas)
+{
+    ui->lineEditFileName->setText(datas.strFileName);
+    ui->lineEditFilePath->setText(datas.strFilePath.isEmpty() ? CConfigs::getLocalDownloadDir()
+                                                              : datas.strFilePath);
+}
+
+void CFilesSaveAsUI::saveData()
+{
+    if (!m_pDatas)
+        return;
+    m_pDatas->strFileName = ui->lineEditFileName->text().trimmed();
+    m_pDatas->strFilePath = ui->lineEditFilePath->text().trimmed();
+}
+
+bool CFilesSaveAsUI::showMessageIfEmpty()
+{
+    if (ui->lineEditFileName->text().trimmed().isEmpty()) {
+        CMessageBox::warning(this, tr("Warning"), tr("File name is empty"), QMessageBox::Ok);
+        return false;
+    }
+    if (ui->lineEditFilePath->text().trimmed().isEmpty()) {
+        CMessageBox::warning(this, tr("Warning"), tr("File path is empty"), QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}
+
+bool CFilesSaveAsUI::saveFileWhenExist()
+{
+    if (!m_pDatas)
+        return false;
+    const QString project =
+        CConfigs::getFilePath(m_pDatas->strFilePath, m_pDatas->strFileName + QStringLiteral(".aesx"));
+    if (!QFileInfo::exists(project))
+        return true;
+    return CMessageBox::warning(this, tr("Warning"), tr("File exists"), QMessageBox::Save | QMessageBox::Cancel,
+                                QMessageBox::Save)
+           == QMessageBox::Save;
+}
+
+bool CFilesSaveAsUI::runInputChecks()
+{
+    saveData();
+    return showMessageIfEmpty() && saveFileWhenExist();
+}
+
+void CFilesSaveAsUI::onFilePathClicked()
+{
+    if (!m_pDatas)
+        return;
+    const QString folder = CModalRunner::getExistingDirectory(
+        this, tr("Save Project"), m_pDatas->strFilePath,
+        QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    if (folder.isEmpty())
+        return;
+    m_pDatas->strFileName = ui->lineEditFileName->text().trimmed();
+    m_pDatas->strFilePath = folder;
+    initUI(*m_pDatas);
+}
+
+void CFilesSaveAsUI::onSaveLocalClicked()
+{
+    // Save As always hands a record over; without one there is nothing to save into.
+    if (!m_pDatas || !runInputChecks())
+        return;
+    m_pDatas->nSaveType = 1;
+    if (m_pMotionEditor) {
+        if (!saveFile(m_pMotionEditor, *m_pDatas)) {
+            // The project is not on disk: the dialog stays, so another folder can be chosen.
+            CMessageBox::warning(this, tr("Warning"), tr("Save the file failed"), QMessageBox::Ok);
+            return;
+        }
+        m_bSaved = true;
+    }
+    close();
+}
+
+void CFilesSaveAsUI::onCancelClicked()
+{
+    if (m_pDatas)
+        *m_pDatas = m_backupDatas;
+    close();
+}
+
+void CFilesSaveAsUI::resizeEvent(QResizeEvent* event)
+{
+    ui->myTitleBar->setFixedWidth(width());
+    CVEXDialog::resizeEvent(event);
+}
+
+bool CFilesSaveAsUI::saveFile(IVEXMotionEditor* editor, SFileSaveAsDatas& datas)
+{
+    if (!editor)
+        return false;
+    char* data = nullptr;
+    int length = 0;
+    const bool got = editor->GetData(&data, length);
+    std::unique_ptr<char[]> owned(data);
+    if (!got || !data || length < 1)
+        return false;
+
+    const QString project = CConfigs::getFilePath(datas.strFilePath, datas.strFileName + QStringLiteral(".aesx"));
+    if (!CFileDirHandle::saveFile(project, data, length))
+        return false;
+
+    // The music folder holds the project's one track. The record names this save's copy
+    // only: a path from an earlier save would let an upload pack music the project dropped.
+    datas.strMusicPath.clear();
+    const QStringList music = CFileDirHandle::getRootFiles(CConfigs::getLocalMusicDir(), QStringLiteral(".mp3"));
+    if (music.size() == 1) {
+        const QString target = CConfigs::getFilePath(CFileDirHandle::getFileDirPath(project),
+                                                     datas.strFileName + QStringLiteral(".mp3"));
+        if (CFileDirHandle::copyFile(music.first(), target, true))
+            datas.strMusicPath = target;
+    }
+    return true;
+}

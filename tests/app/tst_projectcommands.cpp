@@ -1,0 +1,725 @@
+// The main window's project commands on the real editor: the format test of Open over the
+// action-file fixtures (boxes, converted files, what the editor holds), the save prompt of
+// New, Open and the close, the music offer, what a cancelled or refused Open leaves alone,
+// a name with two dots, the tab titles, Save, and the ".hts" export.
+#include "NelvoTest.h"
+
+#include "ActUpdateMangr.h"
+#include "AppTestSupport.h"
+#include "ActionBlockDataManager.h"
+#include "ActionBlockGroupManager.h"
+#include "CConfigs.h"
+#include "CFilesSaveAsUI.h"
+#include "CIniConfig.h"
+#include "CMessageBox.h"
+#include "CModalRunner.h"
+#include "FileDirHandle.h"
+#include "HtsParser.h"
+#include "ILayerUI.h"
+#include "IOperation.h"
+#include "IVEXMotionEditor.h"
+#include "LayerTypes.h"
+#include "LoopbackWebService.h"
+#include "MainWindowWidget.h"
+#include "Mp3Fixtures.h"
+#include "RobotController.h"
+#include "UILayerManager.h"
+#include "Util.h"
+#include "VEXUndoRedoManager.h"
+#include "VEXUpdateAdministrator.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+namespace {
+
+using Buttons = QList<QMessageBox::StandardButton>;
+
+struct FileCall
+{
+    QString caption;
+    QString folder;
+    QString filter;
+};
+
+QByteArray actionFixture(const QString& name)
+{
+    return NelvoTest::readFile(NelvoTest::fixturePath(QStringLiteral("actionfiles/") + name));
+}
+
+QByteArray withVersion(QByteArray bytes, qint32 version)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[13 + i] = char((quint32(version) >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+qint32 versionOf(const QByteArray& bytes)
+{
+    if (bytes.size() < 17)
+        return -100;
+    quint32 v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= quint32(quint8(bytes[13 + i])) << (8 * i);
+    return qint32(v);
+}
+
+} // namespace
+
+class TestProjectCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void openFormatTable_data();
+    void openFormatTable();
+    void savePrompt_data();
+    void savePrompt();
+    void musicOffer_data();
+    void musicOffer();
+    void cancelledOrRefusedOpenChangesNothing_data();
+    void cancelledOrRefusedOpenChangesNothing();
+    void nameWithTwoDotsIsSavedBack();
+    void tabTitles();
+    void saveWritesTheKnownLocation();
+    void failedSaveKeepsTheModifiedFlags();
+    void exportHts_data();
+    void exportHts();
+
+private:
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    bool put(const QString& name, const QByteArray& bytes) const;
+    void open(const QString& file);
+    void setModified(bool project, bool music);
+    bool isModified() const;
+    QList<int> editorFrames() const;
+    QString tabToolTip() const;
+    // Presses the Save As dialog's buttons as the user would: fills name and folder and
+    // saves to local, or cancels when name is empty.
+    void answerSaveAs(const QString& name, const QString& folder);
+
+    std::unique_ptr<LoopbackWebService> m_service;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    MainWindowWidget* m_window = nullptr;
+    QList<FileCall> m_fileCalls;
+    QMap<QString, QString> m_fileAnswers; // caption to answer
+    int m_saveAsRuns = 0;
+    QString m_mp3;
+    QString m_mp3Error;
+};
+
+void TestProjectCommands::initTestCase()
+{
+    m_service = std::make_unique<LoopbackWebService>();
+    QString error;
+    QVERIFY2(AppTest::startServiceAndHub(*m_service, -1, &error), qPrintable(error));
+    QVERIFY(CreateRobotController(nullptr));
+    // Closing the window in a test must not end the test's own event loops.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    static QTemporaryDir music;
+    m_mp3Error = Mp3Fixtures::missingTools();
+    if (m_mp3Error.isEmpty()) {
+        const QString wav = music.filePath("tone.wav");
+        m_mp3 = music.filePath("tone.mp3");
+        if (!Mp3Fixtures::synthesize(wav, 22050, 1, {"1", "sine", "440"}, &m_mp3Error)
+            || !Mp3Fixtures::encode(wav, m_mp3, {"--cbr", "-b", "64"}, &m_mp3Error))
+            m_mp3.clear();
+    }
+}
+
+void TestProjectCommands::cleanupTestCase()
+{
+    AppTest::deleteHub();
+}
+
+void TestProjectCommands::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    // A plain file where a folder is expected: nothing can be written below it, whoever runs.
+    QVERIFY(put("blocked", "not a folder"));
+    CFileDirHandle::clearDir(CConfigs::getLocalMusicDir(), false);
+    CFileDirHandle::clearDir(CConfigs::getLocalWaveDir(), false);
+    CIniConfig::getInstance()->setPath(eFilePathProject, m_dir->path());
+
+    m_fileCalls.clear();
+    m_fileAnswers.clear();
+    CModalRunner::setFileAnswer([this](const QString& caption, const QString& folder, const QString& filter) {
+        m_fileCalls.append({caption, folder, filter});
+        return m_fileAnswers.value(caption);
+    });
+    m_saveAsRuns = 0;
+    answerSaveAs(QString(), QString());
+
+    m_window = MainWindowWidget::instance();
+    QVERIFY(m_window->motionEditor());
+    CMessageBox::clearShown();
+    CMessageBox::scriptAnswers({});
+}
+
+void TestProjectCommands::cleanup()
+{
+    delete m_window;
+    m_window = nullptr;
+    CModalRunner::setFileAnswer({});
+    CModalRunner::setDialogAnswer({});
+    CMessageBox::scriptAnswers({});
+    CMessageBox::clearShown();
+    VEXUndoRedoManager::getInstance()->clearAllList();
+    m_dir.reset();
+}
+
+bool TestProjectCommands::put(const QString& name, const QByteArray& bytes) const
+{
+    QDir().mkpath(QFileInfo(path(name)).path());
+    return NelvoTest::writeFile(path(name), bytes);
+}
+
+void TestProjectCommands::open(const QString& file)
+{
+    m_fileAnswers.insert(QStringLiteral("Open Project"), file);
+    m_window->slotOpen();
+    m_fileAnswers.remove(QStringLiteral("Open Project"));
+}
+
+void TestProjectCommands::setModified(bool project, bool music)
+{
+    m_window->motionEditor()->VEXMotionEditor_SetProjectModity(project);
+    m_window->motionEditor()->VEXMotionEditor_SetMusicModity(music);
+}
+
+bool TestProjectCommands::isModified() const
+{
+    IVEXMotionEditor* editor = m_window->motionEditor();
+    return editor->VEXMotionEditor_IsProjectModity() || editor->VEXMotionEditor_IsMusicModity();
+}
+
+QList<int> TestProjectCommands::editorFrames() const
+{
+    QList<int> frames;
+    auto* layers = m_window->motionEditor()->GetWidget()->findChild<CUILayerManager*>();
+    if (!layers || !layers->FindLayer(ACTION_LAYER_MOTION))
+        return {-1};
+    CActionBlockDataManager* motion = layers->FindLayer(ACTION_LAYER_MOTION)->GetActionBlockDataManager();
+    for (int i = 0; motion && i < motion->GetCount(); ++i)
+        frames << motion->GetAt(i)->GetActionCount();
+    return frames;
+}
+
+QString TestProjectCommands::tabToolTip() const
+{
+    auto* tabs = m_window->motionEditor()->GetWidget()->findChild<QTabWidget*>("tabWidgetManager");
+    return tabs && tabs->count() > 0 ? tabs->tabToolTip(0) + QLatin1Char('|') + tabs->tabText(0) : QString();
+}
+
+void TestProjectCommands::answerSaveAs(const QString& name, const QString& folder)
+{
+    CModalRunner::setDialogAnswer([this, name, folder](QDialog& dialog) {
+        ++m_saveAsRuns;
+        if (!qobject_cast<CFilesSaveAsUI*>(&dialog))
+            return int(QDialog::Rejected);
+        if (name.isEmpty())
+            dialog.findChild<QPushButton*>("pushButtonCancel")->click();
+        else
+            AppTest::fillAndPress(static_cast<CFilesSaveAsUI&>(dialog), name, folder, "pushButtonSaveLocal");
+        return dialog.result();
+    });
+}
+
+// --- Open's format test ------------------------------------------------------------------------
+
+void TestProjectCommands::openFormatTable_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Buttons>("answers");
+    QTest::addColumn<QString>("convertTo");   // answer of "Save New Format Project"; "" cancels
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QList<int>>("frames");   // frames per group in the editor afterwards
+    QTest::addColumn<int>("writtenVersion");  // of the converted file; -100: none written
+
+    const QByteArray v2 = actionFixture("project_v2_model16.aesx");
+    const QByteArray v1 = actionFixture("project_v1.aes");
+    const QList<int> marker{1};       // project_time4.aesx, opened before each row
+    const QList<int> v2Frames{2, 1};
+    const QList<int> v1Frames{2};
+    const QString ask = QStringLiteral("Convert to new format or not?");
+    QByteArray wrongTag = v2;
+    wrongTag.replace(4, 9, "vex-nelvx");
+    QVERIFY(!v2.isEmpty() && !v1.isEmpty());
+
+    QTest::newRow("version 3 refused") << "p.aesx" << withVersion(v2, 3) << Buttons{} << ""
+                                       << QStringList{"Can't open the high version of the file"} << false << marker
+                                       << -100;
+    QTest::newRow("version 2 .aes opens unchanged") << "p.aes" << v2 << Buttons{} << "" << QStringList{} << true
+                                                     << v2Frames << -100;
+    QTest::newRow("version 1, Yes") << "old.aes" << v1 << Buttons{QMessageBox::Yes} << "old.aesx"
+                                    << QStringList{ask} << true << v1Frames << 2;
+    QTest::newRow("version 1 .aesx over itself") << "old.aesx" << v1 << Buttons{QMessageBox::Yes} << "old.aesx"
+                                                  << QStringList{ask} << true << v1Frames << 2;
+    QTest::newRow("version 1, No") << "old.aes" << v1 << Buttons{QMessageBox::No} << "old.aesx" << QStringList{ask}
+                                   << false << marker << -100;
+    QTest::newRow("version 1, file dialog cancelled") << "old.aes" << v1 << Buttons{QMessageBox::Yes} << ""
+                                                       << QStringList{ask} << false << marker << -100;
+    QTest::newRow("version 1, folder unwritable")
+        << "old.aes" << v1 << Buttons{QMessageBox::Yes} << "blocked/old.aesx"
+        << QStringList{ask, "Convert format write file failed"} << false << marker << -100;
+    QTest::newRow("version 0") << "zero.aes" << withVersion(v1, 0) << Buttons{QMessageBox::Yes} << "zero.aesx"
+                               << QStringList{ask} << true << v1Frames << 2;
+    QTest::newRow("version -1") << "minus.aes" << withVersion(v1, -1) << Buttons{QMessageBox::Yes} << "minus.aesx"
+                                << QStringList{ask} << true << v1Frames << 2;
+    QTest::newRow(".tab, Yes") << "script.tab" << actionFixture("move_in_main.tab") << Buttons{QMessageBox::Yes}
+                               << "script.aesx" << QStringList{ask} << true << QList<int>{1} << 2;
+    QTest::newRow(".tab, No") << "script.tab" << actionFixture("move_in_main.tab") << Buttons{QMessageBox::No}
+                              << "script.aesx" << QStringList{ask} << false << marker << -100;
+    QTest::newRow(".tab, file dialog cancelled") << "script.tab" << actionFixture("move_in_main.tab")
+                                                  << Buttons{QMessageBox::Yes} << "" << QStringList{ask} << false
+                                                  << marker << -100;
+    QTest::newRow(".tab that does not convert") << "cycle.tab" << actionFixture("cycle.tab") << Buttons{QMessageBox::Yes}
+                                                 << "cycle.aesx" << QStringList{ask, "Convert format failed"} << false
+                                                 << marker << -100;
+    QTest::newRow(".tab, folder unwritable") << "script.tab" << actionFixture("move_in_main.tab")
+                                              << Buttons{QMessageBox::Yes} << "blocked/script.aesx"
+                                              << QStringList{ask, "Save the file failed"} << false << marker << -100;
+    QTest::newRow(".AESX passes and is not read") << "p.AESX" << v2 << Buttons{} << "" << QStringList{} << false
+                                                  << marker << -100;
+    QTest::newRow("10 bytes") << "short.aesx" << v2.left(10) << Buttons{} << "" << QStringList{"open file failed"}
+                              << false << marker << -100;
+    QTest::newRow("wrong tag opens empty") << "tag.aesx" << wrongTag << Buttons{} << "" << QStringList{} << true
+                                           << QList<int>{} << -100;
+}
+
+void TestProjectCommands::openFormatTable()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(Buttons, answers);
+    QFETCH(QString, convertTo);
+    QFETCH(QStringList, boxes);
+    QFETCH(bool, opened);
+    QFETCH(QList<int>, frames);
+    QFETCH(int, writtenVersion);
+
+    QVERIFY(put("marker/marker.aesx", actionFixture("project_time4.aesx")));
+    open(path("marker/marker.aesx"));
+    QCOMPARE(editorFrames(), QList<int>{1});
+    const QString markerTitle = tabToolTip();
+    CMessageBox::clearShown();
+    m_fileCalls.clear();
+
+    QVERIFY(put(file, bytes));
+    if (!convertTo.isEmpty())
+        m_fileAnswers.insert(QStringLiteral("Save New Format Project"), path(convertTo));
+    CMessageBox::scriptAnswers(answers);
+    open(path(file));
+
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), boxes);
+    for (const CMessageBox::Shown& box : CMessageBox::shown()) {
+        QVERIFY(box.title.isEmpty());
+        if (box.text == QLatin1String("Convert to new format or not?")) {
+            QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+            QCOMPARE(box.defaultButton, QMessageBox::Yes);
+        }
+    }
+    QCOMPARE(editorFrames(), frames);
+
+    // The conversion proposes the file's own name with ".aesx".
+    for (const FileCall& call : m_fileCalls) {
+        if (call.caption == QLatin1String("Save New Format Project")) {
+            QCOMPARE(call.folder, CUtil::ReplaceFileExt(path(file), ".aesx"));
+            QCOMPARE(call.filter, QString("Action File(*.aesx);;Action File(*.aesx)"));
+        }
+    }
+    const QString converted = convertTo.isEmpty() ? QString() : path(convertTo);
+    if (writtenVersion != -100) {
+        const QByteArray written = NelvoTest::readFile(converted);
+        QCOMPARE(versionOf(written), writtenVersion);
+    } else if (!converted.isEmpty() && converted != path(file)) {
+        QVERIFY(!QFileInfo::exists(converted));
+    }
+    if (writtenVersion == -100)
+        QCOMPARE(NelvoTest::readFile(path(file)), bytes); // the chosen file is left as it was
+
+    const QString read = writtenVersion != -100 ? converted : path(file);
+    if (opened) {
+        QCOMPARE(m_window->projectDatas().strFileName, QFileInfo(read).completeBaseName());
+        QCOMPARE(m_window->projectDatas().strFilePath, QFileInfo(read).absolutePath());
+        QCOMPARE(tabToolTip(), read + "|" + QFileInfo(read).fileName());
+        QVERIFY(!isModified());
+    } else {
+        QCOMPARE(m_window->projectDatas().strFileName, QString("marker"));
+        QCOMPARE(tabToolTip(), markerTitle);
+    }
+}
+
+// --- the save prompt ------------------------------------------------------------------------------
+
+void TestProjectCommands::savePrompt_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("located");     // the project was opened from a file
+    QTest::addColumn<QString>("saveAsName"); // what the Save As dialog is given ("" cancels it)
+    QTest::addColumn<Buttons>("answers");
+    QTest::addColumn<bool>("goesOn");
+    QTest::addColumn<QString>("written");  // the project file that must exist afterwards
+
+    for (const char* command : {"New", "Open", "close"}) {
+        const QString c = QString::fromLatin1(command);
+        QTest::addRow("%s: nothing modified", command) << c << "clean" << false << true << "" << Buttons{} << true << "";
+        QTest::addRow("%s: Yes with a location", command)
+            << c << "located" << true << true << "" << Buttons{QMessageBox::Yes} << true << "work/song.aesx";
+        QTest::addRow("%s: Yes, Save As saves", command)
+            << c << "unlocated" << true << false << "fresh" << Buttons{QMessageBox::Yes} << true << "fresh.aesx";
+        QTest::addRow("%s: Yes, Save As cancelled", command)
+            << c << "unlocated" << true << false << "" << Buttons{QMessageBox::Yes} << false << "";
+        QTest::addRow("%s: Yes, folder unwritable", command)
+            << c << "unwritable" << true << true << "" << Buttons{QMessageBox::Yes} << false << "";
+        QTest::addRow("%s: No", command) << c << "located" << true << true << "" << Buttons{QMessageBox::No} << true
+                                         << "";
+        QTest::addRow("%s: Cancel", command) << c << "located" << true << true << "" << Buttons{QMessageBox::Cancel}
+                                             << false << "";
+    }
+}
+
+void TestProjectCommands::savePrompt()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, situation);
+    QFETCH(bool, modified);
+    QFETCH(bool, located);
+    QFETCH(QString, saveAsName);
+    QFETCH(Buttons, answers);
+    QFETCH(bool, goesOn);
+    QFETCH(QString, written);
+
+    if (located) {
+        QVERIFY(put("work/song.aesx", actionFixture("project_v2_model16.aesx")));
+        open(path("work/song.aesx"));
+        QCOMPARE(editorFrames(), (QList<int>{2, 1}));
+        // The prompt must write the file anew.
+        QVERIFY(QFile::remove(path("work/song.aesx")));
+        if (situation == QLatin1String("unwritable")) {
+            QVERIFY(QDir(path("work")).removeRecursively());
+            QVERIFY(put("work", "a file where the project's folder was"));
+        }
+    } else {
+        m_window->slotNew();
+    }
+    QCOMPARE(m_window->projectDatas().strFileName.isEmpty(), !located);
+    answerSaveAs(saveAsName, m_dir->path());
+    // Either flag counts: New runs with modified music, the others with modified motions.
+    if (modified)
+        setModified(command != QLatin1String("New"), command == QLatin1String("New"));
+    CMessageBox::clearShown();
+    CMessageBox::scriptAnswers(answers);
+    m_fileCalls.clear();
+    m_saveAsRuns = 0;
+    const IVEXMotionEditor* editorBefore = m_window->motionEditor();
+
+    bool closed = false;
+    QPointer<QWidget> firmware = VEXUpdateAdministrator::getInstance()->getSysEmbedUpdateWidget();
+    if (command == QLatin1String("New"))
+        m_window->slotNew();
+    else if (command == QLatin1String("Open"))
+        m_window->slotOpen();
+    else
+        closed = m_window->close();
+
+    // The prompt comes when something changed, and only then.
+    const QStringList expectedBoxes =
+        !modified ? QStringList{}
+        : situation == QLatin1String("unwritable")
+            ? QStringList{"The project has been modified, would you like to save it?", "Save the file failed"}
+            : QStringList{"The project has been modified, would you like to save it?"};
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), expectedBoxes);
+    if (modified) {
+        const CMessageBox::Shown prompt = CMessageBox::shown().first();
+        QVERIFY(prompt.title.isEmpty());
+        QCOMPARE(prompt.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(prompt.defaultButton, QMessageBox::Yes);
+    }
+    QCOMPARE(m_saveAsRuns, situation == QLatin1String("unlocated") && answers == Buttons{QMessageBox::Yes} ? 1 : 0);
+    if (!written.isEmpty())
+        QVERIFY2(QFileInfo::exists(path(written)), qPrintable(written));
+    else
+        QVERIFY(!QFileInfo::exists(path("work/song.aesx")));
+
+    if (command == QLatin1String("New")) {
+        QCOMPARE(m_window->motionEditor() != editorBefore, goesOn);
+        QCOMPARE(m_window->projectDatas().strFileName.isEmpty(), goesOn || !located);
+    } else if (command == QLatin1String("Open")) {
+        QCOMPARE(m_fileCalls.size() == 1 && m_fileCalls.first().caption == QLatin1String("Open Project"), goesOn);
+    } else {
+        QCOMPARE(closed, goesOn);
+        // The update module is told the program ends only when it does.
+        QCOMPARE(firmware.isNull(), goesOn);
+    }
+    // Work that was not saved stays marked as modified: a stopped command keeps it, and so
+    // does an Open whose file choice is then cancelled, unless the prompt saved it.
+    const bool kept = command == QLatin1String("Open") ? written.isEmpty() : !goesOn;
+    QCOMPARE(isModified(), modified && kept);
+    if (firmware)
+        delete firmware.data();
+}
+
+// --- the music offer -------------------------------------------------------------------------------
+
+void TestProjectCommands::musicOffer_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("Yes copies the pick under the project's name") << QMessageBox::Yes << true;
+    QTest::newRow("No leaves the folder empty") << QMessageBox::No << false;
+}
+
+void TestProjectCommands::musicOffer()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, copied);
+    REQUIRE_MP3_FIXTURES(m_mp3Error);
+
+    QVERIFY(put("song/dance.aesx", actionFixture("project_v2_model16.aesx")));
+    // Only its presence matters: the user then picks another track of the folder, and that
+    // one is copied under the project's name.
+    QVERIFY(put("song/dance.mp3", "not the track the user picks"));
+    QVERIFY(QFile::copy(m_mp3, path("song/other track.mp3")));
+    QVERIFY(NelvoTest::writeFile(CConfigs::getLocalMusicDir() + "/previous.mp3", "left by the last project"));
+    m_fileAnswers.insert(QStringLiteral("Choose a music file"), path("song/other track.mp3"));
+    CMessageBox::scriptAnswers({answer});
+    open(path("song/dance.aesx"));
+
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), QStringList{"Found music file exist, Open it?"});
+    QCOMPARE(CMessageBox::shown().first().defaultButton, QMessageBox::Yes);
+    QCOMPARE(AppTest::fileNames(CConfigs::getLocalMusicDir()), copied ? QStringList{"dance.mp3"} : QStringList{});
+    if (copied) {
+        QCOMPARE(NelvoTest::readFile(CConfigs::getLocalMusicDir() + "/dance.mp3"), NelvoTest::readFile(m_mp3));
+        const FileCall pick = m_fileCalls.last();
+        QCOMPARE(pick.caption, QString("Choose a music file"));
+        QCOMPARE(pick.folder, path("song"));
+        QCOMPARE(pick.filter, QString("Music File(*.mp3);;Music File(*.mp3)"));
+    }
+    QCOMPARE(editorFrames(), (QList<int>{2, 1}));
+    QVERIFY(!isModified());
+}
+
+// --- Open that does not open -------------------------------------------------------------------------
+
+void TestProjectCommands::cancelledOrRefusedOpenChangesNothing_data()
+{
+    QTest::addColumn<QString>("answer"); // the Open dialog's answer
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Open dialog cancelled") << "" << QByteArray();
+    QTest::newRow("high version refused") << "new.aesx" << withVersion(actionFixture("project_v2_nomodel.aesx"), 7);
+    QTest::newRow("unreadable") << "missing.aesx" << QByteArray();
+    QTest::newRow("not a project suffix") << "notes.txt" << QByteArray("text");
+}
+
+void TestProjectCommands::cancelledOrRefusedOpenChangesNothing()
+{
+    QFETCH(QString, answer);
+    QFETCH(QByteArray, bytes);
+
+    QVERIFY(put("keep/keep.aesx", actionFixture("project_v2_model16.aesx")));
+    open(path("keep/keep.aesx"));
+    const SFileSaveAsDatas record = m_window->projectDatas();
+    const QString title = tabToolTip();
+    QVERIFY(NelvoTest::writeFile(CConfigs::getLocalMusicDir() + "/keep.mp3", "music"));
+    QVERIFY(NelvoTest::writeFile(CConfigs::getLocalWaveDir() + "/keep.wav", "wave"));
+    IOperation* step = VEXUndoRedoManager::getInstance()->createOperation(Constants::eOperateFrameTime);
+    QVERIFY(step->cloneDataBeforeChanged(IOperation::intPayload(10), 0));
+    QVERIFY(step->cloneDataAfterChanged(IOperation::intPayload(20), 0));
+    QCOMPARE(VEXUndoRedoManager::getInstance()->getUndoListSize(), 1);
+
+    if (!bytes.isEmpty())
+        QVERIFY(put(answer, bytes));
+    open(answer.isEmpty() ? QString() : path(answer));
+
+    QCOMPARE(editorFrames(), (QList<int>{2, 1}));
+    QCOMPARE(VEXUndoRedoManager::getInstance()->getUndoListSize(), 1);
+    QCOMPARE(AppTest::fileNames(CConfigs::getLocalMusicDir()), QStringList{"keep.mp3"});
+    QCOMPARE(AppTest::fileNames(CConfigs::getLocalWaveDir()), QStringList{"keep.wav"});
+    QCOMPARE(m_window->projectDatas().strFileName, record.strFileName);
+    QCOMPARE(m_window->projectDatas().strFilePath, record.strFilePath);
+    QCOMPARE(tabToolTip(), title);
+}
+
+// --- names, titles, Save -------------------------------------------------------------------------
+
+void TestProjectCommands::nameWithTwoDotsIsSavedBack()
+{
+    QVERIFY(put("dots/a.b.aesx", actionFixture("project_v2_model16.aesx")));
+    QVERIFY(put("dots/a.aesx", "another project that must stay"));
+    open(path("dots/a.b.aesx"));
+    QCOMPARE(m_window->projectDatas().strFileName, QString("a.b"));
+
+    QVERIFY(QFile::remove(path("dots/a.b.aesx")));
+    m_window->slotSave();
+    QVERIFY(QFileInfo::exists(path("dots/a.b.aesx")));
+    QCOMPARE(NelvoTest::readFile(path("dots/a.aesx")), QByteArray("another project that must stay"));
+    QCOMPARE(AppTest::fileNames(path("dots")), (QStringList{"a.aesx", "a.b.aesx"}));
+}
+
+void TestProjectCommands::tabTitles()
+{
+    QVERIFY(put("titles/first.aesx", actionFixture("project_v2_model16.aesx")));
+    open(path("titles/first.aesx"));
+    QCOMPARE(tabToolTip(), path("titles/first.aesx") + "|first.aesx");
+    // The remembered folder is the opened file's.
+    QCOMPARE(CIniConfig::getInstance()->getPath(eFilePathProject), path("titles"));
+    m_fileCalls.clear();
+    open(QString());
+    QCOMPARE(m_fileCalls.first().folder, path("titles"));
+    QCOMPARE(m_fileCalls.first().filter,
+             QString("Action File(*.aesx *.aes *.tab);;Action File(*.aesx *.aes *.tab)"));
+
+    m_window->slotSave();
+    QCOMPARE(tabToolTip(), path("titles/first.aesx") + "|first.aesx");
+
+    answerSaveAs("second", path("titles/other"));
+    m_window->slotSaveAs();
+    QCOMPARE(tabToolTip(), path("titles/other/second.aesx") + "|second.aesx");
+    QVERIFY(QFileInfo::exists(path("titles/other/second.aesx")));
+    QCOMPARE(m_window->projectDatas().nSaveType, 1);
+
+    // A cancelled Save As leaves the title and the record as they were.
+    answerSaveAs(QString(), QString());
+    m_window->slotSaveAs();
+    QCOMPARE(tabToolTip(), path("titles/other/second.aesx") + "|second.aesx");
+    QCOMPARE(m_window->projectDatas().strFileName, QString("second"));
+
+    m_window->slotNew();
+    QCOMPARE(tabToolTip().section('|', 1), QString("untitled"));
+    QCOMPARE(editorFrames(), QList<int>{});
+    // The new editor sits where the old one did, between the tree and the robot view.
+    auto* edit = m_window->findChild<QHBoxLayout*>("mainHL");
+    QCOMPARE(edit->count(), 3);
+    QCOMPARE(edit->itemAt(1)->widget(), m_window->motionEditor()->GetWidget());
+    QCOMPARE(edit->stretch(1), 10);
+    QVERIFY(m_window->projectDatas().strFilePath.isEmpty());
+    // An unknown location makes Save ask for one.
+    m_saveAsRuns = 0;
+    m_window->slotSave();
+    QCOMPARE(m_saveAsRuns, 1);
+}
+
+void TestProjectCommands::saveWritesTheKnownLocation()
+{
+    REQUIRE_MP3_FIXTURES(m_mp3Error);
+    QVERIFY(put("known/tune.aesx", actionFixture("project_v2_model16.aesx")));
+    QVERIFY(QFile::copy(m_mp3, path("known/tune.mp3")));
+    m_fileAnswers.insert(QStringLiteral("Choose a music file"), path("known/tune.mp3"));
+    CMessageBox::scriptAnswers({QMessageBox::Yes});
+    open(path("known/tune.aesx"));
+    QCOMPARE(AppTest::fileNames(CConfigs::getLocalMusicDir()), QStringList{"tune.mp3"});
+
+    QVERIFY(QFile::remove(path("known/tune.aesx")));
+    QVERIFY(QFile::remove(path("known/tune.mp3")));
+    setModified(true, true);
+    m_saveAsRuns = 0;
+    m_window->slotSave();
+    QCOMPARE(m_saveAsRuns, 0);
+    QVERIFY(!isModified());
+    // The project and its music, without a question.
+    char* data = nullptr;
+    int length = 0;
+    QVERIFY(m_window->motionEditor()->GetData(&data, length));
+    const QByteArray project(data, length);
+    delete[] data;
+    QCOMPARE(NelvoTest::readFile(path("known/tune.aesx")), project);
+    QCOMPARE(NelvoTest::readFile(path("known/tune.mp3")), NelvoTest::readFile(m_mp3));
+    QCOMPARE(m_window->projectDatas().strMusicPath, path("known/tune.mp3"));
+    QCOMPARE(CMessageBox::shown().size(), 1); // the music offer only
+}
+
+void TestProjectCommands::failedSaveKeepsTheModifiedFlags()
+{
+    QVERIFY(put("gone/p.aesx", actionFixture("project_v2_model16.aesx")));
+    open(path("gone/p.aesx"));
+    QVERIFY(QDir(path("gone")).removeRecursively());
+    QVERIFY(put("gone", "a file now"));
+    setModified(true, false);
+    m_window->slotSave();
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), QStringList{"Save the file failed"});
+    QVERIFY(isModified());
+
+    // A Save As that fails to write keeps them too, and the dialog says why.
+    CMessageBox::clearShown();
+    answerSaveAs("p", path("blocked"));
+    m_window->slotSaveAs();
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), QStringList{"Save the file failed"});
+    QVERIFY(isModified());
+}
+
+// --- export ------------------------------------------------------------------------------------
+
+void TestProjectCommands::exportHts_data()
+{
+    QTest::addColumn<QString>("project"); // fixture opened first; "" keeps the empty project
+    QTest::addColumn<QString>("proposal");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("named project, exact name") << "project_v2_model16.aesx" << "dance" << "out/robot-file"
+                                               << QStringList{} << true;
+    QTest::newRow("cancelled") << "project_v2_model16.aesx" << "dance" << "" << QStringList{} << false;
+    QTest::newRow("nothing to export") << "" << "default" << "out/empty.hts"
+                                       << QStringList{"create hts file failed."} << false;
+    QTest::newRow("folder unwritable") << "project_v2_model16.aesx" << "dance" << "blocked/x.hts"
+                                       << QStringList{"create hts file failed."} << false;
+}
+
+void TestProjectCommands::exportHts()
+{
+    QFETCH(QString, project);
+    QFETCH(QString, proposal);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, boxes);
+    QFETCH(bool, written);
+
+    if (!project.isEmpty()) {
+        QVERIFY(put("dance.aesx", actionFixture(project)));
+        open(path("dance.aesx"));
+    }
+    const SFileSaveAsDatas before = m_window->projectDatas();
+    m_fileCalls.clear();
+    if (!answer.isEmpty())
+        m_fileAnswers.insert(QStringLiteral("Export Hts"), path(answer));
+    m_window->slotExportToHts();
+
+    QCOMPARE(m_fileCalls.size(), 1);
+    QCOMPARE(m_fileCalls.first().caption, QString("Export Hts"));
+    QCOMPARE(m_fileCalls.first().folder, proposal);
+    QCOMPARE(m_fileCalls.first().filter, QString("Action File(*.hts);;Action File(*.hts)"));
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), boxes);
+    if (written) {
+        // Exactly the chosen name, no suffix added; a robot file of the project's frames.
+        QCOMPARE(AppTest::fileNames(path("out")), QStringList{"robot-file"});
+        const QByteArray hts = NelvoTest::readFile(path(answer));
+        QVERIFY(hts.size() >= 33);
+        int seconds = -1;
+        QVERIFY(CHtsParser::getActTotalTime(hts.constData(), hts.size(), seconds));
+    } else if (!answer.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(path(answer)));
+    }
+    QCOMPARE(m_window->projectDatas().strFileName, before.strFileName);
+}
+
+NELVO_TEST_MAIN(TestProjectCommands)
+#include "tst_projectcommands.moc"
