@@ -1,7 +1,7 @@
 // "Save and upload" of the Save As dialog against the loopback web service: the saved
 // project, the ".hts" beside it, the package of exactly "<id>.mp3" and "<id>.hts", the
 // fields of the upload, success only once the service answered "0000", failing answers and
-// a dropped connection, the time-out after two presses, music the project dropped, and a
+// a dropped connection, the time-out of request 0 and after two presses, music the project dropped, and a
 // dialog released by its owner that lives until its upload answered.
 #include "NelvoTest.h"
 
@@ -41,6 +41,8 @@ private slots:
     void init();
     void cleanup();
 
+    // First, so that its upload is the transport's first request.
+    void timeOutOfTheFirstRequest();
     void uploadSendsThePackage();
     void failingAnswers_data();
     void failingAnswers();
@@ -112,6 +114,23 @@ QStringList TestSaveAndUpload::packageEntries(const QString& intoFolder) const
     if (!UnZipFile(zip, intoFolder.toUtf8().constData()))
         return {QStringLiteral("<not a zip>")};
     return QDir(intoFolder).entryList(QDir::Files, QDir::Name);
+}
+
+void TestSaveAndUpload::timeOutOfTheFirstRequest()
+{
+    LoopbackWebService::Reply held;
+    held.body = R"({"info":"0000"})";
+    held.hold = true;
+    m_service->scriptReply(kUploadPath, held);
+    SFileSaveAsDatas record;
+    const auto shown = AppTest::shownSaveAs(record, m_editor);
+    press(*shown);
+    // The transport counts its requests from 0, and request 0 times out like any other.
+    if (shown->uploadRequestId() != 0)
+        QFAIL("the upload is not the transport's first request");
+    emit CTimerManager::getInstance()->sigTimeout(0);
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), QStringList{"File upload failed"});
+    QVERIFY(shown->isVisible());
 }
 
 void TestSaveAndUpload::uploadSendsThePackage()
