@@ -30,6 +30,15 @@ namespace {
 const char* const kUploadPath = "/vex/createaction/upload";
 const int kUserId = 45;
 
+// An answer the service gives only when the test releases it.
+LoopbackWebService::Reply heldReply(const QByteArray& body)
+{
+    LoopbackWebService::Reply reply;
+    reply.body = body;
+    reply.hold = true;
+    return reply;
+}
+
 } // namespace
 
 class TestSaveAndUpload : public QObject
@@ -118,10 +127,7 @@ QStringList TestSaveAndUpload::packageEntries(const QString& intoFolder) const
 
 void TestSaveAndUpload::timeOutOfTheFirstRequest()
 {
-    LoopbackWebService::Reply held;
-    held.body = R"({"info":"0000"})";
-    held.hold = true;
-    m_service->scriptReply(kUploadPath, held);
+    m_service->scriptReply(kUploadPath, heldReply(R"({"info":"0000"})"));
     SFileSaveAsDatas record;
     const auto shown = AppTest::shownSaveAs(record, m_editor);
     press(*shown);
@@ -136,10 +142,7 @@ void TestSaveAndUpload::timeOutOfTheFirstRequest()
 void TestSaveAndUpload::uploadSendsThePackage()
 {
     QVERIFY(NelvoTest::writeFile(CConfigs::getLocalMusicDir() + "/dance.mp3", "the project's music"));
-    LoopbackWebService::Reply held;
-    held.body = R"({"info":"0000","models":{"actionId":900001}})";
-    held.hold = true;
-    m_service->scriptReply(kUploadPath, held);
+    m_service->scriptReply(kUploadPath, heldReply(R"({"info":"0000","models":{"actionId":900001}})"));
     QSignalSpy progress(g_actupdatemgr, &CActUpdateMangr::SigUploadProgress);
 
     SFileSaveAsDatas record;
@@ -225,10 +228,7 @@ void TestSaveAndUpload::failingAnswers()
 
 void TestSaveAndUpload::timeOutAfterTwoPresses()
 {
-    LoopbackWebService::Reply held;
-    held.body = R"({"info":"0000","models":{"actionId":900002}})";
-    held.hold = true;
-    m_service->scriptReply(kUploadPath, held);
+    m_service->scriptReply(kUploadPath, heldReply(R"({"info":"0000","models":{"actionId":900002}})"));
 
     SFileSaveAsDatas record;
     const auto shown = AppTest::shownSaveAs(record, m_editor);
@@ -281,10 +281,7 @@ void TestSaveAndUpload::droppedMusicIsNotPacked()
 
 void TestSaveAndUpload::releasedDialogLivesUntilTheAnswer()
 {
-    LoopbackWebService::Reply held;
-    held.body = R"({"info":"0000"})";
-    held.hold = true;
-    m_service->scriptReply(kUploadPath, held);
+    m_service->scriptReply(kUploadPath, heldReply(R"({"info":"0000"})"));
 
     SFileSaveAsDatas record;
     QPointer<CFilesSaveAsUI> dialog = new CFilesSaveAsUI(&record, nullptr);
