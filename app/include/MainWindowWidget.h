@@ -12,6 +12,7 @@
 #include "IVEXRobot3DView.h"
 #include "MainWindowFactories.h"
 #include "SFileSaveAsDatas.h"
+#include "ThreadWaker.h"
 #include "VEXBase.h"
 #include "wqObserver.h"
 
@@ -20,6 +21,10 @@
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
+
+#include <deque>
+#include <mutex>
+#include <thread>
 
 class ActionDetailWidget;
 class ActionLibWidget;
@@ -71,7 +76,8 @@ public:
 
     void setUndoBtnEnable(bool enable);
     void setRedoBtnEnable(bool enable);
-    // Returns the resize cursor to the arrow (the application's event dispatch calls it).
+    // Gives up the window's own resize cursor unless a drag is in progress (the
+    // application's event dispatch calls it for mouse moves over anything else).
     void UnsetCursor();
 
     // The parts the window was built with (null when a factory failed).
@@ -160,6 +166,15 @@ public slots:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    // --- the frameless frame (MainWindowWidgetFrame.cpp) ------------------------------------
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Offers to save a modified project; Cancel (or a save that did not happen) keeps the
     // window open.
     void closeEvent(QCloseEvent* event) override;
@@ -209,6 +224,22 @@ private:
     void clearUndoRedoList();
     void setUIMainLayerLayoutTabText(const QString& text);
 
+    // --- the frameless frame (MainWindowWidgetFrame.cpp) ------------------------------------
+    void drawBackGround(QPainter& painter);
+    void drawBorder(QPainter& painter);
+    void changeCursor(const QPoint& pos);
+    void changeSize(const QPoint& globalPos);
+    // Makes shape the window's one override cursor, replacing the one it had.
+    void setFrameCursor(Qt::CursorShape shape);
+
+    // --- login and observer messages (MainWindowWidgetLogin.cpp, MainWindowWidgetMessages.cpp)
+    // The user menu of the login button while a user is logged in.
+    void CreateLoginPopMenuActions();
+    // Acts on an observer message (GUI thread).
+    void handleNotify(int nMsgID, uint dwContext, uint wParam, long lParam);
+    // Acts on the messages other threads queued, oldest first.
+    void runQueuedNotifies();
+
     static const MainWindowFactories& factories();
 
     static MainWindowWidget* m_pMainWindow;
@@ -247,6 +278,22 @@ private:
     QPoint m_ptLast;
     bool m_bPressed = false;
     int m_nResizeEdge = -1;
+    // The window's own override cursor is in force (at most one, never stacked).
+    bool m_bFrameCursor = false;
+
+    // Observer messages that arrived on other threads, waiting for the GUI thread.
+    struct QueuedNotify
+    {
+        int nMsgID;
+        uint dwContext;
+        uint wParam;
+        long lParam;
+    };
+    // The GUI thread, told apart from senders' threads without asking Qt on theirs.
+    const std::thread::id m_guiThread = std::this_thread::get_id();
+    std::mutex m_queuedNotifyMutex;
+    std::deque<QueuedNotify> m_queuedNotifies;
+    CThreadWaker m_queuedNotifyWaker;
 
     // The File and Help menus.
     QMenu* m_pFileMenu = nullptr;

@@ -2,12 +2,12 @@
 // The title bar of the frameless main window: the three tab buttons ("Edit", "Action
 // Library", "Syncing"), the welcome text and the login button, and the small close,
 // minimise and maximise buttons. It reports what the user does; the main window acts.
+// (Its pop-up File/Help menu is not built: nothing in the program would open it, and the
+// form's menu and right-hand window buttons stay hidden.)
 #include <QButtonGroup>
 #include <QIcon>
 #include <QWidget>
 
-class CMenu;
-class QAction;
 class Ui_TitleBar;
 
 class TitleBar : public QWidget
@@ -20,17 +20,11 @@ public:
     void showWelcomeLable(bool show);
     // Whether an update status means "something new" (1).
     static bool getAlertMarkFlag(int status);
+    // The download icon for an update status of 1, no icon for any other.
     QIcon getVersionStatusIcon(int status) const;
 
-    void setVideoTutorialStatus(int status);
-    void setSoftVersionStatus(int status);
-    void setFirmwareVersionStatus(int status);
-    void clearVideoTutorialStatus();
-    void clearSoftVersionStatus();
-    void clearFirmwareVersionStatus();
-    void createMenu();
-
 signals:
+    // A tab button became checked (0 "Edit", 1 "Action Library", 2 "Syncing").
     void clickTab(int nID);
     void SigClose();
     void SigMin();
@@ -38,25 +32,21 @@ signals:
     void SigRestore();
     void SigLogin();
     void sigOnDoubleClicked();
+    // Kept for the window's connections; no widget of the bar emits them (the pop-up menu
+    // and the robot button that would are not built).
     void sigAbout();
     void SigOpenPort();
-    void sigProjectNew();
-    void sigProjectOpen();
-    void sigProjectSave();
-    void sigProjectSaveAs();
-    void sigExportHts();
-    void sigOnSetting();
-    void sigOpenHelpDoc();
-    void sigOpenVideoTutorial();
-    void sigCheckUpdateSysEmbed();
-    void sigPCSoftVersion();
 
 public slots:
+    // The login button's text: the user's name after a login.
     void onTextChange(QString text);
+    // Both run the maximise toggle, as a click on pbMax does (the window's double click).
     void onMax();
     void onRestore();
+    // Checks the tab button with that id, if there is one.
     void slotOnSwitchTab(int nTabId);
     void OnPortOpenChanged(int bOpen);
+    // The menu button's look; the same whatever the flag.
     void onMenuAlertMark(bool bAertMark);
 
 private slots:
@@ -72,19 +62,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Reached only from the pop-up menu, which nothing builds while the program runs.
-    void on_pbConnectRobot_clicked();
-    void on_menuabout_clicked();
-    void on_menu_clicked();
-    void on_menuview_clicked();
-    void on_menuhelp_clicked();
+    // The small buttons' faces: with their symbols while the pointer is on one of them.
+    void showSmallButtonSymbols(bool symbols);
 
     Ui_TitleBar* ui = nullptr;
     QButtonGroup m_tabGroup;
-    CMenu* m_pMenu = nullptr;
-    QAction* m_pVideoTutorialAction = nullptr;
-    QAction* m_pHelpDocAction = nullptr;
-    QAction* m_pFirmwareVersionAction = nullptr;
-    QAction* m_pSoftVersionAction = nullptr;
+    // The bar's own idea of the window state; it follows the clicks, starting maximised.
     bool m_bMaximized = true;
 };

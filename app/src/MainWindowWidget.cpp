@@ -121,6 +121,8 @@ MainWindowWidget::MainWindowWidget(QWidget* parent)
 
     connectWindowRelays();
     fillProgramVersion();
+    // Messages from other threads wait in the window's own queue until the GUI thread runs them.
+    m_queuedNotifyWaker.start(this, [this] { runQueuedNotifies(); });
     subscribeMsg();
     connect(&m_downloadBtnTimer, &QTimer::timeout, this, &MainWindowWidget::onRestoreDownLoadBtn);
     VEXUpdateAdministrator::getInstance()->m_strUpdateURL = g_sUpdateURL;
@@ -139,6 +141,9 @@ MainWindowWidget::~MainWindowWidget()
 {
     // No observer message may reach the window while it is torn down.
     EnableRecvNotify(0);
+    // Nor may its resize cursor outlive it, not even in the middle of a drag.
+    m_bPressed = false;
+    UnsetCursor();
 
     CFileDirHandle::clearDir(CConfigs::getLocalMusicDir(), false);
     CFileDirHandle::clearDir(CConfigs::getLocalWaveDir(), false);
@@ -339,14 +344,8 @@ void MainWindowWidget::InitEditPage()
 
 void MainWindowWidget::SetDefaultStyle()
 {
-    QFile style(QStringLiteral(":/res/qss/nelvodefault.qss"));
-    if (!style.open(QIODevice::ReadOnly))
-        return;
-    QByteArray bytes = style.readAll();
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    setStyleSheet(QString::fromLatin1(bytes));
+    // A missing style sheet leaves the window unstyled.
+    applyShellStyleSheet(this, QStringLiteral(":/res/qss/nelvodefault.qss"));
 }
 
 void MainWindowWidget::fillProgramVersion()
@@ -431,14 +430,6 @@ void MainWindowWidget::setUndoBtnEnable(bool enable)
 void MainWindowWidget::setRedoBtnEnable(bool enable)
 {
     ui->pbRedo->setEnabled(enable);
-}
-
-void MainWindowWidget::UnsetCursor()
-{
-    // The window sets no resize cursor of its own yet, so there is none to take back; a
-    // drag in progress keeps its edge.
-    if (!m_bPressed)
-        m_nResizeEdge = -1;
 }
 
 void MainWindowWidget::timerEvent(QTimerEvent* event)

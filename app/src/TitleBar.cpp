@@ -1,10 +1,34 @@
 #include "TitleBar.h"
 
-#include "ShellPending.h"
 #include "ui_TitleBar.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyleOption>
+
+namespace {
+
+const char* const kTabIcons[3][3] = {
+    // tbEdit, tbActions, tbSync for the checked tab 0, 1, 2
+    {":/res/images/icon_edit_sel.png", ":/res/images/icon_dzk.png", ":/res/images/icon_tb.png"},
+    {":/res/images/icon_edit.png", ":/res/images/icon_dzk_sel.png", ":/res/images/icon_tb.png"},
+    {":/res/images/icon_edit.png", ":/res/images/icon_dzk.png", ":/res/images/icon_tb_sel.png"},
+};
+
+const char* const kMaxButtonStyle =
+    "QPushButton#pbWin_Max{border-image: url(:/res/images/icon_win_max_nor.png);}"
+    "QPushButton#pbWin_Max:hover{border-image: url(:/res/images/icon_win_max_sel.png);}"
+    "QPushButton#pbWin_Max:pressed{border-image: url(:/res/images/icon_win_max_press.png);}";
+const char* const kRestoreButtonStyle =
+    "QPushButton#pbWin_Max{border-image: url(:/res/images/icon_win_restore_nor.png);}"
+    "QPushButton#pbWin_Max:hover{border-image: url(:/res/images/icon_win_restore_sel.png);}"
+    "QPushButton#pbWin_Max:pressed{border-image: url(:/res/images/icon_win_restore_press.png);}";
+const char* const kMenuButtonStyle =
+    "QPushButton#pbWin_Menu{border-image: url(:/res/images/icon_win_menu_nor.png);}"
+    "QPushButton#pbWin_Menu:hover{border-image: url(:/res/images/icon_win_menu_sel.png);}"
+    "QPushButton#pbWin_Menu:pressed{border-image: url(:/res/images/icon_win_menu_press.png);}";
+
+} // namespace
 
 TitleBar::TitleBar(QWidget* parent)
     : QWidget(parent),
@@ -57,36 +81,84 @@ QIcon TitleBar::getVersionStatusIcon(int status) const
     return status == 1 ? QIcon(QStringLiteral(":/res/images/btn_download.png")) : QIcon();
 }
 
-void TitleBar::paintEvent(QPaintEvent* event)
-{
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
-    QWidget::paintEvent(event);
-}
-
-// --- built with the title bar's behaviour --------------------------------------------------
-
 void TitleBar::showWelcomeLable(bool show)
 {
-    Q_UNUSED(show);
-    notAvailableYet("TitleBar::showWelcomeLable");
+    ui->labelWelcome->setVisible(show);
 }
 
-void TitleBar::setVideoTutorialStatus(int) { notAvailableYet("TitleBar::setVideoTutorialStatus"); }
-void TitleBar::setSoftVersionStatus(int) { notAvailableYet("TitleBar::setSoftVersionStatus"); }
-void TitleBar::setFirmwareVersionStatus(int) { notAvailableYet("TitleBar::setFirmwareVersionStatus"); }
-void TitleBar::clearVideoTutorialStatus() { notAvailableYet("TitleBar::clearVideoTutorialStatus"); }
-void TitleBar::clearSoftVersionStatus() { notAvailableYet("TitleBar::clearSoftVersionStatus"); }
-void TitleBar::clearFirmwareVersionStatus() { notAvailableYet("TitleBar::clearFirmwareVersionStatus"); }
-void TitleBar::createMenu() { notAvailableYet("TitleBar::createMenu"); }
+// --- tabs ---------------------------------------------------------------------------------
 
-void TitleBar::onTextChange(QString) { notAvailableYet("TitleBar::onTextChange"); }
-void TitleBar::onMax() { notAvailableYet("TitleBar::onMax"); }
-void TitleBar::onRestore() { notAvailableYet("TitleBar::onRestore"); }
-void TitleBar::slotOnSwitchTab(int) { notAvailableYet("TitleBar::slotOnSwitchTab"); }
-void TitleBar::onMenuAlertMark(bool) { notAvailableYet("TitleBar::onMenuAlertMark"); }
+void TitleBar::onButtonToggled(int id, bool checked)
+{
+    // The group is exclusive: only the button that becomes checked reports.
+    if (!checked)
+        return;
+    emit clickTab(id);
+    if (id < 0 || id > 2)
+        return;
+    ui->tbEdit->setIcon(QIcon(QLatin1String(kTabIcons[id][0])));
+    ui->tbActions->setIcon(QIcon(QLatin1String(kTabIcons[id][1])));
+    ui->tbSync->setIcon(QIcon(QLatin1String(kTabIcons[id][2])));
+}
+
+void TitleBar::slotOnSwitchTab(int nTabId)
+{
+    if (QAbstractButton* button = m_tabGroup.button(nTabId))
+        button->setChecked(true);
+}
+
+// --- window buttons -----------------------------------------------------------------------
+
+void TitleBar::OnPbCloseClicked()
+{
+    emit SigClose();
+}
+
+void TitleBar::OnPbMinClicked()
+{
+    emit SigMin();
+}
+
+void TitleBar::OnPbMaxClicked()
+{
+    // The flag follows the clicks, not the window: the window starts maximised, so the first
+    // click restores.
+    if (m_bMaximized) {
+        emit SigRestore();
+        m_bMaximized = false;
+        ui->pbWin_Max->setStyleSheet(QLatin1String(kMaxButtonStyle));
+    } else {
+        emit SigMax();
+        m_bMaximized = true;
+        ui->pbWin_Max->setStyleSheet(QLatin1String(kRestoreButtonStyle));
+    }
+}
+
+void TitleBar::onMax()
+{
+    OnPbMaxClicked();
+}
+
+void TitleBar::onRestore()
+{
+    OnPbMaxClicked();
+}
+
+void TitleBar::onMenuAlertMark(bool bAertMark)
+{
+    Q_UNUSED(bAertMark);
+    ui->pbWin_Menu->setStyleSheet(QLatin1String(kMenuButtonStyle));
+}
+
+void TitleBar::on_pBUserLogin_clicked()
+{
+    emit SigLogin();
+}
+
+void TitleBar::onTextChange(QString text)
+{
+    ui->pBUserLogin->setText(text);
+}
 
 void TitleBar::OnPortOpenChanged(int bOpen)
 {
@@ -94,26 +166,60 @@ void TitleBar::OnPortOpenChanged(int bOpen)
     Q_UNUSED(bOpen);
 }
 
-void TitleBar::onButtonToggled(int, bool) { notAvailableYet("TitleBar::onButtonToggled"); }
-void TitleBar::OnPbCloseClicked() { notAvailableYet("TitleBar::OnPbCloseClicked"); }
-void TitleBar::OnPbMinClicked() { notAvailableYet("TitleBar::OnPbMinClicked"); }
-void TitleBar::OnPbMaxClicked() { notAvailableYet("TitleBar::OnPbMaxClicked"); }
-void TitleBar::on_pBUserLogin_clicked() { notAvailableYet("TitleBar::on_pBUserLogin_clicked"); }
-void TitleBar::on_pbConnectRobot_clicked() { notAvailableYet("TitleBar::on_pbConnectRobot_clicked"); }
-void TitleBar::on_menuabout_clicked() { notAvailableYet("TitleBar::on_menuabout_clicked"); }
-void TitleBar::on_menu_clicked() { notAvailableYet("TitleBar::on_menu_clicked"); }
-void TitleBar::on_menuview_clicked() { notAvailableYet("TitleBar::on_menuview_clicked"); }
-void TitleBar::on_menuhelp_clicked() { notAvailableYet("TitleBar::on_menuhelp_clicked"); }
+// --- events ---------------------------------------------------------------------------------
+
+void TitleBar::showSmallButtonSymbols(bool symbols)
+{
+    if (symbols) {
+        ui->pbClose->setStyleSheet(QStringLiteral(
+            "QPushButton#pbClose{background-image: url(:/res/images/btn_close.png);border-image: url(:/res/images/icon_close.png);}"));
+        ui->pbMin->setStyleSheet(QStringLiteral(
+            "QPushButton#pbMin{background-image: url(:/res/images/btn_min.png);border-image: url(:/res/images/icon_min.png);}"));
+        ui->pbMax->setStyleSheet(QStringLiteral(
+            "QPushButton#pbMax{background-image: url(:/res/images/btn_max.png);border-image: url(:/res/images/icon_max.png);}"));
+    } else {
+        ui->pbClose->setStyleSheet(QStringLiteral(
+            "QPushButton#pbClose{background-image: url(:/res/images/icon_close.png);border-image: url(:/res/images/btn_close.png);}"));
+        ui->pbMin->setStyleSheet(QStringLiteral(
+            "QPushButton#pbMin{background-image: url(:/res/images/icon_min.png);border-image: url(:/res/images/btn_min.png);}"));
+        ui->pbMax->setStyleSheet(QStringLiteral(
+            "QPushButton#pbMax{background-image: url(:/res/images/icon_max.png);border-image: url(:/res/images/btn_max.png);}"));
+    }
+}
 
 bool TitleBar::eventFilter(QObject* watched, QEvent* event)
 {
-    // The hover symbols of the three small buttons come with the title bar's behaviour; the
-    // filter never takes an event.
+    // The pointer on any of the three small buttons shows the symbols on all three. The
+    // filter takes no event away from the buttons.
+    if (watched == ui->pbClose || watched == ui->pbMin || watched == ui->pbMax) {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::HoverEnter:
+            showSmallButtonSymbols(true);
+            break;
+        case QEvent::Leave:
+        case QEvent::HoverLeave:
+            showSmallButtonSymbols(false);
+            break;
+        default:
+            break;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void TitleBar::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    notAvailableYet("TitleBar::mouseDoubleClickEvent");
+    emit sigOnDoubleClicked();
     QWidget::mouseDoubleClickEvent(event);
+}
+
+void TitleBar::paintEvent(QPaintEvent* event)
+{
+    // Style-sheet backgrounds show on a plain QWidget only when it draws them itself.
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    QWidget::paintEvent(event);
 }

@@ -1,12 +1,14 @@
 // Draws the shell's images (title bar, robot panel, download button) into a folder, among
 // them the two-frame animation "btn_download.gif", written by a small GIF encoder of its own
-// because Qt reads GIF files but does not write them.
-//   nelvotron_images <folder>
+// because Qt reads GIF files but does not write them; and, given a second path, the
+// program's icon as an ".icns" file (Qt's ICNS image plugin writes it).
+//   nelvotron_images <folder> [<program icon .icns>]
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVector>
@@ -369,6 +371,34 @@ void robotPanelImages()
                  drawIcon(23, 22, state.color, icon.paint));
 }
 
+// --- the program's icon -----------------------------------------------------------------------
+
+bool programIcon(const QString& path)
+{
+    const int size = 128;
+    QImage icon = canvas(size, size);
+    {
+        QPainter p(&icon);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, 0, size);
+        g.setColorAt(0, QColor(0x3a, 0x3a, 0x3a));
+        g.setColorAt(1, QColor(0x12, 0x12, 0x12));
+        p.setPen(QPen(QColor(0xb6, 0xb6, 0xb6), 3));
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(6, 6, size - 12, size - 12), 24, 24);
+        // The robot head of the panel, grown to the icon.
+        p.translate(size / 2.0 - 34 * 1.45, size / 2.0 - 31 * 1.45);
+        p.scale(1.45, 1.45);
+        robotHead(p, QColor(0xe8, 0xe8, 0xe8), QColor(0x00, 0xae, 0xe0));
+    }
+    QImageWriter writer(path, "icns");
+    if (!writer.write(icon)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -383,5 +413,7 @@ int main(int argc, char* argv[])
     titleBarImages();
     downloadImages();
     robotPanelImages();
+    if (argc > 2 && !programIcon(QString::fromLocal8Bit(argv[2])))
+        return 1;
     return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// What the login layer answers while it cannot log in against the web service: a dialog
-// that says so. Tests script the answers instead: whether a login object can be made and
-// connected, and the user a login yields.
+// Tests script the login layer: whether a login object can be made and connected, whether
+// a logout goes through, and the user that an accepted dialog yields when the dialog did
+// not log in itself (a test accepts it without filling it in). The default script is the
+// program's own behaviour.
 #include "VEXLoginGlobal.h"
 
 #include <QString>

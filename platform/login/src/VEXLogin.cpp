@@ -1,17 +1,14 @@
 #include "ILogin.h"
+#include "LoginDialog.h"
 #include "LoginStandIn.h"
 #include "VEXLogin.h"
 
 #include "NelvotronLog.h"
 
 #include <QAtomicInt>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
-#include <QVBoxLayout>
 
 USERINFO g_userinfo;
 FILEVERINFO g_exefileinfo;
@@ -32,37 +29,27 @@ ScriptState& scriptState()
 
 QAtomicInt g_liveObjects;
 
-class CLoginDialog : public QDialog
+// The login object: its dialog logs in through the check the program installed
+// (SetLoginAuthenticator). What a test scripted (LoginStandIn) answers where the dialog did
+// not log in itself - a test that accepts the dialog without filling it in.
+class CLoginObject : public ILogin
 {
 public:
-    explicit CLoginDialog(QWidget* parent)
-        : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("LoginDialog"));
-        setWindowTitle(tr("Login"));
-        auto* layout = new QVBoxLayout(this);
-        auto* text = new QLabel(tr("Logging in is not available yet."), this);
-        text->setObjectName(QStringLiteral("labelNotice"));
-        layout->addWidget(text);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-        layout->addWidget(buttons);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    }
-};
-
-class CLoginStandIn : public ILogin
-{
-public:
-    CLoginStandIn() { g_liveObjects.ref(); }
-    ~CLoginStandIn() override { g_liveObjects.deref(); }
+    CLoginObject() { g_liveObjects.ref(); }
+    ~CLoginObject() override { g_liveObjects.deref(); }
 
     bool Connect(QWidget* parent, ILoginEvent* event) override
     {
         m_pEvent = event;
         if (!LoginStandIn::script().connectSucceeds)
             return false;
-        if (!m_pDialog)
+        if (!m_pDialog) {
             m_pDialog = new CLoginDialog(parent);
+            QObject::connect(m_pDialog.data(), &QDialog::accepted, [this] {
+                g_userinfo.m_strUserName = GetUserName();
+                g_userinfo.m_nUserID = GetUserID();
+            });
+        }
         return true;
     }
 
@@ -76,10 +63,16 @@ public:
 
     bool Logout() override
     {
-        const bool done = LoginStandIn::script().logoutSucceeds;
-        NelvotronLog::getInstance()->printDebug(done ? QStringLiteral("User logged out")
-                                                     : QStringLiteral("Logout refused"));
-        return done;
+        // The service keeps no session: logging out forgets the user here.
+        if (!LoginStandIn::script().logoutSucceeds) {
+            NelvotronLog::getInstance()->printDebug(QStringLiteral("Logout refused"));
+            return false;
+        }
+        g_userinfo.m_strUserName.clear();
+        g_userinfo.m_strNickName.clear();
+        g_userinfo.m_nUserID = -1;
+        NelvotronLog::getInstance()->printDebug(QStringLiteral("User logged out"));
+        return true;
     }
 
     void EditUserInfo() override
@@ -88,13 +81,21 @@ public:
             QStringLiteral("Editing the user's information is not available yet"));
     }
 
-    QString GetUserName() override { return LoginStandIn::script().userName; }
-    QString GetUserNickName() override { return LoginStandIn::script().nickName; }
-    int GetUserID() override { return LoginStandIn::script().userId; }
+    QString GetUserName() override
+    {
+        return loggedIn() ? m_pDialog->userName() : LoginStandIn::script().userName;
+    }
+    QString GetUserNickName() override
+    {
+        return loggedIn() ? m_pDialog->userName() : LoginStandIn::script().nickName;
+    }
+    int GetUserID() override { return loggedIn() ? m_pDialog->userId() : LoginStandIn::script().userId; }
 
 private:
+    bool loggedIn() const { return m_pDialog && !m_pDialog->userName().isEmpty(); }
+
     ILoginEvent* m_pEvent = nullptr;
-    QPointer<QDialog> m_pDialog;
+    QPointer<CLoginDialog> m_pDialog;
 };
 
 } // namespace
@@ -108,7 +109,7 @@ bool CreateLoginUI(ILogin** out, QWidget* parent)
         *out = nullptr;
         return false;
     }
-    *out = new CLoginStandIn;
+    *out = new CLoginObject;
     return true;
 }
 

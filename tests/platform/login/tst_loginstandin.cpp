@@ -1,5 +1,6 @@
-// The login layer while it cannot log in against the web service: login objects made,
-// connected and released as scripted, the dialog each one owns, and the logged-out user.
+// The login layer as tests script it: login objects made, connected and released as
+// scripted, the dialog each one owns, the scripted user of a dialog accepted without being
+// filled in, and the logged-out user.
 #include "NelvoTest.h"
 
 #include "CModalRunner.h"
@@ -81,7 +82,7 @@ void TestLoginStandIn::acceptedDialogGivesTheScriptedUser()
     QVERIFY(CreateLoginUI(&login, nullptr));
     QVERIFY(login->Connect(nullptr, nullptr));
 
-    // Without a script the dialog offers only to close: it is refused.
+    // Closed without a login: refused.
     CModalRunner::setDialogAnswer([](QDialog& dialog) {
         dialog.reject();
         return dialog.result();

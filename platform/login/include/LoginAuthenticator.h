@@ -1,0 +1,23 @@
+#pragma once
+// How the login dialog checks a user name and password. The layer knows no web service of
+// its own: the program hands it the check (the main window logs in with the web-service
+// client), and without one the dialog says that logging in is not available.
+#include "VEXLoginGlobal.h"
+
+#include <QString>
+
+#include <functional>
+
+enum class LoginAnswer {
+    Accepted,    // the service knows the user; userId is filled when it said
+    Refused,     // the service answered, but not with a login
+    Unreachable, // no answer from the service
+};
+
+// Called on the GUI thread while the dialog waits. The password is the dialog's to pass on
+// only: it is neither kept nor logged on either side.
+using LoginAuthenticator =
+    std::function<LoginAnswer(const QString& userName, const QString& password, int& userId)>;
+
+// Replaces the check; an empty function takes it away.
+VEXLOGIN_EXPORT void SetLoginAuthenticator(LoginAuthenticator authenticator);

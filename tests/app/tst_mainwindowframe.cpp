@@ -1,0 +1,476 @@
+// The main window's own frame: the band's edge and cursor table and the resize table on
+// the frame's geometry functions; on a real (offscreen) window run by the program's own
+// application class: one override cursor that moves over the band replace and a move onto
+// a child gives up (except with the button held), a drag of the title bar and of an edge,
+// no move while maximised, restore after a move, minimise and the robot panel, the title
+// bar's window buttons, double click and tabs, the About command. A screenshot of the
+// framed window with its title bar goes to <build>/artifacts/.
+#include "NelvoTest.h"
+
+#include "ActUpdateMangr.h"
+#include "CConfigs.h"
+#include "CIniConfig.h"
+#include "CRobotControlWidget.h"
+#include "DialogAbout.h"
+#include "LoopbackWebService.h"
+#include "MainWindowFrame.h"
+#include "MainWindowWidget.h"
+#include "NelvoApplication.h"
+#include "RobotController.h"
+#include "TitleBar.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(Qt::CursorShape)
+
+namespace {
+
+using MainWindowFrame::EdgeHit;
+
+// A mouse event as the application delivers it, through its own notify (and so through
+// NelvoApplication's cursor rule), to the widget under the pointer.
+bool sendMouse(QWidget* receiver, QEvent::Type type, const QPoint& global, Qt::MouseButton button,
+               Qt::MouseButtons held)
+{
+    QMouseEvent event(type, receiver->mapFromGlobal(global), global, button, held, Qt::NoModifier);
+    return QApplication::sendEvent(receiver, &event);
+}
+
+void moveTo(QWidget* receiver, const QPoint& global, Qt::MouseButtons held = Qt::NoButton)
+{
+    sendMouse(receiver, QEvent::MouseMove, global, Qt::NoButton, held);
+}
+
+// How many override cursors are stacked now (the stack is emptied to count it, then put
+// back as it was).
+int overrideDepth()
+{
+    QList<QCursor> stack;
+    while (QApplication::overrideCursor()) {
+        stack.prepend(*QApplication::overrideCursor());
+        QApplication::restoreOverrideCursor();
+    }
+    for (const QCursor& cursor : stack)
+        QApplication::setOverrideCursor(cursor);
+    return stack.size();
+}
+
+Qt::CursorShape overrideShape()
+{
+    return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::BitmapCursor;
+}
+
+} // namespace
+
+class TestMainWindowFrame : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void edgeAndCursor_data();
+    void edgeAndCursor();
+    void resize_data();
+    void resize();
+
+    void oneOverrideCursorGivenUpOverChildren();
+    void dragTheTitleBarAndRestore();
+    void dragAnEdge();
+    void maximisedWindowStaysPut();
+    void minimiseHidesTheRobotPanel();
+    void titleBarButtons();
+    void doubleClickTogglesMaximised();
+    void tabsFollowTheTitleBar();
+    void aboutMakesANewModelessDialogEachTime();
+    void framedWindowLooksRight();
+
+private:
+    // The window, shown, restored to a size the tests can move around in.
+    MainWindowWidget* restoredWindow();
+    TitleBar* titleBar() const { return m_window->findChild<TitleBar*>(); }
+    QPoint onTitleBar() const;
+
+    std::unique_ptr<LoopbackWebService> m_service;
+    MainWindowWidget* m_window = nullptr;
+};
+
+void TestMainWindowFrame::initTestCase()
+{
+    m_service = std::make_unique<LoopbackWebService>();
+    QVERIFY2(m_service->start(), qPrintable(m_service->errorString()));
+    CIniConfig::getInstance()->setValueServer(m_service->baseUrl());
+    CConfigs::instance();
+    g_actupdatemgr = new CActUpdateMangr;
+    g_actupdatemgr->SetUserID(-1);
+    QVERIFY(CreateRobotController(nullptr));
+}
+
+void TestMainWindowFrame::cleanupTestCase()
+{
+    delete g_actupdatemgr;
+    g_actupdatemgr = nullptr;
+}
+
+void TestMainWindowFrame::cleanup()
+{
+    static_cast<NelvoApplication*>(qApp)->setMainWindow(nullptr);
+    delete m_window;
+    m_window = nullptr;
+    // The window takes its own cursor with it.
+    QCOMPARE(overrideDepth(), 0);
+}
+
+MainWindowWidget* TestMainWindowFrame::restoredWindow()
+{
+    m_window = MainWindowWidget::instance();
+    static_cast<NelvoApplication*>(qApp)->setMainWindow(m_window);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window))
+        qWarning("the window was not exposed");
+    m_window->setWindowState(Qt::WindowNoState);
+    const QSize size = m_window->minimumSize().expandedTo(QSize(900, 600)) + QSize(40, 30);
+    m_window->setGeometry(QRect(QPoint(60, 50), size));
+    QCoreApplication::processEvents();
+    return m_window;
+}
+
+QPoint TestMainWindowFrame::onTitleBar() const
+{
+    // Above the tab buttons, right of the small window buttons: the bar itself.
+    TitleBar* bar = titleBar();
+    return bar->mapToGlobal(QPoint(bar->width() / 2, 2));
+}
+
+// --- the geometry functions --------------------------------------------------------------------
+
+void TestMainWindowFrame::edgeAndCursor_data()
+{
+    QTest::addColumn<QPoint>("p");
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<Qt::CursorShape>("shape");
+    // A window of 100 x 80.
+    QTest::newRow("top-left corner") << QPoint(0, 0) << 1 << Qt::SizeFDiagCursor;
+    QTest::newRow("x 0, y 2 is still the top") << QPoint(0, 2) << 1 << Qt::SizeFDiagCursor;
+    QTest::newRow("x 2, y 0") << QPoint(2, 0) << 1 << Qt::SizeFDiagCursor;
+    QTest::newRow("top") << QPoint(50, 1) << 2 << Qt::SizeVerCursor;
+    QTest::newRow("top, last column before the corner") << QPoint(97, 0) << 2 << Qt::SizeVerCursor;
+    QTest::newRow("top-right") << QPoint(98, 0) << 3 << Qt::SizeBDiagCursor;
+    QTest::newRow("top-right corner pixel") << QPoint(99, 2) << 3 << Qt::SizeBDiagCursor;
+    QTest::newRow("left") << QPoint(0, 40) << 0 << Qt::SizeHorCursor;
+    QTest::newRow("left, second column") << QPoint(1, 3) << 0 << Qt::SizeHorCursor;
+    QTest::newRow("right") << QPoint(99, 40) << 4 << Qt::SizeHorCursor;
+    QTest::newRow("right, inner column") << QPoint(98, 77) << 4 << Qt::SizeHorCursor;
+    QTest::newRow("bottom-left") << QPoint(0, 78) << 7 << Qt::SizeBDiagCursor;
+    QTest::newRow("bottom-left, x 2") << QPoint(2, 79) << 7 << Qt::SizeBDiagCursor;
+    QTest::newRow("bottom") << QPoint(50, 79) << 6 << Qt::SizeVerCursor;
+    QTest::newRow("bottom-right") << QPoint(99, 79) << 5 << Qt::SizeFDiagCursor;
+    QTest::newRow("bottom-right, inner pixel") << QPoint(98, 78) << 5 << Qt::SizeFDiagCursor;
+    QTest::newRow("2 inside the top-left") << QPoint(2, 2) << -1 << Qt::ArrowCursor;
+    QTest::newRow("3 inside every edge") << QPoint(3, 3) << -1 << Qt::ArrowCursor;
+    QTest::newRow("2 inside the bottom-right") << QPoint(97, 77) << -1 << Qt::ArrowCursor;
+    QTest::newRow("middle") << QPoint(50, 40) << -1 << Qt::ArrowCursor;
+    QTest::newRow("left of the window") << QPoint(-1, 40) << -1 << Qt::ArrowCursor;
+    QTest::newRow("below the window") << QPoint(50, 80) << -1 << Qt::ArrowCursor;
+    QTest::newRow("right of the window") << QPoint(100, 0) << -1 << Qt::ArrowCursor;
+}
+
+void TestMainWindowFrame::edgeAndCursor()
+{
+    QFETCH(QPoint, p);
+    QFETCH(int, edge);
+    QFETCH(Qt::CursorShape, shape);
+    const EdgeHit hit = MainWindowFrame::edgeAt(p, QSize(100, 80));
+    QCOMPARE(hit.edge, edge);
+    if (edge != -1)
+        QCOMPARE(hit.shape, shape);
+}
+
+void TestMainWindowFrame::resize_data()
+{
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<QPoint>("g");
+    QTest::addColumn<bool>("resized");
+    QTest::addColumn<QRect>("result");
+    // The window spans x 100..499 and y 50..349 (400 x 300); its minimum is 200 x 150.
+    QTest::newRow("left") << 0 << QPoint(91, 200) << true << QRect(QPoint(90, 50), QPoint(499, 349));
+    QTest::newRow("top-left") << 1 << QPoint(91, 41) << true << QRect(QPoint(90, 40), QPoint(499, 349));
+    QTest::newRow("top: 1 above the pointer") << 2 << QPoint(300, 41) << true << QRect(QPoint(100, 40), QPoint(499, 349));
+    QTest::newRow("top-right: 1 below the pointer") << 3 << QPoint(520, 41) << true
+                                                    << QRect(QPoint(100, 42), QPoint(520, 349));
+    QTest::newRow("right") << 4 << QPoint(520, 0) << true << QRect(QPoint(100, 50), QPoint(520, 349));
+    QTest::newRow("bottom-right") << 5 << QPoint(520, 360) << true << QRect(QPoint(100, 50), QPoint(520, 360));
+    QTest::newRow("bottom") << 6 << QPoint(0, 360) << true << QRect(QPoint(100, 50), QPoint(499, 360));
+    QTest::newRow("bottom-left") << 7 << QPoint(91, 360) << true << QRect(QPoint(90, 50), QPoint(499, 360));
+    // The left and top edges stop where the width or height would reach the minimum...
+    QTest::newRow("left to just above the minimum") << 0 << QPoint(300, 200) << true
+                                                    << QRect(QPoint(299, 50), QPoint(499, 349));
+    QTest::newRow("left to the minimum width") << 0 << QPoint(301, 200) << false << QRect();
+    QTest::newRow("left beyond the right edge") << 0 << QPoint(600, 200) << false << QRect();
+    QTest::newRow("top to the minimum height") << 2 << QPoint(300, 201) << false << QRect();
+    // ... the others only where both would: one side below its minimum goes through (the
+    // window's own minimum size limits it then).
+    QTest::newRow("right below the minimum width") << 4 << QPoint(150, 0) << true
+                                                   << QRect(QPoint(100, 50), QPoint(150, 349));
+    QTest::newRow("bottom-right within the minimum") << 5 << QPoint(299, 199) << false << QRect();
+    QTest::newRow("bottom-right, width at the minimum only") << 5 << QPoint(299, 200) << true
+                                                             << QRect(QPoint(100, 50), QPoint(299, 200));
+    QTest::newRow("no edge") << -1 << QPoint(0, 0) << false << QRect();
+}
+
+void TestMainWindowFrame::resize()
+{
+    QFETCH(int, edge);
+    QFETCH(QPoint, g);
+    QFETCH(bool, resized);
+    QFETCH(QRect, result);
+    const QRect frame(QPoint(100, 50), QPoint(499, 349));
+    QRect out(1, 2, 3, 4);
+    QCOMPARE(MainWindowFrame::resizedRect(edge, frame, g, QSize(200, 150), out), resized);
+    if (resized)
+        QCOMPARE(out, result);
+    else
+        QCOMPARE(out, QRect(1, 2, 3, 4));
+}
+
+// --- the window ----------------------------------------------------------------------------------
+
+void TestMainWindowFrame::oneOverrideCursorGivenUpOverChildren()
+{
+    MainWindowWidget* window = restoredWindow();
+    // Someone else's override (a busy cursor, say) lies below the window's.
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+
+    const QRect r = window->geometry();
+    const QList<QPoint> band{QPoint(r.left(), r.center().y()), QPoint(r.center().x(), r.top()),
+                             QPoint(r.right(), r.bottom()), QPoint(r.right(), r.top())};
+    for (int i = 0; i < 60; ++i)
+        moveTo(window, band[i % band.size()]);
+    QCOMPARE(overrideShape(), Qt::SizeBDiagCursor); // the last was the top-right corner
+    QCOMPARE(overrideDepth(), 2);                    // the busy cursor and one of the window's
+    // Inside the band the cursor stays as it was.
+    moveTo(window, r.topLeft() + QPoint(3, 3));
+    QCOMPARE(overrideShape(), Qt::SizeBDiagCursor);
+
+    // Onto a child: the window's cursor goes, the busy one is left as it was, and no arrow
+    // is forced on the child (a text field keeps its I-beam).
+    auto* field = new QLineEdit(window->findChild<QTabWidget*>("tabWidget"));
+    field->show();
+    moveTo(field, field->mapToGlobal(QPoint(2, 2)));
+    QCOMPARE(overrideDepth(), 1);
+    QCOMPARE(overrideShape(), Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
+    QCOMPARE(overrideDepth(), 0);
+    QCOMPARE(field->cursor().shape(), Qt::IBeamCursor);
+
+    // With the button held on the band the cursor stays over children, until released.
+    moveTo(window, QPoint(r.right(), r.center().y()));
+    QCOMPARE(overrideShape(), Qt::SizeHorCursor);
+    sendMouse(window, QEvent::MouseButtonPress, QPoint(r.right(), r.center().y()), Qt::LeftButton, Qt::LeftButton);
+    moveTo(field, field->mapToGlobal(QPoint(2, 2)), Qt::LeftButton);
+    QCOMPARE(overrideDepth(), 1);
+    QCOMPARE(overrideShape(), Qt::SizeHorCursor);
+    sendMouse(window, QEvent::MouseButtonRelease, QPoint(r.right(), r.center().y()), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(overrideDepth(), 1); // unchanged until the next move
+    moveTo(field, field->mapToGlobal(QPoint(2, 2)));
+    QCOMPARE(overrideDepth(), 0);
+}
+
+void TestMainWindowFrame::dragTheTitleBarAndRestore()
+{
+    MainWindowWidget* window = restoredWindow();
+    const QPoint start = window->pos();
+    const QPoint grip = onTitleBar();
+    sendMouse(titleBar(), QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    moveTo(titleBar(), grip + QPoint(15, 10), Qt::LeftButton);
+    moveTo(titleBar(), grip + QPoint(35, 22), Qt::LeftButton);
+    sendMouse(titleBar(), QEvent::MouseButtonRelease, grip + QPoint(35, 22), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(window->pos(), start + QPoint(35, 22));
+    // A move after the release does not drag.
+    moveTo(titleBar(), grip + QPoint(80, 80));
+    QCOMPARE(window->pos(), start + QPoint(35, 22));
+
+    // Maximise and restore: the moved geometry comes back.
+    const QRect moved = window->geometry();
+    window->findChild<TitleBar*>()->onMax(); // the bar starts maximised: this restores ...
+    QCOMPARE(window->geometry(), moved);
+    window->findChild<TitleBar*>()->onMax(); // ... and this maximises
+    QVERIFY(window->windowState().testFlag(Qt::WindowMaximized));
+    window->findChild<TitleBar*>()->onRestore();
+    QVERIFY(!window->windowState().testFlag(Qt::WindowMaximized));
+    QCOMPARE(window->geometry(), moved);
+}
+
+void TestMainWindowFrame::dragAnEdge()
+{
+    MainWindowWidget* window = restoredWindow();
+    const QRect before = window->geometry();
+    // The right edge, then the bottom-right corner.
+    const QPoint edge(before.right(), before.center().y());
+    moveTo(window, edge);
+    sendMouse(window, QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
+    moveTo(window, edge + QPoint(40, 7), Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, edge + QPoint(40, 7), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(window->geometry(), QRect(before.topLeft(), QSize(before.width() + 40, before.height())));
+
+    const QRect wider = window->geometry();
+    const QPoint corner = wider.bottomRight();
+    moveTo(window, corner);
+    QCOMPARE(overrideShape(), Qt::SizeFDiagCursor);
+    sendMouse(window, QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+    moveTo(window, corner + QPoint(10, 20), Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, corner + QPoint(10, 20), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(window->geometry(), QRect(wider.topLeft(), wider.size() + QSize(10, 20)));
+
+    // Dragging the left edge inwards stops at the minimum width.
+    const QRect now = window->geometry();
+    const QPoint left(now.left(), now.center().y());
+    moveTo(window, left);
+    sendMouse(window, QEvent::MouseButtonPress, left, Qt::LeftButton, Qt::LeftButton);
+    moveTo(window, left + QPoint(now.width(), 0), Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, left, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(window->geometry(), now);
+
+    // A restore brings back the last resize.
+    window->findChild<TitleBar*>()->onMax();
+    QCOMPARE(window->geometry(), now);
+}
+
+void TestMainWindowFrame::maximisedWindowStaysPut()
+{
+    MainWindowWidget* window = restoredWindow();
+    window->onMax();
+    QVERIFY(window->windowState().testFlag(Qt::WindowMaximized));
+    const QRect maximised = window->geometry();
+    const QPoint grip = onTitleBar();
+    sendMouse(titleBar(), QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    moveTo(titleBar(), grip + QPoint(30, 30), Qt::LeftButton);
+    sendMouse(titleBar(), QEvent::MouseButtonRelease, grip + QPoint(30, 30), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(window->geometry(), maximised);
+    // Nor does the band offer a resize.
+    moveTo(window, QPoint(maximised.right(), maximised.center().y()));
+    QCOMPARE(overrideDepth(), 0);
+}
+
+void TestMainWindowFrame::minimiseHidesTheRobotPanel()
+{
+    MainWindowWidget* window = restoredWindow();
+    auto* panel = window->findChild<CRobotControlWidget*>();
+    QTRY_VERIFY(panel->isVisible()); // placed on the first turn of the event loop
+    QTest::mouseClick(titleBar()->findChild<QPushButton*>("pbMin"), Qt::LeftButton);
+    QVERIFY(window->windowState().testFlag(Qt::WindowMinimized));
+    QVERIFY(!panel->isVisible());
+    // Shown again, the window brings its placed panel back.
+    window->hide();
+    window->showNormal();
+    QVERIFY(panel->isVisible());
+}
+
+void TestMainWindowFrame::titleBarButtons()
+{
+    MainWindowWidget* window = restoredWindow();
+    auto* panel = window->findChild<CRobotControlWidget*>();
+    QTRY_VERIFY(panel->isVisible());
+    auto* max = titleBar()->findChild<QPushButton*>("pbMax");
+    // The bar thinks the window maximised at first: its first click restores.
+    window->onMax();
+    QTest::mouseClick(max, Qt::LeftButton);
+    QVERIFY(!window->windowState().testFlag(Qt::WindowMaximized));
+    QTest::mouseClick(max, Qt::LeftButton);
+    QVERIFY(window->windowState().testFlag(Qt::WindowMaximized));
+
+    // Close closes the panel and the window (an unmodified project asks nothing).
+    QTest::mouseClick(titleBar()->findChild<QPushButton*>("pbClose"), Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+    QVERIFY(!panel->isVisible());
+}
+
+void TestMainWindowFrame::doubleClickTogglesMaximised()
+{
+    MainWindowWidget* window = restoredWindow();
+    window->onMax();
+    TitleBar* bar = titleBar();
+    const QPoint at = bar->mapFromGlobal(onTitleBar());
+    QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(!window->windowState().testFlag(Qt::WindowMaximized));
+    QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(window->windowState().testFlag(Qt::WindowMaximized));
+    QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(!window->windowState().testFlag(Qt::WindowMaximized));
+}
+
+void TestMainWindowFrame::tabsFollowTheTitleBar()
+{
+    MainWindowWidget* window = restoredWindow();
+    auto* tabs = window->findChild<QTabWidget*>("tabWidget");
+    const char* const buttons[] = {"tbActions", "tbSync", "tbEdit"};
+    const char* const pages[] = {"tabActions", "tabSyncing", "tabEdit"};
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseClick(titleBar()->findChild<QPushButton*>(buttons[i]), Qt::LeftButton);
+        QCOMPARE(tabs->currentWidget()->objectName(), QString(pages[i]));
+    }
+}
+
+void TestMainWindowFrame::aboutMakesANewModelessDialogEachTime()
+{
+    MainWindowWidget* window = restoredWindow();
+    QAction* about = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == "About Nelvotron")
+            about = action;
+    QVERIFY(about);
+    about->trigger();
+    about->trigger();
+    const QList<DialogAbout*> dialogs = window->findChildren<DialogAbout*>();
+    QCOMPARE(dialogs.size(), 2);
+    for (DialogAbout* dialog : dialogs) {
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->isModal());
+        QCOMPARE(dialog->parentWidget(), window);
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(dialogs.first()));
+    QVERIFY(NelvoTest::saveArtifact(dialogs.first()->grab().toImage(), "about_dialog_from_window.png"));
+    // Closed, each stays the window's child.
+    dialogs.first()->close();
+    QCOMPARE(window->findChildren<DialogAbout*>().size(), 2);
+}
+
+void TestMainWindowFrame::framedWindowLooksRight()
+{
+    MainWindowWidget* window = restoredWindow();
+    QTRY_VERIFY(window->findChild<CRobotControlWidget*>()->isVisible());
+    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(NelvoTest::saveArtifact(shot, "mainwindow_frame.png"));
+
+    // The grey border along the sides and the bottom (the menu bar lies over the top one
+    // where the menu bar is not the desktop's), outside the rounded corners nothing.
+    const QColor left = shot.pixelColor(0, shot.height() / 2);
+    const QColor right = shot.pixelColor(shot.width() - 1, shot.height() / 2);
+    const QColor bottom = shot.pixelColor(shot.width() / 2, shot.height() - 1);
+    for (const QColor& border : {left, right, bottom}) {
+        QVERIFY2(qAbs(border.red() - 182) <= 40 && border.red() == border.green() && border.green() == border.blue()
+                     && border.alpha() > 100,
+                 qPrintable(border.name(QColor::HexArgb)));
+    }
+    QCOMPARE(shot.pixelColor(0, shot.height() - 1).alpha(), 0);
+    QCOMPARE(shot.pixelColor(shot.width() - 1, shot.height() - 1).alpha(), 0);
+}
+
+int main(int argc, char* argv[])
+{
+    NelvoTest::prepareEnvironment();
+    // The program's own application class: its event dispatch gives up the window's cursor.
+    NelvoApplication app(QStringLiteral("tst_mainwindowframe-%1").arg(QCoreApplication::applicationPid()), argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestMainWindowFrame tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_mainwindowframe.moc"

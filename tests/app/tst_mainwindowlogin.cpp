@@ -1,0 +1,346 @@
+// Logging in and out of the main window: the login table with the scripted login layer
+// (accepted, refused, a login object that cannot connect, none made at all) and what each
+// leaves in the library buttons, the web-service client's user id, the title bar and the
+// logged-in flag; a login request while logged in opening the user menu, and its logout;
+// and real logins through the dialog against the loopback web service - a wrong password,
+// then the right one, and a service that cannot be reached - without the password in any
+// log line. A screenshot of the login dialog goes to <build>/artifacts/.
+#include "NelvoTest.h"
+
+#include "ActUpdateMangr.h"
+#include "CConfigs.h"
+#include "CIniConfig.h"
+#include "CModalRunner.h"
+#include "GlobalConfig.h"
+#include "LoginStandIn.h"
+#include "LoopbackWebService.h"
+#include "MainWindowWidget.h"
+#include "RequestEnvelope.h"
+#include "RobotController.h"
+#include "TitleBar.h"
+#include "VEXLogin.h"
+#include "wqObserver.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTcpServer>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// Every line written through Qt's message handler while an instance lives.
+class LogCapture
+{
+public:
+    LogCapture() { s_previous = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture() { qInstallMessageHandler(s_previous); }
+    static QStringList lines()
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        return s_lines;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        {
+            std::lock_guard<std::mutex> lock(s_mutex);
+            s_lines << text;
+        }
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static QtMessageHandler s_previous;
+    static std::mutex s_mutex;
+    static QStringList s_lines;
+};
+QtMessageHandler LogCapture::s_previous = nullptr;
+std::mutex LogCapture::s_mutex;
+QStringList LogCapture::s_lines;
+
+struct ShownState
+{
+    bool favorites, myUpload, downloads, upload, welcome, flag;
+    int userId;
+    QString loginText;
+};
+
+} // namespace
+
+class TestMainWindowLogin : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void loginWithTheScriptedLayer_data();
+    void loginWithTheScriptedLayer();
+    void loggedInRequestOpensTheUserMenu();
+    void realLoginOnTheWebService();
+    void unreachableServiceSaysSo();
+
+private:
+    MainWindowWidget* build();
+    ShownState state() const;
+    QPushButton* button(const char* name) const { return m_window->findChild<QPushButton*>(QLatin1String(name)); }
+
+    std::unique_ptr<LoopbackWebService> m_service;
+    MainWindowWidget* m_window = nullptr;
+};
+
+void TestMainWindowLogin::initTestCase()
+{
+    m_service = std::make_unique<LoopbackWebService>();
+    m_service->setSigningConstant(RequestEnvelope::signingConstant());
+    QVERIFY2(m_service->start(), qPrintable(m_service->errorString()));
+    CIniConfig::getInstance()->setValueServer(m_service->baseUrl());
+    CConfigs::instance();
+    g_actupdatemgr = new CActUpdateMangr;
+    g_actupdatemgr->SetUserID(-1);
+    QVERIFY(CreateRobotController(nullptr));
+}
+
+void TestMainWindowLogin::cleanupTestCase()
+{
+    delete g_actupdatemgr;
+    g_actupdatemgr = nullptr;
+}
+
+void TestMainWindowLogin::cleanup()
+{
+    delete m_window;
+    m_window = nullptr;
+    LoginStandIn::reset();
+    CModalRunner::setDialogAnswer({});
+    CModalRunner::setMenuAnswer({});
+    g_userinfo = USERINFO();
+    g_actupdatemgr->SetUserID(-1);
+    QCOMPARE(LoginStandIn::liveObjects(), 0); // the window releases its last login object
+}
+
+MainWindowWidget* TestMainWindowLogin::build()
+{
+    m_window = MainWindowWidget::instance();
+    return m_window;
+}
+
+ShownState TestMainWindowLogin::state() const
+{
+    return {!button("pbFavorites")->isHidden(),
+            !button("pbMyUpload")->isHidden(),
+            !button("pbDownLoads")->isHidden(),
+            !button("pushButton_actupload")->isHidden(),
+            !m_window->findChild<QLabel*>("labelWelcome")->isHidden(),
+            g_userinfo.m_bLogin,
+            g_actupdatemgr->GetUserID(),
+            button("pBUserLogin")->text()};
+}
+
+void TestMainWindowLogin::loginWithTheScriptedLayer_data()
+{
+    QTest::addColumn<bool>("creates");
+    QTest::addColumn<bool>("connects");
+    QTest::addColumn<bool>("accepts");
+    QTest::addColumn<int>("dialogsRun");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::newRow("accepted") << true << true << true << 1 << true;
+    QTest::newRow("refused") << true << true << false << 1 << false;
+    QTest::newRow("cannot connect") << true << false << true << 0 << false;
+    QTest::newRow("no login object") << false << true << true << 0 << false;
+}
+
+void TestMainWindowLogin::loginWithTheScriptedLayer()
+{
+    QFETCH(bool, creates);
+    QFETCH(bool, connects);
+    QFETCH(bool, accepts);
+    QFETCH(int, dialogsRun);
+    QFETCH(bool, loggedIn);
+    LoginScript script;
+    script.createSucceeds = creates;
+    script.connectSucceeds = connects;
+    script.userName = "alice";
+    script.userId = 42;
+    LoginStandIn::setScript(script);
+    int runs = 0;
+    CModalRunner::setDialogAnswer([&](QDialog&) {
+        ++runs;
+        return accepts ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+
+    build();
+    // From the title bar's login button.
+    QTest::mouseClick(button("pBUserLogin"), Qt::LeftButton);
+    QCOMPARE(runs, dialogsRun);
+    const ShownState now = state();
+    QCOMPARE(now.favorites, loggedIn);
+    QCOMPARE(now.myUpload, loggedIn);
+    QVERIFY(now.downloads);
+    QVERIFY(now.upload);
+    QCOMPARE(now.welcome, loggedIn);
+    QCOMPARE(now.flag, loggedIn);
+    QCOMPARE(now.userId, loggedIn ? 42 : -1);
+    QCOMPARE(now.loginText, loggedIn ? QString("alice") : QString("Login/Register"));
+
+    // A second attempt releases the first login object: one lives at a time.
+    if (creates) {
+        QCOMPARE(LoginStandIn::liveObjects(), 1);
+        if (!loggedIn) {
+            QTest::mouseClick(button("pBUserLogin"), Qt::LeftButton);
+            QCOMPARE(LoginStandIn::liveObjects(), 1);
+        }
+    } else {
+        QCOMPARE(LoginStandIn::liveObjects(), 0);
+    }
+}
+
+void TestMainWindowLogin::loggedInRequestOpensTheUserMenu()
+{
+    LoginScript script;
+    script.userName = "alice";
+    script.userId = 42;
+    script.logoutSucceeds = false;
+    LoginStandIn::setScript(script);
+    int dialogs = 0;
+    CModalRunner::setDialogAnswer([&](QDialog&) {
+        ++dialogs;
+        return int(QDialog::Accepted);
+    });
+    build();
+    // A page asks for a login on the observer bus: the dialog runs within the request.
+    wqLib::NotifyObservers(NOTIFY_MSG_LOGIN_REQUEST, 0, 0, 0);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(g_actupdatemgr->GetUserID(), 42);
+
+    // Logged in, the same request opens the user menu instead; its "logout" is refused by
+    // the layer first, which changes nothing.
+    QStringList items;
+    QString menuStyle;
+    CModalRunner::setMenuAnswer([&](QMenu& menu) -> QAction* {
+        items.clear();
+        for (QAction* action : menu.actions())
+            items << action->text();
+        menuStyle = menu.styleSheet();
+        return menu.actions().value(1);
+    });
+    wqLib::NotifyObservers(NOTIFY_MSG_LOGIN_REQUEST, 0, 0, 0);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(items, (QStringList{"userinfo", "logout"}));
+    QVERIFY(menuStyle.contains("#406189"));
+    QCOMPARE(g_actupdatemgr->GetUserID(), 42);
+    QVERIFY(g_userinfo.m_bLogin);
+
+    // Once the layer lets the user go: logged out, the downloads and the upload stay.
+    script.logoutSucceeds = true;
+    LoginStandIn::setScript(script);
+    QTest::mouseClick(button("pBUserLogin"), Qt::LeftButton);
+    QCOMPARE(dialogs, 1);
+    const ShownState now = state();
+    QVERIFY(!now.favorites);
+    QVERIFY(!now.myUpload);
+    QVERIFY(now.downloads);
+    QVERIFY(now.upload);
+    QVERIFY(!now.welcome);
+    QVERIFY(!now.flag);
+    QCOMPARE(now.userId, -1);
+    QCOMPARE(now.loginText, QString("login or reg"));
+    QCOMPARE(items, (QStringList{"userinfo", "logout"})); // a new menu, the same items
+
+    // Logged out, the button runs the dialog again.
+    QTest::mouseClick(button("pBUserLogin"), Qt::LeftButton);
+    QCOMPARE(dialogs, 2);
+}
+
+void TestMainWindowLogin::realLoginOnTheWebService()
+{
+    const QString password = "c0rrect \"horse\" battery";
+    m_service->withCatalogue([&](LoopbackCatalogue& catalogue) {
+        catalogue.users.insert("nelvo-user", qMakePair(password, 4711));
+    });
+    m_service->clearRequests();
+    LogCapture log;
+    build();
+
+    QStringList errors;
+    bool passwordMode = false;
+    CModalRunner::setDialogAnswer([&](QDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>("lineEditUserName");
+        auto* secret = dialog.findChild<QLineEdit*>("lineEditPassword");
+        auto* login = dialog.findChild<QPushButton*>("pbLogin");
+        auto* error = dialog.findChild<QLabel*>("labelLoginError");
+        if (!name || !secret || !login || !error)
+            return int(QDialog::Rejected);
+        passwordMode = secret->echoMode() == QLineEdit::Password;
+        dialog.show();
+        // A wrong password first: the dialog stays, says why and forgets what was typed.
+        QTest::keyClicks(name, "nelvo-user");
+        QTest::keyClicks(secret, "wrong password");
+        QTest::mouseClick(login, Qt::LeftButton);
+        errors << (error->isVisible() ? error->text() : QString()) << secret->text();
+        NelvoTest::saveArtifact(dialog.grab().toImage(), "login_dialog_refused.png");
+        if (dialog.result() == QDialog::Accepted)
+            return dialog.result();
+        // Then the right one.
+        QTest::keyClicks(secret, password);
+        QTest::mouseClick(login, Qt::LeftButton);
+        errors << secret->text();
+        return dialog.result();
+    });
+    QTest::mouseClick(button("pBUserLogin"), Qt::LeftButton);
+
+    QVERIFY(passwordMode);
+    QCOMPARE(errors, (QStringList{"The user name or the password is not correct.", "", ""}));
+    QCOMPARE(g_actupdatemgr->GetUserID(), 4711);
+    QCOMPARE(button("pBUserLogin")->text(), QString("nelvo-user"));
+    QVERIFY(g_userinfo.m_bLogin);
+    QVERIFY(!button("pbFavorites")->isHidden());
+
+    // Both attempts went to the service, signed, with what was typed.
+    const QList<LoopbackWebService::Request> logins = m_service->requestsTo("/vex/user/login");
+    QCOMPARE(logins.size(), 2);
+    QVERIFY(logins[0].keyValid && logins[1].keyValid);
+    QCOMPARE(logins[0].json.value("userPassword").toString(), QString("wrong password"));
+    QCOMPARE(logins[1].json.value("userPassword").toString(), password);
+    // No log line carries either password.
+    for (const QString& line : LogCapture::lines()) {
+        QVERIFY2(!line.contains("wrong password") && !line.contains("battery"), qPrintable(line));
+    }
+}
+
+void TestMainWindowLogin::unreachableServiceSaysSo()
+{
+    // A port nothing listens on.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 closed = probe.serverPort();
+    probe.close();
+    build();
+    const QString server = g_sServer;
+    g_sServer = QStringLiteral("http://127.0.0.1:%1").arg(closed);
+
+    QString error;
+    CModalRunner::setDialogAnswer([&](QDialog& dialog) {
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("lineEditUserName"), "nelvo-user");
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("lineEditPassword"), "whatever");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("pbLogin"), Qt::LeftButton);
+        error = dialog.findChild<QLabel*>("labelLoginError")->text();
+        return dialog.result();
+    });
+    QTest::mouseClick(button("pBUserLogin"), Qt::LeftButton);
+    g_sServer = server;
+
+    QCOMPARE(error, QString("The action library service cannot be reached. Check the network connection and try again."));
+    QVERIFY(!g_userinfo.m_bLogin);
+    QCOMPARE(g_actupdatemgr->GetUserID(), -1);
+    QCOMPARE(button("pBUserLogin")->text(), QString("Login/Register"));
+}
+
+NELVO_TEST_MAIN(TestMainWindowLogin)
+#include "tst_mainwindowlogin.moc"
