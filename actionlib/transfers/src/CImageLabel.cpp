@@ -46,8 +46,14 @@ void CImageLabel::paintEvent(QPaintEvent*)
     QString caption = text();
     if (caption.isEmpty())
         return;
-    if (m_elide)
-        caption = QFontMetrics(font()).elidedText(caption, Qt::ElideRight, width());
+    if (m_elide) {
+        // Line by line: a caption set below a picture ("\n\ncaption") keeps what fits.
+        const QFontMetrics metrics(font());
+        QStringList lines = caption.split(QLatin1Char('\n'));
+        for (QString& line : lines)
+            line = metrics.elidedText(line, Qt::ElideRight, width());
+        caption = lines.join(QLatin1Char('\n'));
+    }
     painter.setFont(font());
     painter.setPen(palette().color(foregroundRole()));
     painter.drawText(QRect(0, 0, width(), height()), int(alignment()), caption);

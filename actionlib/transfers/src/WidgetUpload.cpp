@@ -25,7 +25,6 @@
 
 namespace {
 
-const char kAddPicture[] = ":/res/images/icon_addPic.png";
 const char kPicturePatterns[] = "*.png *.jpg";
 
 QString chooseFile(const QString& filter)
@@ -50,6 +49,7 @@ WidgetUpload::WidgetUpload(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setDefaultStyle();
+    ensurePolished(); // the picture areas take the dialog's font as the style sheet sets it
     m_ui->label_coverpic->setEnableElidedText(true);
     m_ui->label_descpic->setEnableElidedText(true);
 
@@ -91,9 +91,11 @@ void WidgetUpload::initUI()
         CImageLabel* area;
         QString caption;
     } areas[] = {{m_ui->label_coverpic, tr("add cover")}, {m_ui->label_descpic, tr("picture/video")}};
+    // The style sheet draws the add-picture icon at the top of an empty area; the caption
+    // goes below it. The area's own picture stays empty until one is chosen: drawn over the
+    // whole area, it would hide the caption.
     for (const auto& look : areas) {
         look.area->setFont(font());
-        look.area->setImage(QString::fromLatin1(kAddPicture), Qt::KeepAspectRatio, 1.0f);
         look.area->setText(QStringLiteral("\n\n") + look.caption);
         look.area->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     }

@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -205,6 +207,79 @@ public:
     {
         QWidget* area = child2<QWidget>(name);
         QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, area->rect().center());
+    }
+
+    // A share under way: step 1 has packed a 35-second action and its music and its package
+    // has been sent; step 2 is open.
+    void startShare(ChooserScript& choosers, int schemeId = -1)
+    {
+        const QString action = writeFile(QStringLiteral("dance.final.hts"), htsBytes(35));
+        const QString music = writeFile(QStringLiteral("tune.mp3"), QByteArray(4000, 'm'));
+        QVERIFY(!action.isEmpty() && !music.isEmpty());
+        step1->setSchemId(schemeId);
+        step1->show();
+        chooseAndNext(choosers, action, music);
+        QVERIFY(step2->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(step1->m_nUploadPercent, 100, kWait);
+    }
+
+    void chooseCover(ChooserScript& choosers, const QString& path)
+    {
+        choosers.answers << path;
+        pressArea("label_coverpic");
+    }
+    void chooseDescription(ChooserScript& choosers, const QString& path)
+    {
+        choosers.answers << path;
+        pressArea("label_descpic");
+    }
+    // Title and introduction.
+    void fill(const QString& title, const QString& introduction)
+    {
+        child2<QLineEdit>("lineEdit_actname")->setText(title);
+        child2<QTextEdit>("textEdit_actintro")->setPlainText(introduction);
+    }
+    QPushButton* uploadButton() const { return child2<QPushButton>("pushButton_upload"); }
+    QLabel* hint() const { return child2<QLabel>("labeHint"); }
+
+    // The picture uploads the service has answered so far.
+    int imageReplies() const { return service.requestCount(kImagePath); }
+    // Waits until the client has reported count picture replies (the dialog has taken them).
+    bool waitForImageReplies(QSignalSpy& replies, int count) const
+    {
+        return QTest::qWaitFor([&] { return imageReplyCount(replies) >= count; }, kWait);
+    }
+    static int imageReplyCount(const QSignalSpy& replies)
+    {
+        int count = 0;
+        for (const QList<QVariant>& reply : replies) {
+            if (reply.at(0).toString().startsWith(QLatin1String("HttpRequestUploadActionHeadImg"))
+                || reply.at(0).toString().startsWith(QLatin1String("HttpRequestUploadActionDescImg")))
+                ++count;
+        }
+        return count;
+    }
+    // The fields of the information records the service has received.
+    QList<QMap<QString, QByteArray>> records() const
+    {
+        QList<QMap<QString, QByteArray>> forms;
+        for (const LoopbackWebService::Request& request : service.requestsTo(kRecordPath))
+            forms << request.form;
+        return forms;
+    }
+    // The picture address in the last reply of that request type (as the service sent it).
+    static QString lastImageUrl(const QSignalSpy& replies, const QString& type)
+    {
+        for (int i = replies.size() - 1; i >= 0; --i) {
+            if (replies.at(i).at(0).toString() == type)
+                return QJsonDocument::fromJson(replies.at(i).at(3).toByteArray())
+                    .object()
+                    .value(QStringLiteral("models"))
+                    .toObject()
+                    .value(QStringLiteral("imageUrl"))
+                    .toString();
+        }
+        return QString();
     }
 
     QString lastBoxText() const

@@ -259,6 +259,23 @@ private slots:
         }
     }
 
+    void captionLinesElidedOneByOne()
+    {
+        // A caption below the picture: every line fits, so eliding changes nothing.
+        CImageLabel label;
+        label.resize(84, 84);
+        label.setText("\n\nadd");
+        label.setEnableElidedText(false);
+        const QImage whole = grabOf(label);
+        label.setEnableElidedText(true);
+        QCOMPARE(grabOf(label), whole);
+        // A line too wide is elided alone.
+        label.setText("\n\nAn action name much wider than its label");
+        const QImage elided = grabOf(label);
+        label.setEnableElidedText(false);
+        QVERIFY(grabOf(label) != elided);
+    }
+
     void pressesAreReportedAndPassedToTheParent_data()
     {
         QTest::addColumn<int>("button");
