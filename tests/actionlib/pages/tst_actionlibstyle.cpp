@@ -3,6 +3,7 @@
 // sheets name have the sizes they are drawn at; the default thumbnail of the resource
 // folder loads.
 #include "ActionLibResources.h"
+#include "ActionYouMayLikeWidget.h"
 #include "CConfigs.h"
 #include "NelvoTest.h"
 #include "VEXWidget.h"
@@ -115,20 +116,28 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, pixelSize);
         QFETCH(QString, colour);
+        // You May Like is itself built here, so its rules may address it by class or by name.
         QWidget root;
         root.setObjectName(page);
         auto* layout = new QVBoxLayout(&root);
         QWidget* widget = nullptr;
-        if (kind == "label")
-            widget = new QLabel("text", &root);
-        else if (kind == "button")
-            widget = new QPushButton("text", &root);
-        else if (kind == "check")
-            widget = new QCheckBox("text", &root);
-        else
-            widget = new QRadioButton("text", &root);
-        widget->setObjectName(name);
-        layout->addWidget(widget);
+        if (page == "ActionYouMayLikeWidget") {
+            root.setObjectName("ActionDetailWidget");
+            layout->addWidget(new ActionYouMayLikeWidget(&root));
+            widget = root.findChild<QWidget*>(name);
+            QVERIFY(widget);
+        } else {
+            if (kind == "label")
+                widget = new QLabel("text", &root);
+            else if (kind == "button")
+                widget = new QPushButton("text", &root);
+            else if (kind == "check")
+                widget = new QCheckBox("text", &root);
+            else
+                widget = new QRadioButton("text", &root);
+            widget->setObjectName(name);
+            layout->addWidget(widget);
+        }
         VEXWidget::setDefaultStyle(&root, sheet);
         root.show();
         QVERIFY(QTest::qWaitForWindowExposed(&root));
