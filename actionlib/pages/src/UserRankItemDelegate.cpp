@@ -5,6 +5,7 @@
 #include "CConfigs.h"
 #include "CommonConstants.h"
 #include "ListConstants.h"
+#include "RoundPicture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -226,18 +227,7 @@ void UserRankItemDelegate::drawPixMap(QPainter* painter, const QString& path, co
 
 void UserRankItemDelegate::getRoundImage(QPixmap& pixmap, QSize size) const
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(image.rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const QPixmap mask = loadPixmap(QStringLiteral(":/res/images/head_mask.png"));
-    if (!mask.isNull())
-        painter.drawPixmap(0, 0, mask.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOut);
-    painter.drawPixmap(0, 0, pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    painter.end();
-    pixmap = QPixmap::fromImage(image);
+    pixmap = roundPicture(pixmap, size, loadPixmap(QStringLiteral(":/res/images/head_mask.png")), Qt::KeepAspectRatio);
 }
 
 void UserRankItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
