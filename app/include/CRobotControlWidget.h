@@ -22,8 +22,10 @@ public:
     void setButtonState(bool enable);
     void setBattery(int level, int charging);
     void setRobotHeadTip(QString tip);
-    // Reads a battery frame of the robot.
-    static bool getBatteryStatus(const char* frame, int& first, int& second, int& third);
+    // Reads a battery frame of the robot (length bytes at frame): false, outputs untouched,
+    // for a frame shorter than 8 bytes or whose byte 3 is not 24; else first := byte 4 * 16
+    // + byte 5, second := byte 6, third := byte 7 (signed bytes).
+    static bool getBatteryStatus(const char* frame, int length, int& first, int& second, int& third);
 
 signals:
     void sigConnectRobot();
@@ -55,6 +57,8 @@ protected:
 
 private:
     void applyPortState(bool open);
+    // The children the panel is dragged by.
+    bool isWatchedChild(QObject* object) const;
 
     QPoint m_pressPos{-1, -1};
     QPushButton* m_pResetButton = nullptr;

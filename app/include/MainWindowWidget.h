@@ -80,6 +80,13 @@ public:
     // application's event dispatch calls it for mouse moves over anything else).
     void UnsetCursor();
 
+    // Copies the plain files of source (no sub-folders) into target, made when missing; a
+    // file already in target stays.
+    void myCopyDirectory(QString source, QString target);
+    // When target exists: offers to save the first plain file of source as "<name>.mp3" in
+    // target (the user may choose another place) and copies it there.
+    void myCopyDirectoryAndRename(QString source, QString target, QString name);
+
     // The parts the window was built with (null when a factory failed).
     IVEXMotionEditor* motionEditor() const { return m_pMotionEditor; }
     IVEXRobot3DView* robot3DView() const { return m_p3DView; }

@@ -2,12 +2,18 @@
 
 #include "CBatteryIcon.h"
 #include "RobotController.h"
-#include "ShellPending.h"
+#include "CMessageBox.h"
 #include "ui_CRobotControlWidget.h"
 
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
+
+namespace {
+// A release this far (in pixels, in x or in y) from its press ends a drag, not a click.
+const int kClickSlop = 10;
+} // namespace
 
 CRobotControlWidget::CRobotControlWidget(QWidget* parent)
     : VEXWidget(parent),
@@ -35,9 +41,14 @@ CRobotControlWidget::CRobotControlWidget(QWidget* parent)
     m_pConnectButton->setToolTip(tr("Connect Robot"));
     m_pPowerOffButton->setToolTip(tr("Power Off"));
 
-    // The whole panel is its drag area.
+    // The whole panel is its drag area, its children included.
     setTitleBarHeight(height());
     setEnableMove(true);
+    ui->pbRobotLabelFrame->setMouseTracking(true);
+    for (QWidget* child : std::initializer_list<QWidget*>{ui->pbRobotLabelFrame, m_pConnectButton,
+                                                          m_pDisconnectButton, m_pResetButton,
+                                                          m_pPowerOffButton, m_pHeadButton, m_pBatteryIcon})
+        child->installEventFilter(this);
 
     // A closed port until the main window says otherwise; shown once the window places it.
     applyPortState(false);
@@ -114,24 +125,89 @@ void CRobotControlWidget::customEvent(QEvent* event)
     VEXWidget::customEvent(event);
 }
 
-// --- built with the panel's commands --------------------------------------------------------
+// --- the panel's commands -------------------------------------------------------------------
 
-bool CRobotControlWidget::getBatteryStatus(const char*, int&, int&, int&)
+bool CRobotControlWidget::getBatteryStatus(const char* frame, int length, int& first, int& second,
+                                           int& third)
 {
-    notAvailableYet("CRobotControlWidget::getBatteryStatus");
-    return false;
+    // Bytes 3 to 7 are read: a shorter frame is refused before any of them is touched.
+    if (!frame || length < 8 || static_cast<signed char>(frame[3]) != 24)
+        return false;
+    first = static_cast<signed char>(frame[4]) * 16 + static_cast<signed char>(frame[5]);
+    second = static_cast<signed char>(frame[6]);
+    third = static_cast<signed char>(frame[7]);
+    return true;
+}
+
+bool CRobotControlWidget::isWatchedChild(QObject* object) const
+{
+    return object == ui->pbRobotLabelFrame || object == m_pConnectButton
+           || object == m_pDisconnectButton || object == m_pResetButton || object == m_pPowerOffButton
+           || object == m_pHeadButton || object == m_pBatteryIcon;
 }
 
 bool CRobotControlWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    // Dragging the panel by its buttons comes with the panel's commands.
+    // The panel is dragged by any of its children: the drag handlers see the children's
+    // mouse events, which then go on to the child.
+    if (!isWatchedChild(watched))
+        return VEXWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        VEXWidget::mousePressEvent(mouse);
+        m_pressPos = mouse->globalPos();
+        break;
+    }
+    case QEvent::MouseMove:
+        VEXWidget::mouseMoveEvent(static_cast<QMouseEvent*>(event));
+        break;
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        VEXWidget::mouseReleaseEvent(mouse);
+        const QPoint moved = mouse->globalPos() - m_pressPos;
+        if (qAbs(moved.x()) > kClickSlop || qAbs(moved.y()) > kClickSlop) {
+            // A drag, not a click: the button must neither click nor stay drawn pressed.
+            if (auto* button = qobject_cast<QAbstractButton*>(watched))
+                button->setDown(false);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
     return VEXWidget::eventFilter(watched, event);
 }
 
-void CRobotControlWidget::onResetRobotBodyButtonClicked() { notAvailableYet("CRobotControlWidget::onResetRobotBodyButtonClicked"); }
-void CRobotControlWidget::onDisconnectRobotButtonClicked() { notAvailableYet("CRobotControlWidget::onDisconnectRobotButtonClicked"); }
-void CRobotControlWidget::onConnectRobotButtonClicked() { notAvailableYet("CRobotControlWidget::onConnectRobotButtonClicked"); }
-void CRobotControlWidget::onPowerOffButtonClicked() { notAvailableYet("CRobotControlWidget::onPowerOffButtonClicked"); }
+void CRobotControlWidget::onResetRobotBodyButtonClicked()
+{
+    emit sigResetRobot();
+}
+
+void CRobotControlWidget::onDisconnectRobotButtonClicked()
+{
+    // Both buttons reach one toggling command of the sync page: each acts only in the state
+    // it is meant for.
+    if (g_pRobotController && g_pRobotController->GetPortOpenState())
+        emit sigDisconnectRobot();
+}
+
+void CRobotControlWidget::onConnectRobotButtonClicked()
+{
+    if (g_pRobotController && !g_pRobotController->GetPortOpenState())
+        emit sigConnectRobot();
+}
+
+void CRobotControlWidget::onPowerOffButtonClicked()
+{
+    const QMessageBox::StandardButton answer = CMessageBox::question(
+        nullptr, QString(), tr("Nelvo will loosen up after power off. Please hold it carefully!"),
+        QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Yes)
+        emit sigRobotPowerOff(false);
+}
+
 void CRobotControlWidget::onBatteryButtonClicked() {}
 void CRobotControlWidget::onRobotHeadButtonClicked() {}
 void CRobotControlWidget::onGetBatteryStatus() {}

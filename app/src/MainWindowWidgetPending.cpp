@@ -20,13 +20,3 @@ void MainWindowWidget::onUpdateDownLoadBtnStatus() { notAvailableYet("MainWindow
 void MainWindowWidget::onRestoreDownLoadBtn() { notAvailableYet("MainWindowWidget::onRestoreDownLoadBtn"); }
 void MainWindowWidget::OnActionUploadBtnClicked() { notAvailableYet("MainWindowWidget::OnActionUploadBtnClicked"); }
 void MainWindowWidget::slotOnActionUpload(int) { notAvailableYet("MainWindowWidget::slotOnActionUpload"); }
-
-// --- menus and help commands -------------------------------------------------------------------
-
-void MainWindowWidget::slotOnSetting() { notAvailableYet("MainWindowWidget::slotOnSetting"); }
-void MainWindowWidget::slotOnOpenHelpDoc() { notAvailableYet("MainWindowWidget::slotOnOpenHelpDoc"); }
-void MainWindowWidget::slotOnVideoTutorial() { notAvailableYet("MainWindowWidget::slotOnVideoTutorial"); }
-void MainWindowWidget::slotOnCheckUpdateSysEmbedVersion() { notAvailableYet("MainWindowWidget::slotOnCheckUpdateSysEmbedVersion"); }
-void MainWindowWidget::onRefreshSystemEmbedVersionIcon(int) { notAvailableYet("MainWindowWidget::onRefreshSystemEmbedVersionIcon"); }
-void MainWindowWidget::onRefreshVersionIcon() { notAvailableYet("MainWindowWidget::onRefreshVersionIcon"); }
-void MainWindowWidget::slotOnShowSystemPCSoftVersion() { notAvailableYet("MainWindowWidget::slotOnShowSystemPCSoftVersion"); }

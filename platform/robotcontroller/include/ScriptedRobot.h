@@ -36,6 +36,9 @@ public:
     void reportTFCard(bool present);
 
     int deleteRequests() const;
+    // What was asked of the robot, in order: the folders listed and the paths deleted.
+    QStringList listedFolders() const;
+    QStringList deletedPaths() const;
 
     bool requestPortOpen(bool open) override;
     bool requestActionList(const QByteArray& folder) override;
@@ -59,6 +62,7 @@ private:
     QHash<QString, QStringList> m_folders;
     int m_nDeleteResult = 0;
     int m_nDeleteRequests = 0;
+    QStringList m_listedFolders;
     // Paths handed out with delete answers; they must outlive the delivery.
     std::vector<std::unique_ptr<QByteArray>> m_deletedPaths;
 };

@@ -105,6 +105,21 @@ int CScriptedRobot::deleteRequests() const
     return m_nDeleteRequests;
 }
 
+QStringList CScriptedRobot::listedFolders() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_listedFolders;
+}
+
+QStringList CScriptedRobot::deletedPaths() const
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList paths;
+    for (const auto& path : m_deletedPaths)
+        paths << QString::fromUtf8(*path);
+    return paths;
+}
+
 void CScriptedRobot::reportPortState(bool open)
 {
     CRobotController* controller = m_pController;
@@ -138,6 +153,7 @@ bool CScriptedRobot::requestActionList(const QByteArray& folder)
     {
         QMutexLocker lock(&m_mutex);
         const QString name = QString::fromUtf8(folder);
+        m_listedFolders << name;
         known = m_folders.contains(name);
         files = m_folders.value(name);
     }

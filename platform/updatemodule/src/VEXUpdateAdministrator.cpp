@@ -28,6 +28,8 @@ namespace {
 // The firmware widget: the two versions and an Update button for a newer one.
 class CFirmwareWidget : public VEXWidget
 {
+    // Its texts are translated under its own name (the base's would be VEXWidget).
+    Q_DECLARE_TR_FUNCTIONS(CFirmwareWidget)
 public:
     explicit CFirmwareWidget(VEXUpdateAdministrator* admin)
     {

@@ -8,7 +8,8 @@
 // QAction carries the dynamic property "menuDataAlertKey" set to true, or when it opens a
 // CMenu that carries the property itself and has a marked item. While alerts are enabled
 // the menu draws the alert image (or the alert text) at the right of each marked item and
-// shows it on its own entry in the parent menu or menu bar.
+// shows it on its own entry: as the entry's icon in a parent menu, after the entry's title
+// (the alert text) in a menu bar.
 class WQLIB_EXPORT CMenu : public QMenu
 {
     Q_OBJECT
@@ -50,4 +51,5 @@ private:
     bool m_bMarked = false;
     bool m_bDestroying = false;
     QIcon m_plainIcon; // the entry's icon while it is not marked
+    QString m_strPlainTitle; // the entry's title while it is not marked (in a menu bar)
 };

@@ -1,6 +1,7 @@
 #include "CMenu.h"
 
 #include <QActionEvent>
+#include <QMenuBar>
 #include <QPainter>
 #include <QStyleOptionMenuItem>
 
@@ -105,11 +106,22 @@ void CMenu::refreshMark()
         return;
     m_bMarked = marked;
     QAction* entry = menuAction();
+    // A menu bar shows an entry's icon instead of its title: there the mark follows the title.
+    const bool inMenuBar = qobject_cast<QMenuBar*>(parentWidget()) != nullptr;
     if (marked) {
-        m_plainIcon = entry->icon();
-        const QPixmap mark = alertPixmap(12);
-        if (!mark.isNull())
-            entry->setIcon(QIcon(mark));
+        if (inMenuBar) {
+            m_strPlainTitle = entry->text();
+            if (!m_strAlertText.isEmpty())
+                entry->setText(m_strPlainTitle + QLatin1Char(' ') + m_strAlertText);
+        } else {
+            m_plainIcon = entry->icon();
+            const QPixmap mark = alertPixmap(12);
+            if (!mark.isNull())
+                entry->setIcon(QIcon(mark));
+        }
+    } else if (inMenuBar) {
+        if (!m_strPlainTitle.isNull())
+            entry->setText(m_strPlainTitle);
     } else {
         entry->setIcon(m_plainIcon);
     }

@@ -1,0 +1,528 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>ActionCommentWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>评论</translation>
+    </message>
+    <message>
+        <source>(</source>
+        <translation>（</translation>
+    </message>
+    <message>
+        <source>Cnt</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <source>)</source>
+        <translation>）</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Commit comment timeout!</source>
+        <translation>提交评论超时！</translation>
+    </message>
+    <message>
+        <source>Commit comment failed, illegal word is not allowed!</source>
+        <translation>提交评论失败，评论中不能含有违规词语！</translation>
+    </message>
+    <message>
+        <source>Commit comment failed!</source>
+        <translation>提交评论失败！</translation>
+    </message>
+</context>
+<context>
+    <name>ActionDetailWidget</name>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>Action description:</source>
+        <translation>动作描述：</translation>
+    </message>
+    <message>
+        <source>Action Preview:</source>
+        <translation>动作预览：</translation>
+    </message>
+</context>
+<context>
+    <name>ActionLibWidget</name>
+    <message>
+        <source>Latest</source>
+        <translation>最新</translation>
+    </message>
+    <message>
+        <source>Hottest</source>
+        <translation>最热</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>评论最多</translation>
+    </message>
+</context>
+<context>
+    <name>ActionListsPage</name>
+    <message>
+        <source>Official Actions</source>
+        <translation>官方动作</translation>
+    </message>
+    <message>
+        <source>I Show</source>
+        <translation>我来秀</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Dance</source>
+        <translation>舞蹈</translation>
+    </message>
+    <message>
+        <source>Story</source>
+        <translation>故事</translation>
+    </message>
+    <message>
+        <source>Sport</source>
+        <translation>运动</translation>
+    </message>
+    <message>
+        <source>Chant</source>
+        <translation>儿歌</translation>
+    </message>
+    <message>
+        <source>Education</source>
+        <translation>教育</translation>
+    </message>
+    <message>
+        <source>Latest</source>
+        <translation>最新</translation>
+    </message>
+    <message>
+        <source>Hottest</source>
+        <translation>最热</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>下载最多</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>评论最多</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Batch Download</source>
+        <translation>批量下载</translation>
+    </message>
+    <message>
+        <source>Story </source>
+        <translation>故事 </translation>
+    </message>
+</context>
+<context>
+    <name>ActionRecommendPage</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+</context>
+<context>
+    <name>ActionYouMayLikeWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>You May Like</source>
+        <translation>猜你喜欢</translation>
+    </message>
+    <message>
+        <source>More...</source>
+        <translation>更多...</translation>
+    </message>
+</context>
+<context>
+    <name>BusinessPromoteWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>Join In</source>
+        <translation>参加活动</translation>
+    </message>
+    <message>
+        <source>Ranking</source>
+        <translation>排行榜</translation>
+    </message>
+</context>
+<context>
+    <name>CPromotePopUpWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadWidget</name>
+    <message>
+        <source>Download Lists </source>
+        <translation>下载列表 </translation>
+    </message>
+    <message>
+        <source>Show only not added</source>
+        <translation>只显示未添加的</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>All Start</source>
+        <translation>全部开始</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Add to sync list</source>
+        <translation>添加到同步列表</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Date Downloaded</source>
+        <translation>下载日期</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Syncing</source>
+        <translation>同步</translation>
+    </message>
+    <message>
+        <source>Operations</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Downloaded</source>
+        <translation>已下载</translation>
+    </message>
+    <message>
+        <source>Added</source>
+        <translation>已添加</translation>
+    </message>
+    <message>
+        <source>Not added</source>
+        <translation>未添加</translation>
+    </message>
+    <message>
+        <source>Finding some actions is downing! please wait or pause it first!</source>
+        <translation>有动作正在下载！请等待下载完成或先暂停下载。</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+</context>
+<context>
+    <name>FavoritesPage</name>
+    <message>
+        <source>All Actions</source>
+        <translation>全部动作</translation>
+    </message>
+    <message>
+        <source>Dance </source>
+        <translation>舞蹈 </translation>
+    </message>
+    <message>
+        <source>Story</source>
+        <translation>故事</translation>
+    </message>
+    <message>
+        <source>Sport</source>
+        <translation>运动</translation>
+    </message>
+    <message>
+        <source>Chant</source>
+        <translation>儿歌</translation>
+    </message>
+    <message>
+        <source>Education</source>
+        <translation>教育</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>You have not collected any actions.</source>
+        <translation>你还没有收藏任何动作。</translation>
+    </message>
+</context>
+<context>
+    <name>HomePageItemPreview</name>
+    <message>
+        <source>Dance</source>
+        <translation>舞蹈</translation>
+    </message>
+    <message>
+        <source>Story</source>
+        <translation>故事</translation>
+    </message>
+    <message>
+        <source>Sport</source>
+        <translation>运动</translation>
+    </message>
+    <message>
+        <source>Chant</source>
+        <translation>儿歌</translation>
+    </message>
+    <message>
+        <source>Education</source>
+        <translation>教育</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>More...</source>
+        <translation>更多...</translation>
+    </message>
+</context>
+<context>
+    <name>MyBaseWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>标题</source>
+        <translation>标题</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Pending</source>
+        <translation>审核中</translation>
+    </message>
+    <message>
+        <source>NoPass</source>
+        <translation>未通过</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetUpload</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>添加描述</source>
+        <translation>添加描述</translation>
+    </message>
+    <message>
+        <source>添加封面</source>
+        <translation>添加封面</translation>
+    </message>
+    <message>
+        <source>动作标题</source>
+        <translation>动作标题</translation>
+    </message>
+    <message>
+        <source>动作分类</source>
+        <translation>动作分类</translation>
+    </message>
+    <message>
+        <source>舞蹈</source>
+        <translation>舞蹈</translation>
+    </message>
+    <message>
+        <source>运动</source>
+        <translation>运动</translation>
+    </message>
+    <message>
+        <source>故事</source>
+        <translation>故事</translation>
+    </message>
+    <message>
+        <source>Education</source>
+        <translation>教育</translation>
+    </message>
+    <message>
+        <source>儿歌</source>
+        <translation>儿歌</translation>
+    </message>
+    <message>
+        <source>动作描述</source>
+        <translation>动作描述</translation>
+    </message>
+    <message>
+        <source>动作简介</source>
+        <translation>动作简介</translation>
+    </message>
+    <message>
+        <source>hint</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>上一步</source>
+        <translation>上一步</translation>
+    </message>
+    <message>
+        <source>上传</source>
+        <translation>上传</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>add cover</source>
+        <translation>添加封面</translation>
+    </message>
+    <message>
+        <source>picture/video</source>
+        <translation>图片/视频</translation>
+    </message>
+    <message>
+        <source>Image File</source>
+        <translation>图片文件</translation>
+    </message>
+    <message>
+        <source>File size must be smaller than</source>
+        <translation>文件大小必须小于</translation>
+    </message>
+    <message>
+        <source>Video File</source>
+        <translation>视频文件</translation>
+    </message>
+    <message>
+        <source>Action Introduction is larger than</source>
+        <translation>动作简介超过了</translation>
+    </message>
+    <message>
+        <source>character</source>
+        <translation>个字符</translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation>正在上传</translation>
+    </message>
+    <message>
+        <source>Upload Success</source>
+        <translation>上传成功</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetUploadAddAction</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>上传动作</source>
+        <translation>上传动作</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>上传音频</source>
+        <translation>上传音频</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>Please make sure that two file names are the same</source>
+        <translation>请确保两个文件的文件名相同</translation>
+    </message>
+    <message>
+        <source>Action File</source>
+        <translation>动作文件</translation>
+    </message>
+    <message>
+        <source>Audio File</source>
+        <translation>音频文件</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetUploadAddCover</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>添加封面</source>
+        <translation>添加封面</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,347 @@
+// Every module's translations as the build declares them: each of the program's eleven
+// translation prefixes is one declared set whose Chinese and English files are built into
+// the language folder; lupdate run over the module's sources into a copy of its files finds
+// no text the files lack, every Chinese text is translated and every Chinese source text
+// has its English; and the program starts in the language stored (Chinese, English, or
+// English through the fallback from the system's "en_US"), also after the language was
+// chosen in the preferences and the program started again.
+#include "NelvoTest.h"
+
+#include "ActUpdateMangr.h"
+#include "CConfigs.h"
+#include "ClickTargets.h"
+#include "CIniConfig.h"
+#include "CMessageBox.h"
+#include "GlobalConfig.h"
+#include "LoopbackWebService.h"
+#include "MainWindowWidget.h"
+#include "RobotController.h"
+#include "SettingDialog.h"
+#include "ShellTranslators.h"
+
+#include <QDomDocument>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+struct TranslationSet
+{
+    QString prefix;
+    QStringList sources;
+    QStringList tsFiles;
+};
+
+// The sets the build declared, from <build>/translations/sets.txt.
+QList<TranslationSet> declaredSets()
+{
+    QList<TranslationSet> sets;
+    const QString text = QString::fromUtf8(NelvoTest::readFile(NelvoTest::binaryDir() + "/translations/sets.txt"));
+    for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split('|');
+        if (parts.size() == 3)
+            sets.append({parts[0], parts[1].split(';', Qt::SkipEmptyParts), parts[2].split(';', Qt::SkipEmptyParts)});
+    }
+    return sets;
+}
+
+QString languageOf(const QString& tsFile)
+{
+    const QString base = QFileInfo(tsFile).completeBaseName();
+    return base.mid(base.indexOf('_') + 1);
+}
+
+struct Message
+{
+    QString context;
+    QString source;
+    QString translation;
+    bool finished = false;
+};
+
+// The live messages of a linguist file (not the ones it marks vanished or obsolete).
+bool readMessages(const QString& tsFile, QList<Message>& messages, QString& language)
+{
+    QDomDocument document;
+    if (!document.setContent(NelvoTest::readFile(tsFile)))
+        return false;
+    const QDomElement root = document.documentElement();
+    language = root.attribute("language");
+    for (QDomElement context = root.firstChildElement("context"); !context.isNull();
+         context = context.nextSiblingElement("context")) {
+        const QString name = context.firstChildElement("name").text();
+        for (QDomElement message = context.firstChildElement("message"); !message.isNull();
+             message = message.nextSiblingElement("message")) {
+            const QDomElement translation = message.firstChildElement("translation");
+            const QString type = translation.attribute("type");
+            if (type == "vanished" || type == "obsolete")
+                continue;
+            messages.append({name, message.firstChildElement("source").text(), translation.text(),
+                             type.isEmpty() && !translation.text().isEmpty()});
+        }
+    }
+    return true;
+}
+
+bool hasChinese(const QString& text)
+{
+    static const QRegularExpression chinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{3400}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+    return chinese.match(text).hasMatch();
+}
+
+QString settingsPath()
+{
+    return CConfigs::getLocalUserConfigPath("settings.ini");
+}
+
+void storeLanguage(const QString& language)
+{
+    QFile::remove(settingsPath());
+    if (language.isEmpty())
+        return;
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    settings.setValue("LanguageSettingWidget/language", language);
+}
+
+// The program as start-up makes it: the translators for the stored language, then the window.
+class Program
+{
+public:
+    void start()
+    {
+        m_translators = std::make_unique<ShellTranslators>();
+        m_translators->install(CConfigs::getLocalLanguageDir(), getUserLanguage(),
+                               QLibraryInfo::location(QLibraryInfo::TranslationsPath), QLocale::system().name());
+        m_window = MainWindowWidget::instance();
+    }
+    void stop()
+    {
+        delete m_window;
+        m_window = nullptr;
+        m_translators.reset();
+    }
+    ~Program() { stop(); }
+
+    MainWindowWidget* window() const { return m_window; }
+    QString newButton() const { return m_window->findChild<QPushButton*>("pbNew")->text(); }
+    QString editTab() const { return m_window->findChild<QTabWidget*>("tabWidget")->tabText(0); }
+    QString programTranslationFile() const
+    {
+        return QFileInfo(m_translators->moduleTranslators().front()->filePath()).fileName();
+    }
+
+private:
+    std::unique_ptr<ShellTranslators> m_translators;
+    MainWindowWidget* m_window = nullptr;
+};
+
+} // namespace
+
+class TestTranslations : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup() { storeLanguage(QString()); }
+
+    void everyModuleHasBothFiles();
+    void lupdateFindsNothingMissing_data();
+    void lupdateFindsNothingMissing();
+    void startsInTheStoredLanguage_data();
+    void startsInTheStoredLanguage();
+    void chosenLanguageShownAfterTheNextStart();
+
+private:
+    std::unique_ptr<LoopbackWebService> m_service;
+};
+
+void TestTranslations::initTestCase()
+{
+    QCOMPARE(QLocale::system().name(), QString("en_US"));
+    m_service = std::make_unique<LoopbackWebService>();
+    QVERIFY2(m_service->start(), qPrintable(m_service->errorString()));
+    CIniConfig::getInstance()->setValueServer(m_service->baseUrl());
+    CConfigs::instance();
+    g_actupdatemgr = new CActUpdateMangr;
+    g_actupdatemgr->SetUserID(-1);
+    QVERIFY(CreateRobotController(nullptr));
+}
+
+void TestTranslations::cleanupTestCase()
+{
+    delete g_actupdatemgr;
+    g_actupdatemgr = nullptr;
+}
+
+void TestTranslations::everyModuleHasBothFiles()
+{
+    const QList<TranslationSet> sets = declaredSets();
+    QStringList declared;
+    for (const TranslationSet& set : sets)
+        declared << set.prefix;
+    // Every prefix start-up loads is declared exactly once.
+    QStringList loaded;
+    for (const QString& prefix : ShellTranslators::modulePrefixes())
+        loaded << prefix.mid(1, prefix.size() - 2);
+    QStringList sortedDeclared = declared;
+    sortedDeclared.sort();
+    loaded.sort();
+    QCOMPARE(sortedDeclared, loaded);
+
+    for (const TranslationSet& set : sets) {
+        QStringList languages;
+        for (const QString& ts : set.tsFiles) {
+            QVERIFY2(QFileInfo::exists(ts), qPrintable(ts));
+            languages << languageOf(ts);
+        }
+        QCOMPARE(languages, QStringList({"zh_CN", "en"}));
+        for (const QString& language : languages) {
+            const QString qm = CConfigs::getLocalLanguageDir() + "/" + set.prefix + "_" + language + ".qm";
+            QVERIFY2(QFileInfo::exists(qm), qPrintable(qm));
+            QTranslator translator;
+            QVERIFY2(translator.load(qm), qPrintable(qm));
+            if (language == "zh_CN")
+                QVERIFY2(!translator.isEmpty(), qPrintable(qm));
+        }
+    }
+}
+
+void TestTranslations::lupdateFindsNothingMissing_data()
+{
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<QStringList>("tsFiles");
+    const QList<TranslationSet> sets = declaredSets();
+    if (sets.isEmpty())
+        QTest::newRow("no sets declared") << QStringList() << QStringList();
+    for (const TranslationSet& set : sets)
+        QTest::newRow(qPrintable(set.prefix)) << set.sources << set.tsFiles;
+}
+
+void TestTranslations::lupdateFindsNothingMissing()
+{
+    QFETCH(QStringList, sources);
+    QFETCH(QStringList, tsFiles);
+    QVERIFY2(!tsFiles.isEmpty(), "the build declared no translation set");
+    QVERIFY2(QFileInfo(NELVO_LUPDATE).isExecutable(), NELVO_LUPDATE);
+
+    QTemporaryDir copies;
+    QVERIFY(copies.isValid());
+    QStringList copied;
+    for (const QString& ts : tsFiles) {
+        copied << copies.filePath(QFileInfo(ts).fileName());
+        QVERIFY(QFile::copy(ts, copied.last()));
+    }
+    QProcess lupdate;
+    lupdate.setProcessChannelMode(QProcess::MergedChannels);
+    lupdate.start(NELVO_LUPDATE, QString(NELVO_LUPDATE_OPTIONS).split(' ', Qt::SkipEmptyParts) + sources
+                                     + QStringList("-ts") + copied);
+    QVERIFY(lupdate.waitForFinished(120000));
+    QVERIFY2(lupdate.exitStatus() == QProcess::NormalExit && lupdate.exitCode() == 0,
+             lupdate.readAll().constData());
+
+    QStringList problems;
+    for (int i = 0; i < tsFiles.size(); ++i) {
+        QList<Message> kept, refreshed;
+        QString keptLanguage, language;
+        QVERIFY2(readMessages(tsFiles[i], kept, keptLanguage), qPrintable(tsFiles[i]));
+        QVERIFY2(readMessages(copied[i], refreshed, language), qPrintable(copied[i]));
+        QCOMPARE(language, languageOf(tsFiles[i]));
+        QSet<QString> keptKeys;
+        for (const Message& message : kept)
+            keptKeys.insert(message.context + "::" + message.source);
+        QSet<QString> refreshedKeys;
+        for (const Message& message : refreshed) {
+            const QString key = message.context + "::" + message.source;
+            refreshedKeys.insert(key);
+            if (!keptKeys.contains(key))
+                problems << QString("%1: not in the file: %2").arg(language, key);
+            else if (language == "zh_CN" && !message.finished)
+                problems << QString("%1: not translated: %2").arg(language, key);
+            else if (language == "en" && hasChinese(message.source) && !message.finished)
+                problems << QString("%1: Chinese source without English: %2").arg(language, key);
+        }
+        for (const QString& key : keptKeys)
+            if (!refreshedKeys.contains(key))
+                problems << QString("%1: no longer in the sources: %2").arg(language, key);
+    }
+    problems.sort();
+    QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join('\n')));
+}
+
+void TestTranslations::startsInTheStoredLanguage_data()
+{
+    QTest::addColumn<QString>("stored"); // "" for none: the system locale, en_US here
+    QTest::addColumn<QString>("file");   // the program's translation file loaded
+    QTest::addColumn<QString>("newText");
+    QTest::addColumn<QString>("editText");
+    QTest::addColumn<QString>("templateTab"); // a Chinese source text of the template tree
+    QTest::newRow("zh_CN") << "zh_CN" << "Nelvotron_zh_CN.qm" << "新建" << "编辑" << "模板";
+    QTest::newRow("en") << "en" << "Nelvotron_en.qm" << "New" << "Edit" << "Template";
+    QTest::newRow("nothing stored on en_US") << "" << "Nelvotron_en.qm" << "New" << "Edit" << "Template";
+}
+
+void TestTranslations::startsInTheStoredLanguage()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, file);
+    QFETCH(QString, newText);
+    QFETCH(QString, editText);
+    QFETCH(QString, templateTab);
+    storeLanguage(stored);
+    Program program;
+    program.start();
+    QCOMPARE(program.programTranslationFile(), file);
+    QCOMPARE(program.newButton(), newText);
+    QCOMPARE(program.editTab(), editText);
+    QCOMPARE(QCoreApplication::translate("VEXTreeWidget", "模板"), templateTab);
+}
+
+void TestTranslations::chosenLanguageShownAfterTheNextStart()
+{
+    CMessageBox::clearShown();
+    storeLanguage("zh_CN");
+    Program program;
+    program.start();
+    QCOMPARE(program.newButton(), QString("新建"));
+
+    for (const char* choice : {"radioButtonEnglish", "radioButtonChinese"}) {
+        QVERIFY(QMetaObject::invokeMethod(program.window(), "slotOnSetting"));
+        auto* dialog = program.window()->findChild<SettingDialog*>("m_pSettingDialog");
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        NelvoTest::clickIndicator(dialog->findChild<QRadioButton*>(choice));
+        dialog->findChild<QPushButton*>("pbSettingConform")->click();
+        // The notice, in the language of this start; the window keeps its language.
+        QCOMPARE(CMessageBox::lastShown().title, QString(choice == QByteArray("radioButtonEnglish") ? "提示" : "Notice"));
+        QCOMPARE(program.newButton(), QString(choice == QByteArray("radioButtonEnglish") ? "新建" : "New"));
+
+        program.stop();
+        program.start();
+        QCOMPARE(program.newButton(), QString(choice == QByteArray("radioButtonEnglish") ? "New" : "新建"));
+        QCOMPARE(program.editTab(), QString(choice == QByteArray("radioButtonEnglish") ? "Edit" : "编辑"));
+    }
+}
+
+// The program is started on an English (United States) system.
+int main(int argc, char* argv[])
+{
+    qputenv("LC_ALL", "en_US.UTF-8");
+    qputenv("LANG", "en_US.UTF-8");
+    NelvoTest::prepareEnvironment();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestTranslations tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_translations.moc"
