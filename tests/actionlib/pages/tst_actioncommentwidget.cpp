@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
@@ -316,6 +317,7 @@ private slots:
     void noCommentOfTheEarlierActionUnderTheNext()
     {
         QFETCH(bool, answerOnItsWay);
+        ServiceTest::LogCapture log;
         setComments(31, comments("of A ", 4, 500));
         setComments(32, comments("of B ", 2, 600));
         int answers = 0;
@@ -326,9 +328,17 @@ private slots:
             m_service.scriptReply(kList, replyOf(CommentTest::answer(4, 1, comments("of A ", 4, 500)), true), 1);
         section.showAction(31);
         QVERIFY(m_service.waitForRequests(kList, 1, 10000));
+        if (!answerOnItsWay)
+            QTRY_COMPARE_WITH_TIMEOUT(m_service.heldCount(), 1, 10000);
         if (answerOnItsWay) {
-            // The answer reaches the client's worker and waits in this thread's queue.
-            QThread::msleep(500);
+            // The answer reaches the client's worker, which logs it and hands it on: it then
+            // waits in this thread's queue, which is not served meanwhile.
+            QElapsedTimer waited;
+            waited.start();
+            while (!log.contains("Receive action comment data") && waited.elapsed() < 10000)
+                QThread::msleep(10);
+            QVERIFY(log.contains("Receive action comment data"));
+            QThread::msleep(100);
         }
         section.showAction(32);
         m_service.releaseHeld();
@@ -503,6 +513,7 @@ private slots:
         QVERIFY(timer && timer->isActive());
         QCOMPARE(timer->interval(), 5000);
         QVERIFY(m_service.waitForRequests(kAdd, 1, 10000));
+        QTRY_COMPARE_WITH_TIMEOUT(m_service.heldCount(), 1, 10000);
         timer->setInterval(20); // the rest of the wait, shortened
         QTRY_COMPARE_WITH_TIMEOUT(CMessageBox::shown().size(), 1, 10000);
         QCOMPARE(CMessageBox::lastShown().title, QStringLiteral("Error"));

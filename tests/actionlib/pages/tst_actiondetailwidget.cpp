@@ -298,6 +298,28 @@ private slots:
         QVERIFY(QFileInfo(picture).isFile());
     }
 
+    void theOwnDescriptionPictureDownload()
+    {
+        m_service.serveFile("/desc/own.png", ListTest::pngOf(Qt::darkGreen));
+        ActionDetailWidget page;
+        ActItemData item = action(516);
+        item.actionImagePath = m_service.baseUrl() + "/desc/own.png";
+        page.slotOnActionPreviewClicked(item);
+        QCOMPARE(page.videoPlayer()->callLog(), QStringList("setImage(" + fallbackPicture() + ")"));
+        // Another download's notice is not the page's.
+        emit g_actupdatemgr->sigOndownLoadImageDone(424242);
+        QCOMPARE(page.videoPlayer()->callLog().size(), 1);
+        page.requestForDescriptionImage(item);
+        const QString stored = CConfigs::getFilePath(CConfigs::getLocalDetailedImageDir(), "own.png");
+        QTRY_COMPARE_WITH_TIMEOUT(page.videoPlayer()->callLog().value(1), "setImage(" + stored + ")", 10000);
+        // A playable video needs no picture: nothing is fetched.
+        item.actionVideoPath = "http://video.example/own.mp4";
+        item.actionImagePath = m_service.baseUrl() + "/desc/other.png";
+        page.requestForDescriptionImage(item);
+        QTest::qWait(200);
+        QCOMPARE(m_service.requestCount("/desc/other.png"), 0);
+    }
+
     void thePreviewPicture_data()
     {
         QTest::addColumn<QString>("path");
@@ -717,7 +739,7 @@ private slots:
         m_service.scriptReply(kComments, held, -1);
         page->commentWidget()->requestActionComment(660, 1);
         QVERIFY(m_service.waitForRequests(kComments, 2, 10000));
-        QCOMPARE(m_service.heldCount(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service.heldCount(), 4, 10000);
 
         delete page;
         m_service.releaseHeld();
