@@ -122,6 +122,8 @@ public slots:
     void slotOnDetailedWidgetMoreClicked(emActionGroup eGroup, emActionType eType);
     void OnActionPreviewClicked(ActItemData itemData);
     void onFlowCoverActionPreviewClicked(int nPageId, ActItemData itemData);
+    // Shows the detail page (made on first use) with the action; "back" is left as it was.
+    void showActionDetailedPage(const ActItemData& itemData);
     void slotOnRecommendFlowImageClicked(RecommendActItemData* pRecommendItem);
     void slotOnBusinessPromoteImageClicked(BusinessPromoteData* pPromoteItem);
     void slotOnUpdatePopUp(QString strImageFile);
@@ -201,6 +203,8 @@ private:
     void InitRobotControlWidget();
     void InitEditPage();
     void InitActionLibrayPage();
+    // Puts page in the library tab in place of the page shown (MainWindowWidgetLibrary.cpp).
+    void swapInLibraryPage(QWidget* page);
     void InitSyncPage();
     void SetDefaultStyle();
     void connectWindowRelays();

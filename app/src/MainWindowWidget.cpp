@@ -2,6 +2,7 @@
 // destruction. The wiring between the parts is in MainWindowWidgetWiring.cpp.
 #include "MainWindowWidget.h"
 
+#include "ActUpdateMangr.h"
 #include "ActionDetailWidget.h"
 #include "ActionLibWidget.h"
 #include "ActionListsPage.h"
@@ -156,6 +157,10 @@ MainWindowWidget::~MainWindowWidget()
         m_pMotionEditor = nullptr;
     }
 
+    // Replies still open must not reach the pages (nor the banners and schemes they own)
+    // while they go.
+    if (g_actupdatemgr)
+        g_actupdatemgr->stopReplyHandlers();
     delete m_pActionLibWidget;
     m_pActionLibWidget = nullptr;
     delete m_pActionListsPage;

@@ -170,20 +170,18 @@ void TitleBar::OnPortOpenChanged(int bOpen)
 
 void TitleBar::showSmallButtonSymbols(bool symbols)
 {
-    if (symbols) {
-        ui->pbClose->setStyleSheet(QStringLiteral(
-            "QPushButton#pbClose{background-image: url(:/res/images/btn_close.png);border-image: url(:/res/images/icon_close.png);}"));
-        ui->pbMin->setStyleSheet(QStringLiteral(
-            "QPushButton#pbMin{background-image: url(:/res/images/btn_min.png);border-image: url(:/res/images/icon_min.png);}"));
-        ui->pbMax->setStyleSheet(QStringLiteral(
-            "QPushButton#pbMax{background-image: url(:/res/images/btn_max.png);border-image: url(:/res/images/icon_max.png);}"));
-    } else {
-        ui->pbClose->setStyleSheet(QStringLiteral(
-            "QPushButton#pbClose{background-image: url(:/res/images/icon_close.png);border-image: url(:/res/images/btn_close.png);}"));
-        ui->pbMin->setStyleSheet(QStringLiteral(
-            "QPushButton#pbMin{background-image: url(:/res/images/icon_min.png);border-image: url(:/res/images/btn_min.png);}"));
-        ui->pbMax->setStyleSheet(QStringLiteral(
-            "QPushButton#pbMax{background-image: url(:/res/images/icon_max.png);border-image: url(:/res/images/btn_max.png);}"));
+    // Each button has its plain picture and its symbol; hovered, the symbol lies on top.
+    const struct { QPushButton* button; const char* plain; const char* symbol; } faces[] = {
+        {ui->pbClose, "btn_close", "icon_close"},
+        {ui->pbMin, "btn_min", "icon_min"},
+        {ui->pbMax, "btn_max", "icon_max"},
+    };
+    for (const auto& face : faces) {
+        const char* background = symbols ? face.plain : face.symbol;
+        const char* border = symbols ? face.symbol : face.plain;
+        face.button->setStyleSheet(
+            QStringLiteral("QPushButton#%1{background-image: url(:/res/images/%2.png);border-image: url(:/res/images/%3.png);}")
+                .arg(face.button->objectName(), QLatin1String(background), QLatin1String(border)));
     }
 }
 

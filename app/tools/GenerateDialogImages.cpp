@@ -2,6 +2,8 @@
 // folder: the dialog's frame, its button faces, the robot figure, the row delete icon and
 // the table's check boxes.
 //   nelvotron_dialog_images <folder>
+#include "ImageFolder.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -14,24 +16,8 @@
 
 namespace {
 
-QString g_folder;
-
-bool save(const QString& name, const QImage& image)
-{
-    const QString path = g_folder + QLatin1Char('/') + name;
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
-
-QImage canvas(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
+using ImageFolder::canvas;
+using ImageFolder::save;
 
 // The frame of the frameless preferences dialog, drawn as a nine-patch whose borders are
 // 38 (title band), 16, 16 and 16 pixels: a soft shadow, a rounded dark panel and a lighter
@@ -187,8 +173,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: nelvotron_dialog_images <folder>\n");
         return 2;
     }
-    g_folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(g_folder);
+    ImageFolder::folder() = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(ImageFolder::folder());
     bool ok = save(QStringLiteral("bg_login.png"), dialogFrame());
     ok = save(QStringLiteral("btn_login_press.png"),
               buttonFace(QColor(0x55, 0x55, 0x55), QColor(0x48, 0x48, 0x48), QColor(0x2e, 0x2e, 0x2e))) && ok;

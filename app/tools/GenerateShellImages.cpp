@@ -3,6 +3,8 @@
 // because Qt reads GIF files but does not write them; and, given a second path, the
 // program's icon as an ".icns" file (Qt's ICNS image plugin writes it).
 //   nelvotron_images <folder> [<program icon .icns>]
+#include "ImageFolder.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -18,24 +20,8 @@
 
 namespace {
 
-QString g_folder;
-
-bool save(const QString& name, const QImage& image)
-{
-    const QString path = g_folder + QLatin1Char('/') + name;
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
-
-QImage canvas(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
+using ImageFolder::canvas;
+using ImageFolder::save;
 
 using Painter = std::function<void(QPainter&, const QColor&)>;
 
@@ -281,7 +267,7 @@ void downloadImages()
     for (qreal dy : {-1.0, 2.0})
         frames << drawIcon(20, 20, QColor(0x00, 0xae, 0xe0),
                            [dy](QPainter& p, const QColor& c) { drawDownloadArrow(p, c, dy); }, false);
-    QFile gif(g_folder + QStringLiteral("/btn_download.gif"));
+    QFile gif(ImageFolder::path(QStringLiteral("btn_download.gif")));
     if (!gif.open(QIODevice::WriteOnly) || gif.write(encodeGif(frames, 25)) < 0)
         std::fprintf(stderr, "cannot write btn_download.gif\n");
 }
@@ -408,8 +394,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: nelvotron_images <folder>\n");
         return 2;
     }
-    g_folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(g_folder);
+    ImageFolder::folder() = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(ImageFolder::folder());
     titleBarImages();
     downloadImages();
     robotPanelImages();

@@ -7,9 +7,8 @@
 // framed window with its title bar goes to <build>/artifacts/.
 #include "NelvoTest.h"
 
+#include "AppTestSupport.h"
 #include "ActUpdateMangr.h"
-#include "CConfigs.h"
-#include "CIniConfig.h"
 #include "CRobotControlWidget.h"
 #include "DialogAbout.h"
 #include "LoopbackWebService.h"
@@ -104,18 +103,14 @@ private:
 void TestMainWindowFrame::initTestCase()
 {
     m_service = std::make_unique<LoopbackWebService>();
-    QVERIFY2(m_service->start(), qPrintable(m_service->errorString()));
-    CIniConfig::getInstance()->setValueServer(m_service->baseUrl());
-    CConfigs::instance();
-    g_actupdatemgr = new CActUpdateMangr;
-    g_actupdatemgr->SetUserID(-1);
+    QString error;
+    QVERIFY2(AppTest::startServiceAndHub(*m_service, -1, &error), qPrintable(error));
     QVERIFY(CreateRobotController(nullptr));
 }
 
 void TestMainWindowFrame::cleanupTestCase()
 {
-    delete g_actupdatemgr;
-    g_actupdatemgr = nullptr;
+    AppTest::deleteHub();
 }
 
 void TestMainWindowFrame::cleanup()

@@ -7,9 +7,8 @@
 // log line. A screenshot of the login dialog goes to <build>/artifacts/.
 #include "NelvoTest.h"
 
+#include "AppTestSupport.h"
 #include "ActUpdateMangr.h"
-#include "CConfigs.h"
-#include "CIniConfig.h"
 #include "CModalRunner.h"
 #include "GlobalConfig.h"
 #include "LoginStandIn.h"
@@ -99,18 +98,14 @@ void TestMainWindowLogin::initTestCase()
 {
     m_service = std::make_unique<LoopbackWebService>();
     m_service->setSigningConstant(RequestEnvelope::signingConstant());
-    QVERIFY2(m_service->start(), qPrintable(m_service->errorString()));
-    CIniConfig::getInstance()->setValueServer(m_service->baseUrl());
-    CConfigs::instance();
-    g_actupdatemgr = new CActUpdateMangr;
-    g_actupdatemgr->SetUserID(-1);
+    QString error;
+    QVERIFY2(AppTest::startServiceAndHub(*m_service, -1, &error), qPrintable(error));
     QVERIFY(CreateRobotController(nullptr));
 }
 
 void TestMainWindowLogin::cleanupTestCase()
 {
-    delete g_actupdatemgr;
-    g_actupdatemgr = nullptr;
+    AppTest::deleteHub();
 }
 
 void TestMainWindowLogin::cleanup()

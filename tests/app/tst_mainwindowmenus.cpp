@@ -6,6 +6,8 @@
 // nothing calls yet, and a screenshot of both menus.
 #include "NelvoTest.h"
 
+#include "LanguageTestSupport.h"
+
 #include "ActUpdateMangr.h"
 #include "CConfigs.h"
 #include "ClickTargets.h"
@@ -38,19 +40,11 @@
 
 namespace {
 
-QString settingsPath()
-{
-    return CConfigs::getLocalUserConfigPath("settings.ini");
-}
+using LanguageTest::settingsPath;
+using LanguageTest::storeLanguage;
+using LanguageTest::storedLanguage;
 
-void storeLanguage(const QString& language)
-{
-    QFile::remove(settingsPath());
-    if (language.isEmpty())
-        return;
-    QSettings settings(settingsPath(), QSettings::IniFormat);
-    settings.setValue("LanguageSettingWidget/language", language);
-}
+
 
 QString helpSetting(const char* key)
 {
@@ -506,16 +500,5 @@ void TestMainWindowMenus::screenshot()
     QVERIFY(NelvoTest::saveArtifact(shot, "menus.png"));
 }
 
-// The help addresses are tested against an English (United States) system.
-int main(int argc, char* argv[])
-{
-    qputenv("LC_ALL", "en_US.UTF-8");
-    qputenv("LANG", "en_US.UTF-8");
-    NelvoTest::prepareEnvironment();
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestMainWindowMenus tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+NELVO_TEST_MAIN_EN_US(TestMainWindowMenus)
 #include "tst_mainwindowmenus.moc"

@@ -4,9 +4,8 @@
 // undo manager's list sizes, and Undo and Redo clicked with a real step in the manager.
 #include "NelvoTest.h"
 
+#include "AppTestSupport.h"
 #include "ActUpdateMangr.h"
-#include "CConfigs.h"
-#include "CIniConfig.h"
 #include "CMessageBox.h"
 #include "LoopbackWebService.h"
 #include "MainWindowWidget.h"
@@ -47,19 +46,19 @@ private:
 
 void TestMainWindowMessages::initTestCase()
 {
+    // No plugin folders: the client's first network manager then starts no D-Bus thread of
+    // Qt's, whose uninstrumented hand-overs ThreadSanitizer would report (the platform
+    // plugin is loaded already; nothing here needs another).
+    QCoreApplication::setLibraryPaths(QStringList());
     m_service = std::make_unique<LoopbackWebService>();
-    QVERIFY2(m_service->start(), qPrintable(m_service->errorString()));
-    CIniConfig::getInstance()->setValueServer(m_service->baseUrl());
-    CConfigs::instance();
-    g_actupdatemgr = new CActUpdateMangr;
-    g_actupdatemgr->SetUserID(-1);
+    QString error;
+    QVERIFY2(AppTest::startServiceAndHub(*m_service, -1, &error), qPrintable(error));
     QVERIFY(CreateRobotController(nullptr));
 }
 
 void TestMainWindowMessages::cleanupTestCase()
 {
-    delete g_actupdatemgr;
-    g_actupdatemgr = nullptr;
+    AppTest::deleteHub();
 }
 
 void TestMainWindowMessages::init()

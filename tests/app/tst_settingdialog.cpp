@@ -6,6 +6,8 @@
 // background, and a screenshot.
 #include "NelvoTest.h"
 
+#include "LanguageTestSupport.h"
+
 #include "CConfigs.h"
 #include "ClickTargets.h"
 #include "CMessageBox.h"
@@ -28,26 +30,12 @@
 
 namespace {
 
-QString settingsPath()
-{
-    return CConfigs::getLocalUserConfigPath("settings.ini");
-}
+using LanguageTest::settingsPath;
+using LanguageTest::storeLanguage;
+using LanguageTest::storedLanguage;
 
-// Stores a language the way the program does, or removes the file for none.
-void storeLanguage(const QString& language)
-{
-    QFile::remove(settingsPath());
-    if (language.isEmpty())
-        return;
-    QSettings settings(settingsPath(), QSettings::IniFormat);
-    settings.setValue("LanguageSettingWidget/language", language);
-}
 
-QString storedLanguage()
-{
-    QSettings settings(settingsPath(), QSettings::IniFormat);
-    return settings.value("LanguageSettingWidget/language").toString();
-}
+
 
 QRadioButton* radio(QWidget& dialog, const char* name)
 {
@@ -294,16 +282,5 @@ void TestSettingDialog::screenshot()
     QVERIFY(NelvoTest::saveArtifact(shot, "preferences.png"));
 }
 
-// The dialog's choices are tested against an English (United States) system.
-int main(int argc, char* argv[])
-{
-    qputenv("LC_ALL", "en_US.UTF-8");
-    qputenv("LANG", "en_US.UTF-8");
-    NelvoTest::prepareEnvironment();
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestSettingDialog tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+NELVO_TEST_MAIN_EN_US(TestSettingDialog)
 #include "tst_settingdialog.moc"

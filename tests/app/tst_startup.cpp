@@ -14,6 +14,7 @@
 #include "LoopbackWebService.h"
 #include "MainWindowWidget.h"
 #include "NelvotronMain.h"
+#include "RequestEnvelope.h"
 #include "VEXRobot3DViewWidget.h"
 
 #include <QDir>
@@ -82,7 +83,7 @@ struct FirstStart
     QRect tabArea;
     QString syncState;
     int boxes = -1;
-    int requests = -1;
+    QStringList requestPaths;
     QString instanceKey;
     QStringList folders;
 };
@@ -98,7 +99,7 @@ private slots:
 
 void TestStartup::firstStartAndShutDown()
 {
-    LoopbackWebService service;
+    LoopbackWebService service(RequestEnvelope::signingConstant());
     QVERIFY2(service.start(), qPrintable(service.errorString()));
     // The program talks to this service only.
     CIniConfig::getInstance()->setValueServer(service.baseUrl());
@@ -133,7 +134,8 @@ void TestStartup::firstStartAndShutDown()
             if (auto* state = window->findChild<QLabel*>("labelLinkState"))
                 seen.syncState = state->text();
             seen.boxes = CMessageBox::shown().size();
-            seen.requests = service.requestCount();
+            for (const LoopbackWebService::Request& request : service.requests())
+                seen.requestPaths << request.path;
             seen.instanceKey = CConfigs::instanceKey();
 
             // A screenshot as the screen shows it: the window with the floating panel on top.
@@ -183,7 +185,13 @@ void TestStartup::firstStartAndShutDown()
     QCOMPARE(seen.panel.y(), seen.tabArea.y());
     QCOMPARE(seen.syncState, QString("No robot is connected."));
     QCOMPARE(seen.boxes, 0);
-    QCOMPARE(seen.requests, 0);
+    // The only requests of a first start are the library home page's: its first row and
+    // the promotion schemes the main window has it ask for (the further rows come later).
+    QVERIFY(!seen.requestPaths.isEmpty());
+    for (const QString& path : seen.requestPaths)
+        QVERIFY2(path.startsWith("/vex/action/getListByPage") || path == "/vex/action/getScheme"
+                     || path.startsWith("/vex/recommend"),
+                 qPrintable(path));
     QVERIFY(!seen.instanceKey.isEmpty());
 
     QCOMPARE(order, (QStringList{"window", "hub"}));

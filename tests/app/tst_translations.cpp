@@ -7,6 +7,8 @@
 // chosen in the preferences and the program started again.
 #include "NelvoTest.h"
 
+#include "LanguageTestSupport.h"
+
 #include "ActUpdateMangr.h"
 #include "CConfigs.h"
 #include "ClickTargets.h"
@@ -33,6 +35,10 @@
 #include <memory>
 
 namespace {
+
+using LanguageTest::settingsPath;
+using LanguageTest::storeLanguage;
+using LanguageTest::storedLanguage;
 
 struct TranslationSet
 {
@@ -98,19 +104,7 @@ bool hasChinese(const QString& text)
     return chinese.match(text).hasMatch();
 }
 
-QString settingsPath()
-{
-    return CConfigs::getLocalUserConfigPath("settings.ini");
-}
 
-void storeLanguage(const QString& language)
-{
-    QFile::remove(settingsPath());
-    if (language.isEmpty())
-        return;
-    QSettings settings(settingsPath(), QSettings::IniFormat);
-    settings.setValue("LanguageSettingWidget/language", language);
-}
 
 // The program as start-up makes it: the translators for the stored language, then the window.
 class Program
@@ -332,16 +326,5 @@ void TestTranslations::chosenLanguageShownAfterTheNextStart()
     }
 }
 
-// The program is started on an English (United States) system.
-int main(int argc, char* argv[])
-{
-    qputenv("LC_ALL", "en_US.UTF-8");
-    qputenv("LANG", "en_US.UTF-8");
-    NelvoTest::prepareEnvironment();
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestTranslations tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+NELVO_TEST_MAIN_EN_US(TestTranslations)
 #include "tst_translations.moc"

@@ -114,6 +114,8 @@ private:
     // "上传" is usable unless a description upload is under way or the one held failed.
     void updateUploadButton();
     void warn(const QString& text);
+    // A refused "上传": the warning, and the dialog usable.
+    void refuse(const QString& text);
     // Clears both steps (the package file goes), enables and hides this dialog.
     void reset();
 

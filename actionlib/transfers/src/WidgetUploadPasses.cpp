@@ -108,30 +108,30 @@ void WidgetUpload::onupload_clicked()
     if (!m_pWidgetUploadAddAction)
         return;
     if (m_coverFile.isEmpty()) {
-        warn(QStringLiteral("action cover image does not exist"));
+        refuse(QStringLiteral("action cover image does not exist"));
         return;
     }
     const QString title = m_ui->lineEdit_actname->text().trimmed();
     if (title.isEmpty()) {
-        warn(QStringLiteral("action name does not exist"));
+        refuse(QStringLiteral("action name does not exist"));
         return;
     }
     const int category = chosenCategory();
     if (category == 0) {
-        warn(QStringLiteral("action type does not exist"));
+        refuse(QStringLiteral("action type does not exist"));
         return;
     }
     if (m_descFile.isEmpty()) {
-        warn(QStringLiteral("action desc file does not exist"));
+        refuse(QStringLiteral("action desc file does not exist"));
         return;
     }
     const QString introduction = m_ui->textEdit_actintro->toPlainText().trimmed();
     if (introduction.isEmpty()) {
-        warn(QStringLiteral("Action info is empty"));
+        refuse(QStringLiteral("Action info is empty"));
         return;
     }
     if (introduction.length() > kIntroductionLimit) {
-        warn(QStringLiteral("%1 %2 %3!")
+        refuse(QStringLiteral("%1 %2 %3!")
                  .arg(tr("Action Introduction is larger than"))
                  .arg(kIntroductionLimit)
                  .arg(tr("character")));
@@ -163,6 +163,17 @@ void WidgetUpload::onupload_clicked()
         return;
     }
     m_passTimer.start(m_passIntervalMs);
+}
+
+void WidgetUpload::refuse(const QString& text)
+{
+    // Nothing is sent; a wait under way (were a field to change meanwhile) ends too.
+    m_passTimer.stop();
+    m_bWaiting = false;
+    m_ui->labeHint->clear();
+    m_ui->labeHint->hide();
+    setEnabled(true);
+    warn(text);
 }
 
 void WidgetUpload::sendRecord()
