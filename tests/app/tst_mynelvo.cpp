@@ -160,7 +160,7 @@ void TestMyNelvo::checkBoxes_data()
     QTest::newRow("all three") << QList<int>({0, 1, 2}) << 0 << true << true << 3;
     QTest::newRow("checked and unchecked again") << QList<int>({2, 0, 2, 0}) << 0 << false << false << 0;
     QTest::newRow("select all") << QList<int>() << 1 << true << true << 3;
-    QTest::newRow("select all, then one off") << QList<int>() << 1 << true << true << 3;
+    QTest::newRow("select all, then one off") << QList<int>({1}) << 1 << false << true << 2;
     QTest::newRow("select all twice") << QList<int>() << 2 << false << false << 0;
 }
 
@@ -182,11 +182,6 @@ void TestMyNelvo::checkBoxes()
         NelvoTest::clickIndicator(selectAll);
     for (int row : clickedRows)
         NelvoTest::clickIndicator(rowBox(page, row));
-    if (QTest::currentDataTag() == QByteArray("select all, then one off")) {
-        NelvoTest::clickIndicator(rowBox(page, 1));
-        allChecked = false;
-        checkedRows = 2;
-    }
     QCOMPARE(selectAll->isChecked(), allChecked);
     QCOMPARE(pushButton(page, "pbDelete")->isEnabled(), deleteEnabled);
     int checked = 0;

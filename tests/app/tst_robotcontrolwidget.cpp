@@ -65,6 +65,8 @@ private slots:
     void connectAndDisconnectFollowTheController();
     void dragByAButton_data();
     void dragByAButton();
+    void dragByAnyChild_data();
+    void dragByAnyChild();
     void powerOff_data();
     void powerOff();
     void batteryFrame_data();
@@ -205,6 +207,46 @@ void TestRobotControlWidget::dragByAButton()
     QCOMPARE(connectSpy.count(), clicks ? 1 : 0);
     // A drag leaves the button up, as a click does.
     QVERIFY(!connectButton->isDown());
+}
+
+void TestRobotControlWidget::dragByAnyChild_data()
+{
+    QTest::addColumn<QString>("child");
+    for (const char* name : {"pbRobotLabelFrame", "pbRobotHead", "pbBattery", "pbConnectRobot",
+                             "pbDisconnectRobot", "pbResetRobot", "pbPowerOff"})
+        QTest::newRow(name) << QString(name);
+}
+
+void TestRobotControlWidget::dragByAnyChild()
+{
+    QFETCH(QString, child);
+    // The port open: every button is enabled, so a click would reach its command.
+    QVERIFY(setControllerPort(*m_robot, true));
+    auto panel = makePanel();
+    panel->slotOnPortOpenChanged(1);
+    panel->move(300, 240);
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    auto* target = panel->findChild<QWidget*>(child);
+    QVERIFY(target);
+    const QPoint start = panel->pos();
+    QSignalSpy connects(panel.get(), &CRobotControlWidget::sigConnectRobot);
+    QSignalSpy disconnects(panel.get(), &CRobotControlWidget::sigDisconnectRobot);
+    QSignalSpy resets(panel.get(), &CRobotControlWidget::sigResetRobot);
+
+    const QPoint local = target->rect().center();
+    const QPoint global = target->mapToGlobal(local);
+    const QPoint moved(-12, 15);
+    sendMouse(target, QEvent::MouseButtonPress, local, global, Qt::LeftButton);
+    sendMouse(target, QEvent::MouseMove, local, global + QPoint(-5, 6), Qt::LeftButton);
+    sendMouse(target, QEvent::MouseMove, local, global + moved, Qt::LeftButton);
+    sendMouse(target, QEvent::MouseButtonRelease, local, global + moved, Qt::NoButton);
+
+    // The panel followed the pointer, and the drag ran no command of the child under it.
+    QCOMPARE(panel->pos(), start + moved);
+    QCOMPARE(connects.count() + disconnects.count() + resets.count(), 0);
+    QCOMPARE(CMessageBox::shown().size(), 0); // no power-off question either
+    QVERIFY(setControllerPort(*m_robot, false));
 }
 
 void TestRobotControlWidget::powerOff_data()
