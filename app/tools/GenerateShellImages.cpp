@@ -251,8 +251,8 @@ QByteArray encodeGif(const QVector<QImage>& frames, int delayCs)
 
 void downloadImages()
 {
-    save("btn_download.png", drawIcon(20, 20, QColor(0xcf, 0xcf, 0xcf),
-                                      [](QPainter& p, const QColor& c) { drawDownloadArrow(p, c, 0); }));
+    // The still "btn_download.png" (like "btn_close.png" and "icon_close.png") is the action
+    // library's: one resource path has one picture, whichever module's resources register first.
     QImage hl = canvas(20, 20);
     {
         QPainter p(&hl);

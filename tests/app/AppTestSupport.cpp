@@ -28,6 +28,18 @@ QStringList fileNames(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+QStringList requestsBeyondHomePage(const LoopbackWebService& service)
+{
+    QStringList others;
+    for (const LoopbackWebService::Request& request : service.requests()) {
+        const QString& path = request.path;
+        if (!path.startsWith(QLatin1String("/vex/action/getListByPage")) && path != QLatin1String("/vex/action/getScheme")
+            && !path.startsWith(QLatin1String("/vex/recommend/")))
+            others << path;
+    }
+    return others;
+}
+
 bool startServiceAndHub(LoopbackWebService& service, int userId, QString* error)
 {
     if (!service.start()) {

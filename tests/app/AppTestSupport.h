@@ -28,6 +28,9 @@ QStringList fileNames(const QString& folder);
 bool startServiceAndHub(LoopbackWebService& service, int userId, QString* error);
 // Deletes the hub made by startServiceAndHub.
 void deleteHub();
+// The paths of the requests the service saw beyond those the library home page makes
+// when the main window is built (its rows, recommendations and promotion schemes).
+QStringList requestsBeyondHomePage(const LoopbackWebService& service);
 
 // A real editor with a host widget of its own, holding an action-file fixture.
 class EditorOnFixture

@@ -6,6 +6,8 @@
 // destructor that empties this instance's working folders and no other instance's.
 #include "NelvoTest.h"
 
+#include "AppTestSupport.h"
+
 #include "ActUpdateMangr.h"
 #include "ActionBlockData.h"
 #include "ActionBlockDataManager.h"
@@ -26,6 +28,7 @@
 #include "LoopbackWebService.h"
 #include "MP3Widget.h"
 #include "MainWindowWidget.h"
+#include "RequestEnvelope.h"
 #include "RobotController.h"
 #include "ScriptedRobot.h"
 #include "Syncora.h"
@@ -162,7 +165,7 @@ private:
 
 void TestMainWindow::initTestCase()
 {
-    m_service = std::make_unique<LoopbackWebService>();
+    m_service = std::make_unique<LoopbackWebService>(RequestEnvelope::signingConstant());
     QVERIFY2(m_service->start(), qPrintable(m_service->errorString()));
     CIniConfig::getInstance()->setValueServer(m_service->baseUrl());
     CConfigs::instance();
@@ -175,8 +178,9 @@ void TestMainWindow::cleanupTestCase()
 {
     delete g_actupdatemgr;
     g_actupdatemgr = nullptr;
-    // Nothing the window did went to the web service.
-    QCOMPARE(m_service->requestCount(), 0);
+    // Nothing the window did went to the web service beyond the library home page's own
+    // queries.
+    QCOMPARE(AppTest::requestsBeyondHomePage(*m_service), QStringList());
 }
 
 void TestMainWindow::cleanup()

@@ -1,10 +1,13 @@
 // The program's own start-up and shut-down, run in this process through NelvotronMain:
 // the first-start window as a person sees it (and a screenshot of it under
-// <build>/artifacts/), nothing asked of the web service and no message box, and after the
+// <build>/artifacts/), nothing asked of the web service but the library home page's own
+// queries and no message box, and after the
 // event loop: the window gone before the web-service client, the client's global cleared
 // and the instance's five working folders emptied but kept. LeakSanitizer checks the whole
 // run when the process ends.
 #include "NelvoTest.h"
+
+#include "AppTestSupport.h"
 
 #include "ActUpdateMangr.h"
 #include "CConfigs.h"
@@ -84,6 +87,7 @@ struct FirstStart
     QString syncState;
     int boxes = -1;
     QStringList requestPaths;
+    QStringList otherRequests;
     QString instanceKey;
     QStringList folders;
 };
@@ -136,6 +140,7 @@ void TestStartup::firstStartAndShutDown()
             seen.boxes = CMessageBox::shown().size();
             for (const LoopbackWebService::Request& request : service.requests())
                 seen.requestPaths << request.path;
+            seen.otherRequests = AppTest::requestsBeyondHomePage(service);
             seen.instanceKey = CConfigs::instanceKey();
 
             // A screenshot as the screen shows it: the window with the floating panel on top.
@@ -187,11 +192,8 @@ void TestStartup::firstStartAndShutDown()
     QCOMPARE(seen.boxes, 0);
     // The only requests of a first start are the library home page's: its first row and
     // the promotion schemes the main window has it ask for (the further rows come later).
-    QVERIFY(!seen.requestPaths.isEmpty());
-    for (const QString& path : seen.requestPaths)
-        QVERIFY2(path.startsWith("/vex/action/getListByPage") || path == "/vex/action/getScheme"
-                     || path.startsWith("/vex/recommend"),
-                 qPrintable(path));
+    QVERIFY(seen.requestPaths.contains("/vex/action/getScheme"));
+    QCOMPARE(seen.otherRequests, QStringList());
     QVERIFY(!seen.instanceKey.isEmpty());
 
     QCOMPARE(order, (QStringList{"window", "hub"}));

@@ -185,8 +185,10 @@ void backgroundImages()
         p.setBrush(kPanel);
         p.drawPath(outline);
         p.setClipPath(outline);
-        p.fillRect(QRectF(panel.left(), panel.top(), panel.width(), 37), QColor("#2f2f2f"));
-        p.fillRect(QRectF(panel.left(), panel.top() + 37, panel.width(), 1), kDark);
+        // The style sheets slice the top 38 rows off as the title band: its bottom line is row
+        // 37, or the repeated middle slice would draw it again down the whole window.
+        p.fillRect(QRectF(panel.left(), panel.top(), panel.width(), 36), QColor("#2f2f2f"));
+        p.fillRect(QRectF(panel.left(), panel.top() + 36, panel.width(), 1), kDark);
     });
     draw("btn_close.png", {12, 12}, [](QPainter& p, QRectF r) { cross(p, r.adjusted(2, 2, -2, -2), kGrey, 1.6); });
     draw("icon_close.png", {12, 12}, [](QPainter& p, QRectF r) {
