@@ -21,6 +21,7 @@
 #include "NelvoTest.h"
 #include "VEXVideoPlayer.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -30,6 +31,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QThread>
 
 namespace {
 
@@ -655,6 +657,58 @@ private slots:
         // The new list leaves the action now shown out.
         QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() >= 2, 10000);
         QVERIFY(!ListTest::rowIds(page.youMayLikeWidget()->listPreview()).contains(clicked));
+    }
+
+    // The page's own wiring keeps an earlier action's comments from the next one: comment
+    // answers carry no request id.
+    void theNextActionShowsNoneOfTheEarlierComments_data()
+    {
+        QTest::addColumn<bool>("answerOnItsWay"); // A's answer already queued when B is shown
+        QTest::newRow("the service still holds A's comments") << false;
+        QTest::newRow("A's comments already on their way") << true;
+    }
+    void theNextActionShowsNoneOfTheEarlierComments()
+    {
+        QFETCH(bool, answerOnItsWay);
+        ServiceTest::LogCapture log;
+        const QList<QJsonObject> ofA{CommentTest::comment(31, "Ann", "of A 0"), CommentTest::comment(32, "Bob", "of A 1")};
+        setComments(681, ofA);
+        setComments(682, {CommentTest::comment(33, "Cid", "of B 0")});
+        if (!answerOnItsWay) {
+            LoopbackWebService::Reply held;
+            held.hold = true;
+            held.body = CommentTest::answer(2, 1, QJsonArray{ofA.at(0), ofA.at(1)});
+            m_service.scriptReply(kComments, held, 1);
+        }
+        ActionDetailWidget page;
+        page.slotOnActionPreviewClicked(action(681));
+        QVERIFY(m_service.waitForRequests(kComments, 1, 10000));
+        if (answerOnItsWay) {
+            // The client's worker has the answer and hands it on: it then waits in this
+            // thread's queue, which is not served meanwhile.
+            QElapsedTimer waited;
+            waited.start();
+            while (!log.contains("Receive action comment data") && waited.elapsed() < 10000)
+                QThread::msleep(10);
+            QVERIFY(log.contains("Receive action comment data"));
+            QThread::msleep(100);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(m_service.heldCount(), 1, 10000);
+        }
+
+        page.slotOnActionPreviewClicked(action(682));
+        m_service.releaseHeld();
+        auto* count = child<QLabel>(*page.commentWidget(), "labelCommentCnt");
+        QTRY_COMPARE_WITH_TIMEOUT(CommentTest::texts(page.commentWidget()->model()), QStringList({"of B 0"}), 10000);
+        QTest::qWait(300);
+        QCOMPARE(CommentTest::texts(page.commentWidget()->model()), QStringList({"of B 0"}));
+        QCOMPARE(count->text(), QStringLiteral("1"));
+
+        // The page goes on taking answers: A shown again brings A's comments.
+        page.slotOnActionPreviewClicked(action(681));
+        QTRY_COMPARE_WITH_TIMEOUT(CommentTest::texts(page.commentWidget()->model()),
+                                  QStringList({"of A 0", "of A 1"}), 10000);
+        QCOMPARE(count->text(), QStringLiteral("2"));
     }
 
     void anActionWithCommentsAndSuggestions()
