@@ -2,10 +2,14 @@
 // refuses before anything is sent, the size limits of the cover and the description (in
 // whole MiB, sparse files), which descriptions are pictures and which videos, when "上传"
 // is usable, the busy cloud store, the percentages shown in the picture areas, the still
-// of a video, and a screenshot of the dialog.
+// of a video, the progress reports taken, and a screenshot of the dialog.
+#include "../service/ServiceTestSupport.h"
 #include "CFont.h"
 #include "CVideoCapture.h"
+#include "GlobalConfig.h"
 #include "UploadShareFixture.h"
+
+#include <QTcpServer>
 
 using namespace UploadShareTest;
 
@@ -336,6 +340,78 @@ private slots:
         QVERIFY(!QFileInfo::exists(still));
         QTRY_COMPARE_WITH_TIMEOUT(m_share.cloudFinished->size(), 1, kWait);
         QCOMPARE(area->text(), QString()); // complete
+    }
+
+    // Only the reports of the dialog's own picture uploads move their areas: another
+    // request's, another kind's under the same id, one without a total or one below the
+    // value shown change nothing; the record's type under a picture's id is no record.
+    void progressOfItsOwnUploadsOnly()
+    {
+        ChooserScript choosers;
+        m_share.startShare(choosers);
+        // The service unreachable: both picture uploads end without progress of their own,
+        // so their areas stay at 1 %.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString unreachable = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+        closed.close();
+        const QString server = g_sServer;
+        g_sServer = unreachable;
+        QSignalSpy replies(m_share.hub.get(), &CActUpdateMangr::sigUploadActionResponse);
+        m_share.chooseCover(choosers, m_share.writeFile("cover.png", pngBytes(Qt::darkCyan)));
+        m_share.chooseDescription(choosers, m_share.writeFile("desc.jpg", pngBytes(Qt::darkYellow)));
+        const bool ended = m_share.waitForImageReplies(replies, 2);
+        g_sServer = server;
+        QVERIFY(ended);
+        QCOMPARE(m_share.service.requestCount(kImagePath), 0);
+        int coverId = -1;
+        int descId = -1;
+        for (const QList<QVariant>& reply : replies)
+            (reply.at(0).toString() == kCoverType ? coverId : descId) = reply.at(1).toInt();
+        QVERIFY(coverId != -1 && descId != -1 && coverId != descId);
+        QLabel* cover = m_share.child2<QLabel>("label_coverpic");
+        QLabel* desc = m_share.child2<QLabel>("label_descpic");
+        QCOMPARE(cover->text(), QStringLiteral("1%"));
+        QCOMPARE(desc->text(), QStringLiteral("1%"));
+
+        const qlonglong shareId = m_share.step1->getActionID();
+        const int foreign = qMax(coverId, descId) + 1000;
+        const QString info = QStringLiteral("HttpRequestUploadActionInfo");
+        struct Report {
+            QString type;
+            int id;
+            qlonglong sent;
+            qlonglong total;
+            QString cover;
+            QString desc;
+            int logged; // the percentage logged; -1: nothing
+        };
+        const Report reports[] = {
+            {kCoverType, foreign, 90, 100, "1%", "1%", -1},  // another request
+            {kCoverType, descId, 90, 100, "1%", "1%", -1},   // the description's id
+            {kDescType, coverId, 90, 100, "1%", "1%", -1},   // the cover's id as a description
+            {kCoverType, coverId, 50, 0, "1%", "1%", -1},    // no total
+            {kCoverType, coverId, 50, -1, "1%", "1%", -1},
+            {kCoverType, coverId, 509, 1000, "50%", "1%", 50}, // truncated
+            {kCoverType, coverId, 40, 100, "50%", "1%", 40},   // lower: logged, not shown
+            {info, coverId, 100, 100, "50%", "1%", -1},        // no record was sent
+            {kDescType, descId, 7, 100, "50%", "7%", 7},
+            {kDescType, descId, 100, 100, "50%", "", 100},     // complete: no figure
+        };
+        ServiceTest::LogCapture log;
+        QStringList expectedLog;
+        for (const Report& report : reports) {
+            emit m_share.hub->SigUploadProgress(report.type, report.id, shareId, report.sent, report.total);
+            QCOMPARE(cover->text(), report.cover);
+            QCOMPARE(desc->text(), report.desc);
+            if (report.logged >= 0)
+                expectedLog << QStringLiteral("UploadType:%1, ActionID:%2, Percent:%3%")
+                                   .arg(report.type)
+                                   .arg(shareId)
+                                   .arg(report.logged);
+        }
+        QCOMPARE(log.lines().filter("UploadType:"), expectedLog);
+        QVERIFY(CMessageBox::shown().isEmpty());
     }
 
     void screenshot()
