@@ -2,12 +2,14 @@
 // "上传" (the record at once when all is complete, giving up on the 11th counted pass when
 // the package or the cover is late, the end of a wait in which nothing moves), the picture
 // replies it takes (string values only, its own request only), the record's own answer as
-// the only success, and the kinds of upload keeping their own requests and addresses.
+// the only success, the categories as the record sends them, and the kinds of upload
+// keeping their own requests and addresses.
 #include "CActionLibDataPool.h"
 #include "CVideoCapture.h"
 #include "UploadShareFixture.h"
 
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 
 using namespace UploadShareTest;
 
@@ -121,6 +123,40 @@ private slots:
         QVERIFY(!m_share.step2->isVisible());
         QVERIFY(m_share.step2->isEnabled());
         QCOMPARE(tempFiles(), QStringList()); // the package went with the share
+    }
+
+    // Each category's button: its text, its place in the row and the value the record sends.
+    void categoriesAreSentAsTheirValues_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("place");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("dance") << "radioButton_dance" << QString::fromUtf8("舞蹈") << 0 << QByteArray("1");
+        QTest::newRow("sport") << "radioButton_sport" << QString::fromUtf8("运动") << 1 << QByteArray("3");
+        QTest::newRow("story") << "radioButton_story" << QString::fromUtf8("故事") << 2 << QByteArray("2");
+        QTest::newRow("science") << "radioButton_science" << QStringLiteral("Education") << 3 << QByteArray("5");
+        QTest::newRow("children's song") << "radioButton_childsong" << QString::fromUtf8("儿歌") << 4
+                                         << QByteArray("4");
+    }
+    void categoriesAreSentAsTheirValues()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, text);
+        QFETCH(int, place);
+        QFETCH(QByteArray, value);
+        readyShare();
+        auto* radio = m_share.child2<QRadioButton>(button.toLatin1().constData());
+        QCOMPARE(radio->text(), text);
+        auto* row = m_share.step2->findChild<QHBoxLayout*>("horizontalLayout_5");
+        QVERIFY(row);
+        QCOMPARE(row->indexOf(radio), place);
+        radio->setChecked(true);
+        m_share.step2->setPassTiming(kNever, kNever);
+        m_share.uploadButton()->click();
+        QVERIFY(m_share.service.waitForRequests(kRecordPath, 1, kWait));
+        QCOMPARE(m_share.records().first().value("actionSonType"), value);
+        QTRY_COMPARE_WITH_TIMEOUT(m_share.lastBoxText(), QString("Upload Success"), kWait);
     }
 
     void lateGivesUpOnTheEleventhCountedPass_data()
