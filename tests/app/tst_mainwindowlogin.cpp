@@ -1,7 +1,8 @@
 // Logging in and out of the main window: the login table with the scripted login layer
 // (accepted, refused, a login object that cannot connect, none made at all) and what each
 // leaves in the library buttons, the web-service client's user id, the title bar and the
-// logged-in flag; a login request while logged in opening the user menu, and its logout;
+// logged-in flag; a login request while logged in opening the user menu, its logout and its
+// user information; the login layer's nickname and status callbacks;
 // and real logins through the dialog against the loopback web service - a wrong password,
 // then the right one, and a service that cannot be reached - without the password in any
 // log line. A screenshot of the login dialog goes to <build>/artifacts/.
@@ -82,6 +83,7 @@ private slots:
     void loginWithTheScriptedLayer_data();
     void loginWithTheScriptedLayer();
     void loggedInRequestOpensTheUserMenu();
+    void userInfoAndNickNameFromTheLoginLayer();
     void realLoginOnTheWebService();
     void unreachableServiceSaysSo();
 
@@ -251,6 +253,54 @@ void TestMainWindowLogin::loggedInRequestOpensTheUserMenu()
     // Logged out, the button runs the dialog again.
     QTest::mouseClick(button("pBUserLogin"), Qt::LeftButton);
     QCOMPARE(dialogs, 2);
+}
+
+void TestMainWindowLogin::userInfoAndNickNameFromTheLoginLayer()
+{
+    LoginScript script;
+    script.userName = "alice";
+    script.userId = 42;
+    LoginStandIn::setScript(script);
+    CModalRunner::setDialogAnswer([](QDialog&) { return int(QDialog::Accepted); });
+    build();
+    QTest::mouseClick(button("pBUserLogin"), Qt::LeftButton);
+    QVERIFY(g_userinfo.m_bLogin);
+
+    // "userinfo" of the user menu hands the user to the login layer's editor, and nothing
+    // else: the user stays logged in.
+    int menus = 0;
+    CModalRunner::setMenuAnswer([&](QMenu& menu) -> QAction* {
+        ++menus;
+        return menu.actions().value(0);
+    });
+    QTest::mouseClick(button("pBUserLogin"), Qt::LeftButton);
+    QCOMPARE(menus, 1);
+    QCOMPARE(LoginStandIn::editRequests(), 1);
+    QCOMPARE(state().userId, 42);
+    QVERIFY(state().flag);
+    QVERIFY(state().favorites);
+
+    // A menu closed without a choice does neither.
+    CModalRunner::setMenuAnswer([&](QMenu&) -> QAction* {
+        ++menus;
+        return nullptr;
+    });
+    QTest::mouseClick(button("pBUserLogin"), Qt::LeftButton);
+    QCOMPARE(menus, 2);
+    QCOMPARE(LoginStandIn::editRequests(), 1);
+    QVERIFY(state().flag);
+
+    // The login layer's callbacks: a nickname replaces the name on the login button; a
+    // status it reports is the window's own.
+    ILoginEvent* events = m_window;
+    events->setUserNickName(QStringLiteral("Ally"));
+    QCOMPARE(state().loginText, QString("Ally"));
+    QVERIFY(state().flag);
+    QVERIFY(state().welcome);
+    events->SetUserLoginStatus(QStringLiteral("signed off"), QStringLiteral("ignored"), false);
+    QCOMPARE(state().loginText, QString("signed off"));
+    QVERIFY(!state().flag);
+    QVERIFY(!state().welcome);
 }
 
 void TestMainWindowLogin::realLoginOnTheWebService()

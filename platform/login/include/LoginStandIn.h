@@ -26,4 +26,6 @@ public:
     static void reset();
     // Login objects alive now (made and not released).
     static int liveObjects();
+    // Requests to edit the user's information since the last reset.
+    static int editRequests();
 };

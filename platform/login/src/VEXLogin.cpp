@@ -28,6 +28,7 @@ ScriptState& scriptState()
 }
 
 QAtomicInt g_liveObjects;
+QAtomicInt g_editRequests;
 
 // The login object: its dialog logs in through the check the program installed
 // (SetLoginAuthenticator). What a test scripted (LoginStandIn) answers where the dialog did
@@ -77,6 +78,7 @@ public:
 
     void EditUserInfo() override
     {
+        g_editRequests.ref();
         NelvotronLog::getInstance()->printDebug(
             QStringLiteral("Editing the user's information is not available yet"));
     }
@@ -128,9 +130,15 @@ LoginScript LoginStandIn::script()
 void LoginStandIn::reset()
 {
     setScript(LoginScript());
+    g_editRequests.storeRelease(0);
 }
 
 int LoginStandIn::liveObjects()
 {
     return g_liveObjects.loadAcquire();
+}
+
+int LoginStandIn::editRequests()
+{
+    return g_editRequests.loadAcquire();
 }
