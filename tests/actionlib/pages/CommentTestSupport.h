@@ -5,14 +5,17 @@
 #include "ActUpdateMangr.h"
 #include "ActionCommentWidget.h"
 #include "ActionRowRoles.h"
+#include "ServiceTestSupport.h"
 #include "UserCommentItem.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardItemModel>
+#include <QThread>
 
 #include <functional>
 
@@ -80,6 +83,20 @@ inline void connectAsTheDetailPage(ActionCommentWidget& widget)
                      &ActionCommentWidget::slotOnDownloadReplierIconDone);
     QObject::connect(g_actupdatemgr, &CActUpdateMangr::sigUploadActionResponse, &widget,
                      &ActionCommentWidget::slotOnRequestEnded);
+}
+
+// Waits, without serving this thread's events, until the client's worker has logged a
+// comment answer and handed it on: the answer then waits in this thread's queue.
+inline bool waitForAnswerQueued(const ServiceTest::LogCapture& log)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!log.contains("Receive action comment data") && waited.elapsed() < 10000)
+        QThread::msleep(10);
+    if (!log.contains("Receive action comment data"))
+        return false;
+    QThread::msleep(100);
+    return true;
 }
 
 inline bool near(QRgb a, QRgb b, int tolerance = 40)

@@ -16,9 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QElapsedTimer>
 #include <QTextEdit>
-#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -330,16 +328,8 @@ private slots:
         QVERIFY(m_service.waitForRequests(kList, 1, 10000));
         if (!answerOnItsWay)
             QTRY_COMPARE_WITH_TIMEOUT(m_service.heldCount(), 1, 10000);
-        if (answerOnItsWay) {
-            // The answer reaches the client's worker, which logs it and hands it on: it then
-            // waits in this thread's queue, which is not served meanwhile.
-            QElapsedTimer waited;
-            waited.start();
-            while (!log.contains("Receive action comment data") && waited.elapsed() < 10000)
-                QThread::msleep(10);
-            QVERIFY(log.contains("Receive action comment data"));
-            QThread::msleep(100);
-        }
+        if (answerOnItsWay)
+            QVERIFY(CommentTest::waitForAnswerQueued(log));
         section.showAction(32);
         m_service.releaseHeld();
         QTRY_COMPARE_WITH_TIMEOUT(section.count(), QStringLiteral("2"), 10000);

@@ -21,7 +21,6 @@
 #include "NelvoTest.h"
 #include "VEXVideoPlayer.h"
 
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -31,7 +30,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QThread>
 
 namespace {
 
@@ -684,14 +682,7 @@ private slots:
         page.slotOnActionPreviewClicked(action(681));
         QVERIFY(m_service.waitForRequests(kComments, 1, 10000));
         if (answerOnItsWay) {
-            // The client's worker has the answer and hands it on: it then waits in this
-            // thread's queue, which is not served meanwhile.
-            QElapsedTimer waited;
-            waited.start();
-            while (!log.contains("Receive action comment data") && waited.elapsed() < 10000)
-                QThread::msleep(10);
-            QVERIFY(log.contains("Receive action comment data"));
-            QThread::msleep(100);
+            QVERIFY(CommentTest::waitForAnswerQueued(log));
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(m_service.heldCount(), 1, 10000);
         }
