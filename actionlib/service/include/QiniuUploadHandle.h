@@ -31,6 +31,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <shared_mutex>
+
 class INotify;
 class QThread;
 
@@ -83,6 +85,12 @@ public:
     // blocks. False when the store did not answer 200 or a name is missing.
     static bool uploadQiniuFile(Qiniu_Client* client, const QString& scope, Qiniu_Mac* mac,
                                 const QString& filePath, INotify* receiver);
+
+    // Guards the kit's settings globals: an upload's thread holds it shared while it runs,
+    // the settings are replaced under it alone. The upload count already keeps the two
+    // apart; the lock makes that order one ThreadSanitizer can see (it cannot see a
+    // QThread's end), and keeps a late thread from reading half-replaced settings.
+    static std::shared_mutex& kitSettingsMutex();
 
 signals:
     void sigUploadFile(QString strFilePath, int nUserID, int nOldRequestID, INotify* pNotifyRecvr = nullptr);

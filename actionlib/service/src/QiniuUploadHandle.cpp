@@ -112,8 +112,15 @@ bool CQiniuUpoadHandle::isEnableUpload()
     return m_nTaskNumUploading < 2;
 }
 
+std::shared_mutex& CQiniuUpoadHandle::kitSettingsMutex()
+{
+    static std::shared_mutex mutex;
+    return mutex;
+}
+
 void CQiniuUpoadHandle::applyKitSettings()
 {
+    std::unique_lock<std::shared_mutex> lock(kitSettingsMutex());
     KitSettings& settings = kitSettings();
     settings.accessKey = cloudSetting(SETTING_ACCESS_KEY).toUtf8();
     settings.secretKey = cloudSetting(SETTING_SECRET_KEY).toUtf8();

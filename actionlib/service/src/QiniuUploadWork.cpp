@@ -99,14 +99,21 @@ CUploadWork::CUploadWork(const QString& filePath, int userId, int requestId, INo
 
 void CUploadWork::onDowork()
 {
-    // The handle gave the kit the account keys before this thread started.
-    Qiniu_Mac mac;
-    mac.accessKey = QINIU_ACCESS_KEY;
-    mac.secretKey = QINIU_SECRET_KEY;
-    Qiniu_Client client;
-    Qiniu_Client_InitMacAuth(&client, 1024, &mac);
-    const bool ok = CQiniuUpoadHandle::uploadQiniuFile(&client, m_bucketScope, nullptr, m_filePath, m_receiver);
-    Qiniu_Client_Cleanup(&client);
-    emit sigUploadFinish(m_requestId, ok);
+    bool ok = false;
+    {
+        // The handle gave the kit the account keys before this thread started; the kit reads
+        // them and the hosts throughout the upload.
+        std::shared_lock<std::shared_mutex> settingsLock(CQiniuUpoadHandle::kitSettingsMutex());
+        Qiniu_Mac mac;
+        mac.accessKey = QINIU_ACCESS_KEY;
+        mac.secretKey = QINIU_SECRET_KEY;
+        Qiniu_Client client;
+        Qiniu_Client_InitMacAuth(&client, 1024, &mac);
+        ok = CQiniuUpoadHandle::uploadQiniuFile(&client, m_bucketScope, nullptr, m_filePath, m_receiver);
+        Qiniu_Client_Cleanup(&client);
+    }
+    // Logged before the end is announced: whoever hears of the end may check the log or be
+    // gone, and this thread touches nothing after it.
     NelvotronLog::getInstance()->printDebug(QStringLiteral("CUploadWork::onDowork() %1").arg(ok ? 1 : 0));
+    emit sigUploadFinish(m_requestId, ok);
 }

@@ -17,7 +17,8 @@
 // for the stall time (30 s).
 //
 // Threads: everything runs on the GUI thread except onQiniuNotify, which a cloud upload
-// calls on its own thread; it hands its values to the GUI thread and touches nothing else.
+// calls on its own thread; it queues its values under a lock of its own, wakes the GUI
+// thread and touches nothing else.
 // A cloud upload keeps a pointer to this dialog until it ends, so the dialog must outlive
 // every video upload it started (the main window keeps it until it is destroyed).
 #include "INotify.h"
@@ -29,6 +30,11 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+
+#include "ThreadWaker.h"
+
+#include <deque>
+#include <mutex>
 
 class Ui_WidgetUpload;
 class WidgetUploadAddAction;
@@ -95,8 +101,18 @@ private:
     enum DescriptionKind { NoDescription, DescriptionPicture, DescriptionVideo, DescriptionUnsupported };
     static DescriptionKind descriptionKind(const QString& path);
 
-    // Cloud progress, on the GUI thread.
-    void takeCloudProgress(INotify* notifier, int blockCount, int blockIndex, int blockSize, int offset);
+    // One step of a cloud upload, as onQiniuNotify got it.
+    struct CloudStep
+    {
+        INotify* notifier;
+        int blockCount;
+        int blockIndex;
+        int blockSize;
+        int offset;
+    };
+    // Cloud progress, on the GUI thread: the steps queued since the last wake, in order.
+    void takeQueuedCloudProgress();
+    void takeCloudProgress(const CloudStep& step);
     void takeImageReply(bool cover, const QByteArray& reply);
     void takeRecordReply(const QByteArray& reply);
     void startDescriptionPicture(const QString& path, qint64 shareId, int userId);
@@ -150,4 +166,11 @@ private:
     bool m_bWaiting = false;
     QElapsedTimer m_stallClock;
     QList<int> m_lastMark;
+
+    // Filled on the upload's thread, emptied on the GUI thread. The GUI thread is woken
+    // through a pipe rather than a posted Qt event, so that every value crosses under this
+    // plain lock, a hand-over ThreadSanitizer sees.
+    std::mutex m_cloudStepsMutex;
+    std::deque<CloudStep> m_cloudSteps;
+    CThreadWaker m_cloudStepWaker;
 };

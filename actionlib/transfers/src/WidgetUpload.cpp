@@ -68,6 +68,7 @@ WidgetUpload::WidgetUpload(QWidget* parent)
     }
     connect(&CQiniuUpoadHandle::getInstance(), &CQiniuUpoadHandle::sigUploadFinish, this,
             &WidgetUpload::onQiniuUploadFinish);
+    m_cloudStepWaker.start(this, [this] { takeQueuedCloudProgress(); });
 
     m_ui->pbClose_Win->hide();
     m_ui->radioButton_dance->setChecked(true);

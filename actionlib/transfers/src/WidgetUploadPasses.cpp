@@ -287,6 +287,8 @@ void WidgetUpload::takeImageReply(bool cover, const QByteArray& reply)
 
 void WidgetUpload::onQiniuUploadFinish(int nRequestID, bool bOk)
 {
+    // The upload queued its steps before it ended; they count before its end, as they came.
+    takeQueuedCloudProgress();
     if (m_bVideoUploading && nRequestID == m_nVideoRequestId) {
         m_bDescriptionRunning = false;
         if (!bOk) {
@@ -305,18 +307,34 @@ void WidgetUpload::onQiniuUploadFinish(int nRequestID, bool bOk)
 
 void WidgetUpload::onQiniuNotify(INotify* notifier, int blockCount, int blockIndex, int blockSize, int offset)
 {
-    QMetaObject::invokeMethod(
-        this, [this, notifier, blockCount, blockIndex, blockSize, offset] {
-            takeCloudProgress(notifier, blockCount, blockIndex, blockSize, offset);
-        },
-        Qt::QueuedConnection);
+    {
+        std::lock_guard<std::mutex> lock(m_cloudStepsMutex);
+        m_cloudSteps.push_back({notifier, blockCount, blockIndex, blockSize, offset});
+    }
+    m_cloudStepWaker.wake();
 }
 
-void WidgetUpload::takeCloudProgress(INotify* notifier, int blockCount, int blockIndex, int blockSize, int offset)
+void WidgetUpload::takeQueuedCloudProgress()
 {
-    if (notifier != static_cast<INotify*>(this) || !m_bVideoUploading)
+    m_cloudStepWaker.clear();
+    for (;;) {
+        CloudStep step;
+        {
+            std::lock_guard<std::mutex> lock(m_cloudStepsMutex);
+            if (m_cloudSteps.empty())
+                return;
+            step = m_cloudSteps.front();
+            m_cloudSteps.pop_front();
+        }
+        takeCloudProgress(step);
+    }
+}
+
+void WidgetUpload::takeCloudProgress(const CloudStep& step)
+{
+    if (step.notifier != static_cast<INotify*>(this) || !m_bVideoUploading)
         return;
-    const int percent = INotify::getPercentage(blockCount, blockIndex, blockSize, offset);
+    const int percent = INotify::getPercentage(step.blockCount, step.blockIndex, step.blockSize, step.offset);
     NelvotronLog::getInstance()->printDebug(QStringLiteral("qiniu upload percent: %1").arg(percent));
     repainUploadPercentDesc(percent);
 }

@@ -9,13 +9,13 @@
 #include "QiniuUploadHandle.h"
 #include "ServiceTestSupport.h"
 
-#include <QMutex>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -24,10 +24,19 @@ const char kSecretKey[] = "Up1SecretKeyOfTheLoopbackStore0000000002";
 const int kMiB = 1024 * 1024;
 const int kTimeoutMs = 30000;
 
-// Records every block report, with the thread it came on.
+// Records every block report, with the thread it came on. A plain mutex rather than a
+// QMutex: ThreadSanitizer sees its hand-overs.
 class Receiver : public INotify
 {
 public:
+    // Each test drops its receiver once the upload has ended, an order Qt's event queue
+    // gives and ThreadSanitizer cannot see; taking the lock the upload's thread reported
+    // under makes it visible before the members go.
+    ~Receiver() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+    }
+
     struct Step
     {
         bool toItself;
@@ -40,23 +49,23 @@ public:
 
     void onQiniuNotify(INotify* receiver, int blockCount, int blockIndex, int blockSize, int offset) override
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_steps.append({receiver == this, blockCount, blockIndex, blockSize, offset, QThread::currentThread()});
         m_lastThread = QThread::currentThread();
     }
     QVector<Step> steps() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_steps;
     }
     QPointer<QThread> lastThread() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_lastThread;
     }
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QVector<Step> m_steps;
     QPointer<QThread> m_lastThread;
 };

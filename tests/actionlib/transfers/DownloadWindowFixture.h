@@ -79,8 +79,10 @@ struct ClientOnFolder
     }
     void tearDown()
     {
-        g_actupdatemgr = nullptr;
+        // The client stops its downloader's thread first: a package completing there still
+        // counts its download through g_actupdatemgr.
         hub.reset();
+        g_actupdatemgr = nullptr;
         folder.reset();
     }
 };

@@ -169,8 +169,9 @@ public:
         cloudFinished.reset();
         step2.reset();
         step1.reset();
-        g_actupdatemgr = nullptr;
+        // The client stops its workers' threads first: they may still reach g_actupdatemgr.
         hub.reset();
+        g_actupdatemgr = nullptr;
     }
 
     QString file(const QString& name) const { return files.filePath(name); }
