@@ -203,8 +203,9 @@ private:
     void InitRobotControlWidget();
     void InitEditPage();
     void InitActionLibrayPage();
-    // Puts page in the library tab in place of the page shown (MainWindowWidgetLibrary.cpp).
-    void swapInLibraryPage(QWidget* page);
+    // Puts page in the library tab in place of the page shown (MainWindowWidgetLibrary.cpp);
+    // showNow false leaves showing it to the caller, once it is filled in.
+    void swapInLibraryPage(QWidget* page, bool showNow = true);
     void InitSyncPage();
     void SetDefaultStyle();
     void connectWindowRelays();

@@ -46,7 +46,7 @@ bool loggedIn()
 
 } // namespace
 
-void MainWindowWidget::swapInLibraryPage(QWidget* page)
+void MainWindowWidget::swapInLibraryPage(QWidget* page, bool showNow)
 {
     if (!page)
         return;
@@ -55,8 +55,9 @@ void MainWindowWidget::swapInLibraryPage(QWidget* page)
         m_pCurrentLibPage->hide();
     }
     ui->tabActionsVL->addWidget(page, 0);
-    page->show();
     m_pCurrentLibPage = page;
+    if (showNow)
+        page->show();
 }
 
 void MainWindowWidget::OnActionLibBGToggled(int id, bool checked)
@@ -177,8 +178,10 @@ void MainWindowWidget::slotOnRecommendFlowImageClicked(RecommendActItemData* pRe
         connect(m_pActionRecommendPage, &ActionRecommendPage::sigActionDetailedClicked, this,
                 &MainWindowWidget::onFlowCoverActionPreviewClicked, Qt::DirectConnection);
     }
-    swapInLibraryPage(m_pActionRecommendPage);
+    // The topic is filled in before the page appears, so it never shows the one before.
+    swapInLibraryPage(m_pActionRecommendPage, false);
     m_pActionRecommendPage->updateData(pRecommendItem);
+    m_pActionRecommendPage->show();
 }
 
 void MainWindowWidget::slotOnBusinessPromoteImageClicked(BusinessPromoteData* pPromoteItem)
@@ -194,9 +197,10 @@ void MainWindowWidget::slotOnBusinessPromoteImageClicked(BusinessPromoteData* pP
         connect(m_pBusinessPromoteWidget, &BusinessPromoteWidget::sigDetailedActionPreviewClicked, this,
                 &MainWindowWidget::onFlowCoverActionPreviewClicked);
     }
-    swapInLibraryPage(m_pBusinessPromoteWidget);
+    swapInLibraryPage(m_pBusinessPromoteWidget, false);
     m_pBusinessPromoteWidget->slotUpdateData(pPromoteItem);
     m_pBusinessPromoteWidget->requestRankActionList();
+    m_pBusinessPromoteWidget->show();
 }
 
 void MainWindowWidget::slotOnUpdatePopUp(QString strImageFile)

@@ -137,6 +137,28 @@ QByteArray LoopbackCatalogue::uploadReply(const QString& path, const QMap<QStrin
                                        {QStringLiteral("imageUrl"), QStringLiteral("/uploads/") + storedName}}));
     }
     const int id = nextActionId++;
+    if (path.endsWith(QLatin1String("/uploadActionFromPC"))) {
+        // A shared action is listed among its user's own uploads from now on.
+        const QString user = QString::fromUtf8(form.value(QStringLiteral("actionUserId")));
+        const QString name = QString::fromUtf8(form.value(QStringLiteral("actionName")));
+        actions << QJsonObject{
+            {QStringLiteral("actionId"), id},
+            {QStringLiteral("actionResource"), QStringLiteral("1")},
+            {QStringLiteral("actionSonType"), intValue(fields, QStringLiteral("actionSonType"))},
+            {QStringLiteral("actionName"), name},
+            {QStringLiteral("actionTitle"), name},
+            {QStringLiteral("actionDesciber"), QString::fromUtf8(form.value(QStringLiteral("actionDesciber")))},
+            {QStringLiteral("actionHeadUrl"), QString::fromUtf8(form.value(QStringLiteral("actionHeadUrl")))},
+            {QStringLiteral("actionImagePath"), QString::fromUtf8(form.value(QStringLiteral("actionImagePath")))},
+            {QStringLiteral("actionVideoPath"), QString::fromUtf8(form.value(QStringLiteral("actionVideoPath")))},
+            {QStringLiteral("actionSize"), QString::fromUtf8(form.value(QStringLiteral("actionSize")))},
+            {QStringLiteral("actionTime"), intValue(fields, QStringLiteral("actionTime"))},
+            {QStringLiteral("actionDate"), double(QDateTime::currentMSecsSinceEpoch())},
+            {QStringLiteral("actionStatus"), 0},
+            {QStringLiteral("actionUser"), user},
+            {QStringLiteral("userId"), user.toInt()},
+        };
+    }
     return json(result(QStringLiteral("0000"), QJsonObject{{QStringLiteral("actionId"), id}}));
 }
 
