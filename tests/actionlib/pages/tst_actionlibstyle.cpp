@@ -147,6 +147,40 @@ private slots:
         QCOMPARE(widget->palette().color(role), QColor(colour));
     }
 
+    // The frame pictures are sliced into borders and a middle that is repeated: a frame
+    // line in the middle slice (or a rule that sets no border widths, repeating the whole
+    // picture) draws a grid or stripes across the page.
+    void pageFramesRepeatOnlyTheirPanel_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("top");   // rows of the top border slice
+        const QString pages = ActionLibStyle::pagesStyleSheet();
+        for (const char* name : {"ActionListsPage", "ActionLibWidget", "ActionDetailWidget", "FavoritesPage"})
+            QTest::newRow(name) << pages << name << 2;
+        QTest::newRow("DownloadWidget") << pages << "DownloadWidget" << 38;
+        QTest::newRow("WidgetUpload") << ActionLibStyle::uploadStyleSheet() << "WidgetUpload" << 38;
+    }
+    void pageFramesRepeatOnlyTheirPanel()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, page);
+        QFETCH(int, top);
+        QWidget root;
+        root.setObjectName(page);
+        root.setAttribute(Qt::WA_StyledBackground);
+        root.resize(420, 320);
+        VEXWidget::setDefaultStyle(&root, sheet);
+        const QImage shot = root.grab().toImage();
+        // Well inside the borders (the widest is 16 px), every pixel is the panel's.
+        const QColor panel = shot.pixelColor(210, top + 60);
+        QVERIFY(panel.alpha() > 0);
+        for (int y = top + 20; y < shot.height() - 20; y += 3)
+            for (int x = 20; x < shot.width() - 20; x += 3)
+                QVERIFY2(shot.pixelColor(x, y) == panel,
+                         qPrintable(QString("%1 at %2,%3").arg(shot.pixelColor(x, y).name()).arg(x).arg(y)));
+    }
+
     void picturesHaveTheirDrawnSizes_data()
     {
         QTest::addColumn<QString>("picture");
