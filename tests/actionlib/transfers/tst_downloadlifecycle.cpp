@@ -122,7 +122,9 @@ private slots:
         QCOMPARE(lastRange("/packages/dance.zip"), QByteArray("bytes=") + QByteArray::number(stored) + "-");
         QCOMPARE(window.getItemStatus(11), Downloaded);
         QCOMPARE(NelvoTest::readFile(packagePath("dance")), package);
-        QVERIFY(QFileInfo::exists(QDir(m_folder->path()).filePath("dance/dance.hts")));
+        // The row turns "Downloaded" with the last bytes; the package is unpacked on the
+        // download thread right after.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir(m_folder->path()).filePath("dance/dance.hts")), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(finishedRecords().contains(11), kWait);
         QCOMPARE(finishedRecords().value(11).hasDownloaded, qint64(package.size()));
         QVERIFY(!unfinishedRecords().contains(11));
