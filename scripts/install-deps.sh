@@ -7,12 +7,12 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qtbase5-dev qttools5-dev qttools5-dev-tools qtmultimedia5-dev
   libqt5multimedia5-plugins gstreamer1.0-plugins-good
-  libmpg123-dev mpg123 libsndfile1-dev libsoundtouch-dev
+  libmpg123-dev mpg123 libsndfile1-dev
   libquazip1-qt5-dev libjsoncpp-dev libcurl4-openssl-dev libcjson-dev libssl-dev
   libpugixml-dev libcpp-httplib-dev curl
   qttranslations5-l10n qt5-image-formats-plugins
   lame sox xvfb xauth fonts-wqy-microhei
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
 )
 
 missing=()
