@@ -32,7 +32,6 @@
 #include "WidgetUpload.h"
 #include "WidgetUploadAddAction.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QJsonObject>
@@ -88,13 +87,7 @@ QByteArray htsBytes(int seconds)
 
 QByteArray pngBytes(const QColor& colour)
 {
-    QImage image(320, 240, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return NelvoTest::pngOf(colour, QSize(320, 240));
 }
 
 } // namespace

@@ -51,9 +51,9 @@ void TestResourcePaths::eachPathHasOneSource()
     const QString root = QStringLiteral(NELVO_SOURCE_DIR);
     QHash<QString, QString> owner;
     int files = 0;
-    for (const QString& module : {"res", "Common", "motioneditor", "musictimeline", "templatetree", "app",
+    for (const char* module : {"res", "Common", "motioneditor", "musictimeline", "templatetree", "app",
                                   "actionlib", "platform"}) {
-        QDirIterator it(root + QLatin1Char('/') + module, {QStringLiteral("*.qrc")}, QDir::Files,
+        QDirIterator it(root + QLatin1Char('/') + QLatin1String(module), {QStringLiteral("*.qrc")}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString qrc = it.next();

@@ -2,9 +2,11 @@
 
 #include "CMessageBox.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QStandardPaths>
 
 #include <sys/resource.h>
@@ -40,6 +42,17 @@ bool saveArtifact(const QImage& image, const QString& fileName)
 {
     const QString folder = binaryDir() + QStringLiteral("/artifacts");
     return !image.isNull() && QDir().mkpath(folder) && image.save(folder + QLatin1Char('/') + fileName);
+}
+
+QByteArray pngOf(const QColor& colour, const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 QByteArray readFile(const QString& path)

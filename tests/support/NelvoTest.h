@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QImage>
+#include <QColor>
+#include <QSize>
 #include <QString>
 #include <QtTest>
 
@@ -21,6 +23,8 @@ QString binaryDir();
 bool saveArtifact(const QImage& image, const QString& fileName);
 
 QByteArray readFile(const QString& path);
+// A PNG picture of one colour, as the web service sends pictures.
+QByteArray pngOf(const QColor& colour, const QSize& size);
 bool writeFile(const QString& path, const QByteArray& data);
 
 // The most memory the process has held resident so far, in KiB.

@@ -8,11 +8,11 @@
 #include "ILogin.h"
 #include "IActionListItemPreview.h"
 #include "LoginStandIn.h"
+#include "NelvoTest.h"
 #include "ServiceTestSupport.h"
 #include "VEXLogin.h"
 #include "wqObserver.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -55,13 +55,7 @@ inline bool startServiceWithImagePlugins(LoopbackWebService& service, QString& w
 // A solid PNG picture, as the service sends thumbnails.
 inline QByteArray pngOf(const QColor& colour, QSize size = QSize(40, 40))
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return NelvoTest::pngOf(colour, size);
 }
 
 // An action object as the service sends it in a list answer.

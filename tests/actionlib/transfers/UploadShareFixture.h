@@ -19,7 +19,6 @@
 #include "WidgetUploadAddAction.h"
 #include "ZipFunctions.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -61,13 +60,7 @@ inline QByteArray htsBytes(int seconds)
 
 inline QByteArray pngBytes(const QColor& color)
 {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return NelvoTest::pngOf(color, QSize(40, 30));
 }
 
 // A file of size bytes that takes no room on disk.
