@@ -119,7 +119,8 @@ private slots:
         reply.contentType = "application/octet-stream";
         reply.body = QByteArray(64 * 1024, 'g');
         reply.pieces = 4;
-        reply.trickleMs = 30;
+        // Far enough apart that a busy machine still delivers the parts one by one.
+        reply.trickleMs = 150;
         m_service.scriptReply("/files/big.bin", reply);
         QtHttpOperSync sync;
         Progress progress;
