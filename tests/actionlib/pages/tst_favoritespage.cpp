@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(shown(page), held.mid(0, 24));
         QCOMPARE(page.pager()->getTotalPage(), pages);
         QCOMPARE(pagesLabel(page), QStringLiteral("1/%1").arg(pages));
-        QCOMPARE(page.store().size(), count);
+        QTRY_COMPARE(page.store().size(), count); // a 25th record may still be on its way
         if (box) {
             QCOMPARE(CMessageBox::shown().size(), 1);
             QCOMPARE(CMessageBox::lastShown().text, QStringLiteral("You have not collected any actions."));
@@ -265,7 +265,9 @@ private slots:
         QCOMPARE(shown(page), QList<int>());
         QVERIFY(answered(page, 1));
         QCOMPARE(shown(page), QList<int>{20});
-        QCOMPARE(page.store().keys(), (QList<int>{12, 20}));
+        // The answer's records come one by one; the story one may follow the dance one.
+        QTRY_COMPARE(page.store().keys(), (QList<int>{12, 20}));
+        QCOMPARE(shown(page), QList<int>{20});
         QCOMPARE(favouriteQueries(), queries + 1);
         QCOMPARE(m_service.requestsTo("/vex/collect/find").last().json.value("collectUserId").toString(),
                  QStringLiteral("8"));
@@ -303,6 +305,7 @@ private slots:
         FavoritesPage page;
         QVERIFY(answered(page, 24));
         QCOMPARE(shown(page).first(), 30);
+        QTRY_COMPARE(page.store().size(), 30); // the last records follow the first page
         const int queries = favouriteQueries();
         for (const char* arrow : {"pbNextPage", "pbPrevPage"}) {
             button(page, arrow)->click();
