@@ -37,6 +37,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -112,11 +113,16 @@ private:
         return name ? m_window->findChild<T*>(QLatin1String(name)) : m_window->findChild<T*>();
     }
     QPushButton* button(const char* name) const { return find<QPushButton>(name); }
-    void shot(QWidget* widget, const QString& name)
+    // The widget as the user sees it, with a window of its own shown over it (a pop-up).
+    void shot(QWidget* widget, const QString& name, QWidget* over = nullptr)
     {
         QCoreApplication::processEvents();
-        QVERIFY2(NelvoTest::saveArtifact(widget->grab().toImage(), "libraryendtoend_" + name + ".png"),
-                 qPrintable(name));
+        QImage image = widget->grab().toImage();
+        if (over) {
+            QPainter painter(&image);
+            painter.drawPixmap(over->mapToGlobal(QPoint()) - widget->mapToGlobal(QPoint()), over->grab());
+        }
+        QVERIFY2(NelvoTest::saveArtifact(image, "libraryendtoend_" + name + ".png"), qPrintable(name));
     }
     // Waits for the thumbnails asked for so far to be stored and painted.
     void settle() { QTest::qWait(400); }
@@ -170,7 +176,7 @@ void TestLibraryEndToEnd::theLibraryTabShowsHomeAndLists()
     CPromotePopUpWidget* popUp = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((popUp = find<CPromotePopUpWidget>()) && popUp->isVisible(), kWait);
     QVERIFY(!popUp->shownPicture().isNull());
-    shot(m_window, "01_promotion_popup");
+    shot(m_window, "01_promotion_popup", popUp);
     QTest::mouseClick(popUp->findChild<QPushButton*>(QStringLiteral("pbClose")), Qt::LeftButton);
     QVERIFY(!popUp->isVisible());
 
