@@ -112,14 +112,6 @@ private:
         return CQiniuUpoadHandle::getInstance().uploadFile(path, userId, -1, receiver);
     }
 
-    static QByteArray fetch(const QString& url)
-    {
-        const QUrl parsed(url);
-        httplib::Client client(parsed.host().toStdString(), parsed.port());
-        const auto res = client.Get(parsed.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString().c_str());
-        return res && res->status == 200 ? QByteArray::fromStdString(res->body) : QByteArray("<not served>");
-    }
-
 private slots:
     void initTestCase()
     {
@@ -268,7 +260,7 @@ private slots:
 
         const QByteArray content = NelvoTest::readFile(path);
         QVERIFY(m_store->object("45/" + std::to_string(size) + ".mp4") == content.toStdString());
-        QVERIFY(fetch(url) == content);
+        QVERIFY(LoopbackWebService::fetch(url) == content);
 
         const QVector<Receiver::Step> steps = receiver.steps();
         QCOMPARE(steps.size(), blocks.size());

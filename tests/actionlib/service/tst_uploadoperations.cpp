@@ -145,14 +145,6 @@ private:
         return -2;
     }
 
-    static QByteArray fetch(const QString& url)
-    {
-        const QUrl parsed(url);
-        httplib::Client client(parsed.host().toStdString(), parsed.port());
-        const auto res = client.Get(parsed.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString().c_str());
-        return res && res->status == 200 ? QByteArray::fromStdString(res->body) : QByteArray("<not served>");
-    }
-
     void pointSettingsAtTheStore()
     {
         useCloudStoreSettings(m_service, kAccessKey, kSecretKey);
@@ -392,7 +384,7 @@ private slots:
         QCOMPARE(finished.at(0), (QVariantList{id, true}));
         const QByteArray content = NelvoTest::readFile(path);
         QVERIFY(m_store->object("45/1207.mp4") == content.toStdString());
-        QVERIFY(fetch(url) == content);
+        QVERIFY(LoopbackWebService::fetch(url) == content);
         QCOMPARE(receiver.counts(), (QList<int>{2, 2}));
         for (QThread* thread : receiver.threads())
             QVERIFY(thread != QCoreApplication::instance()->thread());
@@ -407,7 +399,7 @@ private slots:
         QCOMPARE(otherUrl, m_service.baseUrl() + "/45/1208.");
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kTimeoutMs);
         QCOMPARE(finished.at(1), (QVariantList{id + 1, true}));
-        QVERIFY(fetch(otherUrl) == NelvoTest::readFile(other));
+        QVERIFY(LoopbackWebService::fetch(otherUrl) == NelvoTest::readFile(other));
     }
 };
 

@@ -624,6 +624,15 @@ QList<LoopbackWebService::Request> LoopbackWebService::requestsTo(const QString&
     return matching;
 }
 
+QByteArray LoopbackWebService::fetch(const QString& url)
+{
+    const QUrl parsed(url);
+    httplib::Client client(parsed.host().toStdString(), parsed.port());
+    client.set_read_timeout(60, 0);
+    const auto res = client.Get(parsed.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString().c_str());
+    return res && res->status == 200 ? QByteArray::fromStdString(res->body) : QByteArray("<not served>");
+}
+
 int LoopbackWebService::requestCount(const QString& path) const
 {
     return path.isEmpty() ? requests().size() : requestsTo(path).size();

@@ -127,6 +127,10 @@ public:
     QList<Request> requests() const;
     QList<Request> requestsTo(const QString& path) const;
     int requestCount(const QString& path = QString()) const;
+
+    // The body a plain GET of url is answered with (status 200), or "<not served>". Any
+    // server will do; it waits up to a minute for a slow answer.
+    static QByteArray fetch(const QString& url);
     // Waits (polling, no event loop needed) until path has seen count requests.
     bool waitForRequests(const QString& path, int count, int timeoutMs) const;
     void clearRequests();
