@@ -21,40 +21,16 @@ FavoritesPage::FavoritesPage(QWidget* parent)
     : QWidget(parent)
     , ui(new Ui_FavoritesPage)
 {
-    initActionLibResources();
-    registerActItemDataMetaType();
-    ui->setupUi(this);
-    ui->scrollAreaItemPreview->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    ui->scrollAreaItemPreview->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-
-    m_pPager = new VEXMultiPage(this);
-    ui->horizontalLayoutMultiPage->addWidget(m_pPager);
-    connect(m_pPager, &VEXMultiPage::sigPrevPageClicked, this, &FavoritesPage::OnPrevPageClicked);
-    connect(m_pPager, &VEXMultiPage::sigNextPageClicked, this, &FavoritesPage::OnNextPageClicked);
-    connect(m_pPager, &VEXMultiPage::sigCurrentPageChanged, this, &FavoritesPage::onCurrentPageChanged);
-    connect(ui->pbPrevPage, &QPushButton::clicked, this, &FavoritesPage::OnPrevPageClicked);
-    connect(ui->pbNextPage, &QPushButton::clicked, this, &FavoritesPage::OnNextPageClicked);
+    m_pPager = buildFormAndPager(this, ui, &FavoritesPage::OnPrevPageClicked, &FavoritesPage::OnNextPageClicked,
+                                 &FavoritesPage::onCurrentPageChanged);
     if (g_actupdatemgr) {
         connect(g_actupdatemgr, &CActUpdateMangr::SigTotalFavorites, this, &FavoritesPage::OnTotalFavorites);
         connect(g_actupdatemgr, &CActUpdateMangr::SigItemDate, this, &FavoritesPage::OnItemDate);
         connect(g_actupdatemgr, &CActUpdateMangr::SigItemUpdate, this, &FavoritesPage::OnItemUpdate);
         connect(g_actupdatemgr, &CActUpdateMangr::SigIsCollectResult, this, &FavoritesPage::OnIsCollectResult);
     }
-
-    for (IActionListItemPreview*& column : m_pColumns) {
-        auto* list = new ActionListItemPreview(this);
-        connect(list, &IActionListItemPreview::SigActionPreviewClicked, this, &FavoritesPage::SigActionPreviewClicked);
-        column = list;
-    }
-    placeColumns(ui, m_pColumns);
-
-    addCategoryButtons(ui, m_categoryGroup);
-    connect(&m_categoryGroup, QOverload<int, bool>::of(&QButtonGroup::buttonToggled), this,
-            &FavoritesPage::OnBtnsButtonToggled);
-    // The toggle sends the first favourites query.
-    ui->pbFavAllActions->setChecked(true);
-
-    VEXWidget::setDefaultStyle(this, ActionLibStyle::pagesStyleSheet());
+    // Checking "All Actions" sends the first favourites query.
+    finishPage<ActionListItemPreview>(this, ui, m_pColumns, m_categoryGroup, &FavoritesPage::OnBtnsButtonToggled);
 }
 
 FavoritesPage::~FavoritesPage()

@@ -17,19 +17,8 @@ MyUploadPage::MyUploadPage(QWidget* parent)
     : QWidget(parent)
     , ui(new Ui_FavoritesPage)
 {
-    initActionLibResources();
-    registerActItemDataMetaType();
-    ui->setupUi(this);
-    ui->scrollAreaItemPreview->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    ui->scrollAreaItemPreview->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-
-    m_pPager = new VEXMultiPage(this);
-    ui->horizontalLayoutMultiPage->addWidget(m_pPager);
-    connect(m_pPager, &VEXMultiPage::sigPrevPageClicked, this, &MyUploadPage::OnPrevPageClicked);
-    connect(m_pPager, &VEXMultiPage::sigNextPageClicked, this, &MyUploadPage::OnNextPageClicked);
-    connect(m_pPager, &VEXMultiPage::sigCurrentPageChanged, this, &MyUploadPage::onCurrentPageChanged);
-    connect(ui->pbPrevPage, &QPushButton::clicked, this, &MyUploadPage::OnPrevPageClicked);
-    connect(ui->pbNextPage, &QPushButton::clicked, this, &MyUploadPage::OnNextPageClicked);
+    m_pPager = buildFormAndPager(this, ui, &MyUploadPage::OnPrevPageClicked, &MyUploadPage::OnNextPageClicked,
+                                 &MyUploadPage::onCurrentPageChanged);
     if (g_actupdatemgr) {
         // The record count ("count") sizes the pager; the client's page count is not used.
         connect(g_actupdatemgr, &CActUpdateMangr::sigRecordCount, this, &MyUploadPage::OnTotalMyUpload);
@@ -37,21 +26,8 @@ MyUploadPage::MyUploadPage(QWidget* parent)
         connect(g_actupdatemgr, &CActUpdateMangr::SigItemUpdate, this, &MyUploadPage::OnItemUpdate);
         connect(g_actupdatemgr, &CActUpdateMangr::SigCancelMyUpload, this, &MyUploadPage::onCancelMyUpload);
     }
-
-    for (IActionListItemPreview*& column : m_pColumns) {
-        auto* list = new MyUploadListItemPreview(this);
-        connect(list, &IActionListItemPreview::SigActionPreviewClicked, this, &MyUploadPage::SigActionPreviewClicked);
-        column = list;
-    }
-    placeColumns(ui, m_pColumns);
-
-    addCategoryButtons(ui, m_categoryGroup);
-    connect(&m_categoryGroup, QOverload<int, bool>::of(&QButtonGroup::buttonToggled), this,
-            &MyUploadPage::OnBtnsButtonToggled);
-    // The toggle runs the login test and the first query.
-    ui->pbFavAllActions->setChecked(true);
-
-    VEXWidget::setDefaultStyle(this, ActionLibStyle::pagesStyleSheet());
+    // Checking "All Actions" runs the login test and the first query.
+    finishPage<MyUploadListItemPreview>(this, ui, m_pColumns, m_categoryGroup, &MyUploadPage::OnBtnsButtonToggled);
 }
 
 MyUploadPage::~MyUploadPage()
