@@ -39,9 +39,10 @@ public:
     static bool mkpath(const QString& path);
 
     // Write a whole file (its folder's last level is created when missing). True only when
-    // every byte reached the file; on failure an existing file keeps its old content.
-    static bool saveFile(const QString& path, const QByteArray& data);
-    static bool saveFile(const QString& path, const char* data, int len);
+    // every byte reached the file; on failure an existing file keeps its old content and
+    // error (when given) receives the system's reason for a file that could not be written.
+    static bool saveFile(const QString& path, const QByteArray& data, QString* error = nullptr);
+    static bool saveFile(const QString& path, const char* data, int len, QString* error = nullptr);
 
     // Reads up to max bytes (max <= 0: the file's size). With *buf null, allocates the
     // buffer with new[] (the caller delete[]s it); otherwise reads into the caller's

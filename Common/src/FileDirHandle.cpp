@@ -29,24 +29,29 @@ void appendInt32LE(QByteArray& out, qint32 value)
 }
 
 // Writes through a temporary file that replaces the target only when everything was
-// written, so a failed write never destroys the file's previous content.
-bool writeWholeFile(const QString& path, const char* data, qint64 len)
+// written, so a failed write never destroys the file's previous content. There is no
+// fallback to writing in place where no temporary file can be made (a folder that may not
+// be written, holding a file that may): a full disk would then leave a cut file.
+bool writeWholeFile(const QString& path, const char* data, qint64 len, QString* error)
 {
     CFileDirHandle::createDir(CFileDirHandle::getFileDirPath(path));
     QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const auto fail = [&file, error] {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail();
     qint64 done = 0;
     while (done < len) {
         const qint64 n = file.write(data + done, len - done);
-        if (n <= 0) {
-            file.cancelWriting();
-            break;
-        }
+        if (n <= 0)
+            return fail();
         done += n;
     }
-    return file.commit() && done == len;
+    return file.commit() || fail();
 }
 
 } // namespace
@@ -126,18 +131,18 @@ bool CFileDirHandle::mkpath(const QString& path)
     return QDir().mkpath(path);
 }
 
-bool CFileDirHandle::saveFile(const QString& path, const QByteArray& data)
+bool CFileDirHandle::saveFile(const QString& path, const QByteArray& data, QString* error)
 {
     if (path.isEmpty())
         return false;
-    return writeWholeFile(path, data.constData(), data.size());
+    return writeWholeFile(path, data.constData(), data.size(), error);
 }
 
-bool CFileDirHandle::saveFile(const QString& path, const char* data, int len)
+bool CFileDirHandle::saveFile(const QString& path, const char* data, int len, QString* error)
 {
     if (path.isEmpty() || !data || len < 1)
         return false;
-    return writeWholeFile(path, data, len);
+    return writeWholeFile(path, data, len, error);
 }
 
 qint64 CFileDirHandle::read(const QString& path, char** buf, qint64 max)

@@ -36,8 +36,11 @@ public:
     // ".mp3" beside it as "<name>.mp3". The record's music path becomes that copy, or empty
     // when the folder holds no single ".mp3" or the copy failed (the project has no music
     // then). False, with nothing written, when there is no editor or it gives no data, and
-    // false when the project file cannot be written.
-    static bool saveFile(IVEXMotionEditor* editor, SFileSaveAsDatas& datas);
+    // false when the project file cannot be written: then a file already there keeps its
+    // old content and error (when given) receives the system's reason.
+    static bool saveFile(IVEXMotionEditor* editor, SFileSaveAsDatas& datas, QString* error = nullptr);
+    // A failure message with the reason that saveFile gave on a line of its own.
+    static QString withReason(const QString& text, const QString& reason);
 
     // Whether a press of either save button wrote the project file.
     bool hasSaved() const { return m_bSaved; }

@@ -124,9 +124,11 @@ void CFilesSaveAsUI::onSaveLocalClicked()
         return;
     m_pDatas->nSaveType = 1;
     if (m_pMotionEditor) {
-        if (!saveFile(m_pMotionEditor, *m_pDatas)) {
+        QString reason;
+        if (!saveFile(m_pMotionEditor, *m_pDatas, &reason)) {
             // The project is not on disk: the dialog stays, so another folder can be chosen.
-            CMessageBox::warning(this, tr("Warning"), tr("Save the file failed"), QMessageBox::Ok);
+            CMessageBox::warning(this, tr("Warning"), withReason(tr("Save the file failed"), reason),
+                                 QMessageBox::Ok);
             return;
         }
         m_bSaved = true;
@@ -147,7 +149,12 @@ void CFilesSaveAsUI::resizeEvent(QResizeEvent* event)
     CVEXDialog::resizeEvent(event);
 }
 
-bool CFilesSaveAsUI::saveFile(IVEXMotionEditor* editor, SFileSaveAsDatas& datas)
+QString CFilesSaveAsUI::withReason(const QString& text, const QString& reason)
+{
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
+}
+
+bool CFilesSaveAsUI::saveFile(IVEXMotionEditor* editor, SFileSaveAsDatas& datas, QString* error)
 {
     if (!editor)
         return false;
@@ -159,7 +166,7 @@ bool CFilesSaveAsUI::saveFile(IVEXMotionEditor* editor, SFileSaveAsDatas& datas)
         return false;
 
     const QString project = CConfigs::getFilePath(datas.strFilePath, datas.strFileName + QStringLiteral(".aesx"));
-    if (!CFileDirHandle::saveFile(project, data, length))
+    if (!CFileDirHandle::saveFile(project, data, length, error))
         return false;
 
     // The music folder holds the project's one track. The record names this save's copy

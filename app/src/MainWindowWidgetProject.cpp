@@ -52,8 +52,10 @@ bool MainWindowWidget::isProjectLocationKnown() const
 
 bool MainWindowWidget::saveToKnownLocation()
 {
-    if (!CFilesSaveAsUI::saveFile(m_pMotionEditor, m_projectDatas)) {
-        CMessageBox::warning(this, QString(), tr("Save the file failed"), QMessageBox::Ok);
+    QString reason;
+    if (!CFilesSaveAsUI::saveFile(m_pMotionEditor, m_projectDatas, &reason)) {
+        CMessageBox::warning(this, QString(), CFilesSaveAsUI::withReason(tr("Save the file failed"), reason),
+                             QMessageBox::Ok);
         return false;
     }
     clearModifiedFlags();

@@ -1,6 +1,7 @@
 // CFileDirHandle: folder listing and clearing, whole-file reads and writes, copies, path
 // parts and the packed file record of uploads. Every tree is generated in a temporary folder.
 #include "FileDirHandle.h"
+#include "FileSystemFixtures.h"
 #include "NelvoTest.h"
 
 #include <QDir>
@@ -9,6 +10,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -56,6 +60,8 @@ private slots:
     void saveFile();
     void saveFileFailures_data();
     void saveFileFailures();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
 
     void byteUnits_data();
     void byteUnits();
@@ -411,6 +417,59 @@ void TestFileDirHandle::saveFileFailures()
     QVERIFY(QFileInfo(path("folder")).isDir());
     if (!target.isEmpty() && target != "folder")
         QVERIFY(!QFileInfo::exists(file));
+}
+
+// A save either replaces the file whole or leaves it as it was, and says why it failed:
+// also where no temporary file can be made beside it (a folder that may not be written,
+// holding a file that may) and when the disk fills up half-way.
+void TestFileDirHandle::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<QString>("reason");
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    QTest::newRow("full file system") << true << true << noSpace;
+    QTest::newRow("folder not writable, file writable") << false << false << denied;
+    QTest::newRow("folder not writable and full") << true << false << denied;
+}
+
+void TestFileDirHandle::failedSaveKeepsTheOldFile()
+{
+    QFETCH(bool, full);
+    QFETCH(bool, folderWritable);
+    QFETCH(QString, reason);
+
+    // 64 KiB of room: the old file fits, the new content does not.
+    std::unique_ptr<NelvoTest::SmallFileSystem> small;
+    QString folder = path("folder");
+    if (full) {
+        small = std::make_unique<NelvoTest::SmallFileSystem>(path("small"), 64);
+        QVERIFY2(small->isMounted(), qPrintable(small->error()));
+        folder = small->path();
+    }
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/project.aesx";
+    const QByteArray old(20 * 1024, 'o');
+    QVERIFY(makeFile(file, old));
+    const QByteArray fresh(full ? 256 * 1024 : 100, 'n');
+    const QFile::Permissions writable = QFile::permissions(folder);
+    if (!folderWritable)
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+
+    QString error;
+    bool saved = false;
+    {
+        NelvoTest::PermissionsEnforced enforced;
+        QVERIFY(enforced.ok());
+        saved = CFileDirHandle::saveFile(file, fresh.constData(), fresh.size(), &error);
+    }
+    QVERIFY(QFile::setPermissions(folder, writable));
+
+    QCOMPARE(NelvoTest::readFile(file), old);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"project.aesx"});
+    QVERIFY(!saved);
+    QVERIFY2(error.contains(reason), qPrintable(error));
 }
 
 void TestFileDirHandle::byteUnits_data()
