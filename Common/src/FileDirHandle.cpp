@@ -32,6 +32,8 @@ void appendInt32LE(QByteArray& out, qint32 value)
 // written, so a failed write never destroys the file's previous content. There is no
 // fallback to writing in place where no temporary file can be made (a folder that may not
 // be written, holding a file that may): a full disk would then leave a cut file.
+// Unbuffered, so that every failed write is seen: Qt's commit does not notice a write that
+// fails only when a buffer is flushed on closing, and would put an empty file in place.
 bool writeWholeFile(const QString& path, const char* data, qint64 len, QString* error)
 {
     CFileDirHandle::createDir(CFileDirHandle::getFileDirPath(path));
@@ -42,7 +44,7 @@ bool writeWholeFile(const QString& path, const char* data, qint64 len, QString* 
         file.cancelWriting();
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return fail();
     qint64 done = 0;
     while (done < len) {

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
@@ -363,7 +365,9 @@ void TestFilesSaveAsUI::failedLocalSaveKeepsTheDialog()
     const auto shown = AppTest::shownSaveAs(record, m_editor);
     CFilesSaveAsUI& dialog = *shown;
     AppTest::fillAndPress(dialog, "tune", path("blocked"), "pushButtonSaveLocal");
-    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), QStringList{"Save the file failed"});
+    // The reason follows: "blocked" is a plain file, not a folder.
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()),
+             QStringList{"Save the file failed\n" + QString::fromLocal8Bit(std::strerror(ENOTDIR))});
     QCOMPARE(CMessageBox::lastShown().title, QString("Warning"));
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.hasSaved());

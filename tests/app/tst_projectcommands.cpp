@@ -14,6 +14,7 @@
 #include "CMessageBox.h"
 #include "CModalRunner.h"
 #include "FileDirHandle.h"
+#include "FileSystemFixtures.h"
 #include "HtsParser.h"
 #include "ILayerUI.h"
 #include "IOperation.h"
@@ -35,6 +36,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
@@ -61,6 +64,9 @@ QByteArray withVersion(QByteArray bytes, qint32 version)
         bytes[13 + i] = char((quint32(version) >> (8 * i)) & 0xff);
     return bytes;
 }
+
+// What a failed save says where a plain file stands in for the project's folder.
+const QString kNotADirectory = "Save the file failed\n" + QString::fromLocal8Bit(std::strerror(ENOTDIR));
 
 qint32 versionOf(const QByteArray& bytes)
 {
@@ -95,6 +101,8 @@ private slots:
     void tabTitles();
     void saveWritesTheKnownLocation();
     void failedSaveKeepsTheModifiedFlags();
+    void failedSaveKeepsTheOldProject_data();
+    void failedSaveKeepsTheOldProject();
     void exportHts_data();
     void exportHts();
 
@@ -445,7 +453,7 @@ void TestProjectCommands::savePrompt()
     const QStringList expectedBoxes =
         !modified ? QStringList{}
         : situation == QLatin1String("unwritable")
-            ? QStringList{"The project has been modified, would you like to save it?", "Save the file failed"}
+            ? QStringList{"The project has been modified, would you like to save it?", kNotADirectory}
             : QStringList{"The project has been modified, would you like to save it?"};
     QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), expectedBoxes);
     if (modified) {
@@ -655,14 +663,75 @@ void TestProjectCommands::failedSaveKeepsTheModifiedFlags()
     QVERIFY(put("gone", "a file now"));
     setModified(true, false);
     m_window->slotSave();
-    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), QStringList{"Save the file failed"});
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), QStringList{kNotADirectory});
     QVERIFY(isModified());
 
     // A Save As that fails to write keeps them too, and the dialog says why.
     CMessageBox::clearShown();
     answerSaveAs("p", path("blocked"));
     m_window->slotSaveAs();
-    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), QStringList{"Save the file failed"});
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), QStringList{kNotADirectory});
+    QVERIFY(isModified());
+}
+
+// Save and Save As over a project whose file cannot be replaced, because the disk is full
+// or because no new file may be made in its folder (while the file itself may be written):
+// the file keeps its old bytes, the user learns why, and the project stays modified.
+void TestProjectCommands::failedSaveKeepsTheOldProject_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("full"); // else the folder is not writable
+    QTest::addColumn<QString>("reason");
+    for (const char* command : {"Save", "Save As"}) {
+        QTest::addRow("%s, full file system", command) << command << true << QString::fromLocal8Bit(std::strerror(ENOSPC));
+        QTest::addRow("%s, folder not writable", command)
+            << command << false << QString::fromLocal8Bit(std::strerror(EACCES));
+    }
+}
+
+void TestProjectCommands::failedSaveKeepsTheOldProject()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, full);
+    QFETCH(QString, reason);
+
+    NelvoTest::SmallFileSystem disk(path("disk"), 64);
+    QVERIFY2(disk.isMounted(), qPrintable(disk.error()));
+    const QString file = disk.path() + "/song.aesx";
+    QVERIFY(NelvoTest::writeFile(file, actionFixture("project_v2_model16.aesx")));
+    open(file);
+    QCOMPARE(editorFrames(), (QList<int>{2, 1}));
+    // The bytes on disk differ from what a save would write.
+    const QByteArray old = actionFixture("project_time4.aesx");
+    QVERIFY(NelvoTest::writeFile(file, old));
+    setModified(true, false);
+    const QFile::Permissions writable = QFile::permissions(disk.path());
+    if (full)
+        QVERIFY(disk.fill());
+    else
+        QVERIFY(QFile::setPermissions(disk.path(), QFile::ReadOwner | QFile::ExeOwner));
+
+    CMessageBox::clearShown();
+    {
+        NelvoTest::PermissionsEnforced enforced;
+        QVERIFY(enforced.ok());
+        if (command == QLatin1String("Save")) {
+            m_window->slotSave();
+        } else {
+            answerSaveAs("song", disk.path());
+            m_window->slotSaveAs();
+        }
+    }
+    QVERIFY(QFile::setPermissions(disk.path(), writable));
+
+    QCOMPARE(NelvoTest::readFile(file), old);
+    QStringList left = AppTest::fileNames(disk.path());
+    left.removeOne("filler");
+    QCOMPARE(left, QStringList{"song.aesx"});
+    QStringList told{"Save the file failed\n" + reason};
+    if (command != QLatin1String("Save"))
+        told.prepend("File exists");
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), told);
     QVERIFY(isModified());
 }
 

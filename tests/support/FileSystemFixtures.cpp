@@ -1,6 +1,7 @@
 #include "FileSystemFixtures.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <linux/capability.h>
 #include <sys/mount.h>
@@ -33,6 +34,17 @@ SmallFileSystem::~SmallFileSystem()
 {
     if (m_mounted)
         ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+}
+
+bool SmallFileSystem::fill()
+{
+    QFile filler(m_folder + QStringLiteral("/filler"));
+    if (!m_mounted || !filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray page(4096, 'f');
+    while (filler.write(page) > 0) {
+    }
+    return filler.error() == QFileDevice::WriteError || filler.error() == QFileDevice::ResourceError;
 }
 
 namespace {

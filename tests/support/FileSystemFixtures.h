@@ -19,6 +19,9 @@ public:
     bool isMounted() const { return m_mounted; }
     QString error() const { return m_error; }
     QString path() const { return m_folder; }
+    // Takes up all the room that is left with the file "filler"; true once a write failed
+    // for want of space.
+    bool fill();
 
 private:
     QString m_folder;

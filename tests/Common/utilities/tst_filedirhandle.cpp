@@ -426,21 +426,24 @@ void TestFileDirHandle::failedSaveKeepsTheOldFile_data()
 {
     QTest::addColumn<bool>("full");
     QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<int>("newSize");
     QTest::addColumn<QString>("reason");
     const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
     const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
-    QTest::newRow("full file system") << true << true << noSpace;
-    QTest::newRow("folder not writable, file writable") << false << false << denied;
-    QTest::newRow("folder not writable and full") << true << false << denied;
+    QTest::newRow("full file system") << true << true << 256 * 1024 << noSpace;
+    // Small enough to wait in a write buffer until the file is closed.
+    QTest::newRow("full file system, a few bytes") << true << true << 100 << noSpace;
+    QTest::newRow("folder not writable, file writable") << false << false << 100 << denied;
+    QTest::newRow("folder not writable and full") << true << false << 256 * 1024 << denied;
 }
 
 void TestFileDirHandle::failedSaveKeepsTheOldFile()
 {
     QFETCH(bool, full);
     QFETCH(bool, folderWritable);
+    QFETCH(int, newSize);
     QFETCH(QString, reason);
 
-    // 64 KiB of room: the old file fits, the new content does not.
     std::unique_ptr<NelvoTest::SmallFileSystem> small;
     QString folder = path("folder");
     if (full) {
@@ -452,7 +455,9 @@ void TestFileDirHandle::failedSaveKeepsTheOldFile()
     const QString file = folder + "/project.aesx";
     const QByteArray old(20 * 1024, 'o');
     QVERIFY(makeFile(file, old));
-    const QByteArray fresh(full ? 256 * 1024 : 100, 'n');
+    if (full)
+        QVERIFY(small->fill());
+    const QByteArray fresh(newSize, 'n');
     const QFile::Permissions writable = QFile::permissions(folder);
     if (!folderWritable)
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
@@ -467,7 +472,9 @@ void TestFileDirHandle::failedSaveKeepsTheOldFile()
     QVERIFY(QFile::setPermissions(folder, writable));
 
     QCOMPARE(NelvoTest::readFile(file), old);
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"project.aesx"});
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.removeOne("filler");
+    QCOMPARE(left, QStringList{"project.aesx"});
     QVERIFY(!saved);
     QVERIFY2(error.contains(reason), qPrintable(error));
 }
