@@ -186,6 +186,9 @@ void PictureFlow::requestMove(emPictureFlowDirection direction)
 
 void PictureFlow::showSlide(int index)
 {
+    // Without slides there is nowhere to go: clamping would aim the move at -1.
+    if (slideCount() == 0)
+        return;
     index = qMax(index, 0);
     index = qMin(slideCount() - 1, index);
     if (index == d->state->centerSlot.imageIndex)

@@ -252,30 +252,42 @@ private slots:
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("centre");
-        QTest::addColumn<bool>("next");
-        QTest::newRow("next at the last slide") << 4 << 3 << true;
-        QTest::newRow("previous at the first slide") << 4 << 0 << false;
-        QTest::newRow("next without slides") << 0 << 0 << true;
-        QTest::newRow("previous without slides") << 0 << 0 << false;
+        QTest::addColumn<QString>("move"); // "next", "previous", a key ("right", "ctrl right", ...) or "slide 3"
+        QTest::newRow("next at the last slide") << 4 << 3 << "next";
+        QTest::newRow("previous at the first slide") << 4 << 0 << "previous";
+        QTest::newRow("next without slides") << 0 << 0 << "next";
+        QTest::newRow("previous without slides") << 0 << 0 << "previous";
+        QTest::newRow("right without slides") << 0 << 0 << "right";
+        QTest::newRow("ctrl right without slides") << 0 << 0 << "ctrl right";
+        QTest::newRow("ctrl left without slides") << 0 << 0 << "ctrl left";
+        QTest::newRow("a slide without slides") << 0 << 0 << "slide 3";
     }
     void movesBeyondTheEndsDoNothing()
     {
         QFETCH(int, count);
         QFETCH(int, centre);
-        QFETCH(bool, next);
+        QFETCH(QString, move);
         PictureFlow flow;
         fill(flow, count);
         flow.setCenterIndex(centre);
         QSignalSpy changed(&flow, &PictureFlow::centerIndexChanged);
-        next ? flow.showNext() : flow.showPrevious();
+        if (move == "next" || move == "previous") {
+            move == "next" ? flow.showNext() : flow.showPrevious();
+        } else if (move.startsWith("slide ")) {
+            flow.showSlide(move.mid(6).toInt());
+        } else {
+            QKeyEvent press(QEvent::KeyPress, move.endsWith("right") ? Qt::Key_Right : Qt::Key_Left,
+                            move.startsWith("ctrl") ? Qt::ControlModifier : Qt::NoModifier);
+            QCoreApplication::sendEvent(&flow, &press);
+        }
         QCOMPARE(flow.getLatestCenterPictureIndex(), centre);
         settle(flow);
         QCOMPARE(flow.centerIndex(), centre);
         QCOMPARE(changed.count(), 0);
         // Nothing was left pending: the other way still works where there is room.
         if (count > 1) {
-            next ? flow.showPrevious() : flow.showNext();
-            QCOMPARE(flow.getLatestCenterPictureIndex(), next ? centre - 1 : centre + 1);
+            move == "next" ? flow.showPrevious() : flow.showNext();
+            QCOMPARE(flow.getLatestCenterPictureIndex(), move == "next" ? centre - 1 : centre + 1);
         }
     }
 
