@@ -36,6 +36,8 @@ QRect after(const QRect& from, int left, int top, int width, int height)
     return from.isValid() ? QRect(left, top, width, height) : QRect();
 }
 
+// A rectangle that starts past `right` comes out inside out (left > right): callers draw
+// nothing into it, as a painter would mirror it past the cell's edge.
 QRect clampedRight(QRect rect, int right)
 {
     rect.setRight(qMin(rect.right(), right));
@@ -270,6 +272,8 @@ void DownLoadItemDelegate::paintRow(QPainter* painter, const QStyleOptionViewIte
     // Draws text elided into rect, clamped to the cell's right edge; true when it fitted whole.
     auto drawText = [painter, right](const QRect& rect, int pixelSize, int flags, const QString& text) {
         const QRect box = clampedRight(rect, right);
+        if (!box.isValid())
+            return text.isEmpty();
         const QFont font = fontOfSize(pixelSize);
         const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width());
         painter->setFont(font);
@@ -285,7 +289,9 @@ void DownLoadItemDelegate::paintRow(QPainter* painter, const QStyleOptionViewIte
         const QColor tag(VEX_COLOR_DARK_RED);
         painter->setPen(tag);
         painter->setBrush(tag);
-        painter->drawRoundedRect(clampedRight(g.scheme, right), 25, 25, Qt::RelativeSize);
+        const QRect tagRect = clampedRight(g.scheme, right);
+        if (tagRect.isValid())
+            painter->drawRoundedRect(tagRect, 25, 25, Qt::RelativeSize);
         painter->setPen(QColor(VEX_COLOR_WHITE));
         const QFontMetrics schemeMetrics(fontOfSize(14));
         const QRect text(QPoint(g.scheme.left() + 4, g.scheme.top() + 2),
@@ -301,7 +307,9 @@ void DownLoadItemDelegate::paintRow(QPainter* painter, const QStyleOptionViewIte
     painter->setPen(Qt::white);
     const int flags = Qt::AlignLeft | Qt::AlignTop;
     auto drawCount = [&](const char* icon, const QRect& iconRect, const QRect& countRect, const QString& text) {
-        painter->drawPixmap(clampedRight(iconRect, right), statisticsIcon(icon));
+        const QRect target = clampedRight(iconRect, right);
+        if (target.isValid())
+            painter->drawPixmap(target, statisticsIcon(icon));
         return drawText(countRect, 12, flags, text);
     };
     if (!drawCount(kIconCollection, g.praiseIcon, g.praiseNumber, g.praiseText))

@@ -353,6 +353,66 @@ private slots:
         QCOMPARE(device.pictures.size(), 1 + icons);
     }
 
+    // A cell that ends just before an element: the element is left out, never drawn into a
+    // rectangle turned inside out (which shows mirrored right of the cell, under the hover
+    // buttons). Rendered for real; every pixel right of the cell keeps the background.
+    void nothingIsDrawnPastTheCellsEdge_data()
+    {
+        QTest::addColumn<QString>("endsBefore");
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("the title") << "title" << "";
+        QTest::newRow("the scheme tag") << "scheme" << "Summer";
+        QTest::newRow("the favourites icon") << "favourites icon" << "";
+        QTest::newRow("the downloads icon") << "downloads icon" << "";
+        QTest::newRow("the comment icon") << "comment icon" << "";
+    }
+    void nothingIsDrawnPastTheCellsEdge()
+    {
+        QFETCH(QString, endsBefore);
+        QFETCH(QString, scheme);
+        ShownList shown({action(1, "W", scheme)});
+        DownLoadItemDelegate* d = shown.delegate();
+        const QModelIndex index = shown.index(0);
+        QStyleOptionViewItem wide;
+        wide.rect = QRect(0, 0, 2000, 76);
+        QRect next;
+        if (endsBefore == "title")
+            next = d->getRectActionTitle(wide, index);
+        else if (endsBefore == "scheme")
+            next = d->getRectSchemeTag(wide, index);
+        else if (endsBefore == "favourites icon")
+            next = d->getRectPraiseIcon(wide, index);
+        else if (endsBefore == "downloads icon")
+            next = d->getRectDownloadIcon(wide, index);
+        else
+            next = d->getRectCommentIcon(wide, index);
+        QVERIFY(next.isValid());
+        // The cell's last column lies 3 pixels left of where the element starts.
+        const QRect cell(0, 0, next.left() - 2, 76);
+
+        const QColor background(0x12, 0x34, 0x56);
+        QImage image(cell.width() + 80, 76, QImage::Format_ARGB32);
+        image.fill(background);
+        {
+            QStyleOptionViewItem option;
+            option.rect = cell;
+            QPainter painter(&image);
+            d->paint(&painter, option, index);
+        }
+        NelvoTest::saveArtifact(image, "action_row_cut_before_" + QString(endsBefore).replace(' ', '_') + ".png");
+        int inside = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (x > cell.right())
+                    QVERIFY2(image.pixelColor(x, y) == background, qPrintable(QString("drawn at %1,%2").arg(x).arg(y)));
+                else if (image.pixelColor(x, y) != background)
+                    ++inside;
+            }
+        }
+        // The row itself was painted.
+        QVERIFY(inside > 0);
+    }
+
     void aDateThatDoesNotParseIsLeftOut()
     {
         ActItemData item = action(1, "Wave");
