@@ -58,6 +58,9 @@ void BusinessPromoteWidget::setupWidget()
 void BusinessPromoteWidget::initWidget()
 {
     m_ui->labelImage->setScaledContents(true);
+    // The picture is scaled to the width the page gives it; its own width must not hold the
+    // page wider.
+    m_ui->labelImage->setSizePolicy(QSizePolicy::Ignored, m_ui->labelImage->sizePolicy().verticalPolicy());
     m_ui->tableWidgetRankList->setColumnCount(1);
     m_ui->textEditDescription->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
 }
@@ -159,8 +162,10 @@ void BusinessPromoteWidget::paintEvent(QPaintEvent* event)
 void BusinessPromoteWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // A cap the layout fills, not a fixed width: a fixed width is also a minimum, so a page
+    // once shown wide could never narrow again, nor the window that holds it.
     const int contentWidth = int(width() * 0.8);
-    m_ui->tableWidgetRankList->setFixedWidth(contentWidth);
-    m_ui->textEditDescription->setFixedWidth(contentWidth);
-    m_ui->labelImage->setFixedWidth(contentWidth);
+    m_ui->tableWidgetRankList->setMaximumWidth(contentWidth);
+    m_ui->textEditDescription->setMaximumWidth(contentWidth);
+    m_ui->labelImage->setMaximumWidth(contentWidth);
 }

@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -254,6 +255,40 @@ private slots:
         QCOMPARE(table(page)->width(), contentWidth);
         QCOMPARE(description(page)->width(), contentWidth);
         QCOMPARE(picture(page)->width(), contentWidth);
+    }
+
+    // In a host that narrows and widens again, the page and its three widths follow both
+    // ways; the widths never hold the host wider than it is (the picture shown is wider
+    // than the narrow page's share).
+    void widthsFollowAHostBothWays_data()
+    {
+        QTest::addColumn<QList<int>>("hostWidths");
+        QTest::newRow("1400, 1000") << QList<int>{1400, 1000};
+        QTest::newRow("1000, 1400, 700") << QList<int>{1000, 1400, 700};
+    }
+    void widthsFollowAHostBothWays()
+    {
+        QFETCH(QList<int>, hostWidths);
+        auto scheme = makeScheme(31, 3, displayPicture());
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        BusinessPromoteWidget page;
+        layout->addWidget(&page);
+        page.slotUpdateData(scheme.get());
+        host.resize(hostWidths.first(), 800);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        for (int width : hostWidths) {
+            host.resize(width, 800);
+            QTRY_COMPARE(page.width(), width);
+            QVERIFY2(host.minimumSizeHint().width() < width, qPrintable(QString::number(host.minimumSizeHint().width())));
+            const int contentWidth = int(width * 0.8);
+            QTRY_COMPARE(table(page)->width(), contentWidth);
+            QCOMPARE(description(page)->width(), contentWidth);
+            QCOMPARE(picture(page)->width(), contentWidth);
+        }
+        QVERIFY(NelvoTest::saveArtifact(host.grab().toImage(), "promotion_page_narrowed.png"));
     }
 
     void requestWithoutSchemeAsksNothing()
