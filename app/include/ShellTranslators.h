@@ -1,6 +1,6 @@
 #pragma once
 // The program's translators: one per module, in a fixed order, installed whether or not
-// its file loads, and Qt's own, installed only when it loads.
+// its file loads, and Qt's own, installed only when it loads; all in one shown language.
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
@@ -20,11 +20,15 @@ public:
     ShellTranslators(const ShellTranslators&) = delete;
     ShellTranslators& operator=(const ShellTranslators&) = delete;
 
-    // languageFolder holds "<prefix><language>.qm"; Qt's "qt_<systemLocale>.qm" is looked for
-    // in qtFolder, then in languageFolder. With Qt's translator installed the application's
-    // property "qtc_locale" holds systemLocale.
-    void install(const QString& languageFolder, const QString& language,
-                 const QString& qtFolder, const QString& systemLocale);
+    // The language whose translations are shown: language when the program's own translation
+    // exists for it in languageFolder, else English ("en").
+    static QString shownLanguage(const QString& languageFolder, const QString& language);
+
+    // languageFolder holds "<prefix><language>.qm"; the modules load the shown language's
+    // files (see shownLanguage). Qt's "qt_<shown language>.qm" is looked for in qtFolder,
+    // then in languageFolder; with it installed the application's property "qtc_locale"
+    // holds the shown language.
+    void install(const QString& languageFolder, const QString& language, const QString& qtFolder);
 
     const std::vector<std::unique_ptr<QTranslator>>& moduleTranslators() const { return m_modules; }
     // Null when neither folder held Qt's translation.

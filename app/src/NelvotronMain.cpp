@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QTextCodec>
 
 int NelvotronMain(int& argc, char** argv, const NelvotronStartHooks& hooks)
@@ -44,8 +43,7 @@ int NelvotronMain(int& argc, char** argv, const NelvotronStartHooks& hooks)
     {
         ShellTranslators translators;
         translators.install(CConfigs::getLocalLanguageDir(), getUserLanguage(),
-                            QLibraryInfo::location(QLibraryInfo::TranslationsPath),
-                            QLocale::system().name());
+                            QLibraryInfo::location(QLibraryInfo::TranslationsPath));
 
         MainWindowWidget* window = MainWindowWidget::instance();
         app.setMainWindow(window);

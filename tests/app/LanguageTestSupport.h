@@ -33,12 +33,16 @@ inline QString storedLanguage()
 
 } // namespace LanguageTest
 
-// Like NELVO_TEST_MAIN, on a system whose locale is English (United States).
+// Like NELVO_TEST_MAIN, on a system whose locale is English (United States), or the one
+// named by NELVO_TEST_SYSTEM_LOCALE (a test running itself again on another system).
 #define NELVO_TEST_MAIN_EN_US(TestObject)                                                  \
     int main(int argc, char* argv[])                                                       \
     {                                                                                      \
-        qputenv("LC_ALL", "en_US.UTF-8");                                                  \
-        qputenv("LANG", "en_US.UTF-8");                                                    \
+        const QByteArray systemLocale = qEnvironmentVariableIsEmpty("NELVO_TEST_SYSTEM_LOCALE") \
+                                            ? QByteArray("en_US.UTF-8")                    \
+                                            : qgetenv("NELVO_TEST_SYSTEM_LOCALE");         \
+        qputenv("LC_ALL", systemLocale);                                                   \
+        qputenv("LANG", systemLocale);                                                     \
         NelvoTest::prepareEnvironment();                                                   \
         QApplication app(argc, argv);                                                      \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                           \

@@ -221,7 +221,7 @@ void TestMainWindowMenus::translatedUnderChinese()
     storeLanguage("zh_CN");
     ShellTranslators translators;
     translators.install(CConfigs::getLocalLanguageDir(), getUserLanguage(),
-                        QLibraryInfo::location(QLibraryInfo::TranslationsPath), QLocale::system().name());
+                        QLibraryInfo::location(QLibraryInfo::TranslationsPath));
     MainWindowWidget* window = build();
     QCOMPARE(texts(fileMenu(window)->actions()),
              QStringList({"About Nelvotron", "Quit", "Setting", "新建工程(&N)", "打开工程(&O)", "保存工程(&S)",

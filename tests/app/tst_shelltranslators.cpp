@@ -1,6 +1,7 @@
-// The program's translators over generated ".qm" files: the module files follow the
-// user's language and Qt's own file the system locale, each module translator goes in
-// whether or not its file loads, and Qt's only when one of its two folders holds it.
+// The program's translators over generated ".qm" files: the module files and Qt's own file
+// follow the user's language, a language without translations shows English, each module
+// translator goes in whether or not its file loads, and Qt's only when one of its two
+// folders holds it.
 #include "NelvoTest.h"
 
 #include "ShellTranslators.h"
@@ -33,29 +34,32 @@ private slots:
 
 void TestShellTranslators::translators_data()
 {
-    QTest::addColumn<QString>("language");       // the user's language setting
+    QTest::addColumn<QString>("language");       // the user's language setting (or the system's)
     QTest::addColumn<QString>("moduleFiles");    // suffix of the module files present, "" none
-    QTest::addColumn<QString>("systemLocale");
-    QTest::addColumn<QString>("qtFileIn");       // "qt", "languages" or "" (no Qt file)
+    QTest::addColumn<QString>("qtFile");         // language of the Qt file present, "" none
+    QTest::addColumn<QString>("qtFileIn");       // "qt" or "languages"
     QTest::addColumn<QString>("expectedModule"); // suffix the module translators load, "" none
-    QTest::addColumn<QString>("expectedQtIn");
+    QTest::addColumn<bool>("expectedQt");        // Qt's translator installed
 
-    QTest::newRow("en on zh_CN") << "en" << "en" << "zh_CN" << "qt" << "en" << "qt";
-    QTest::newRow("Qt file only in the language folder") << "en" << "en" << "zh_CN" << "languages" << "en" << "languages";
-    QTest::newRow("no files at all") << "en" << "" << "zh_CN" << "" << "" << "";
-    QTest::newRow("zh_CN on en_US, no Qt file") << "zh_CN" << "zh_CN" << "en_US" << "" << "zh_CN" << "";
-    QTest::newRow("en_US falls back to en") << "en_US" << "en" << "en_US" << "" << "en" << "";
-    QTest::newRow("a language without files") << "de_DE" << "en" << "de_DE" << "" << "" << "";
+    QTest::newRow("en") << "en" << "en" << "en" << "qt" << "en" << true;
+    QTest::newRow("Qt file only in the language folder") << "en" << "en" << "en" << "languages" << "en" << true;
+    QTest::newRow("no files at all") << "en" << "" << "" << "qt" << "" << false;
+    QTest::newRow("zh_CN, no Qt file") << "zh_CN" << "zh_CN" << "" << "qt" << "zh_CN" << false;
+    QTest::newRow("zh_CN with Qt's Chinese") << "zh_CN" << "zh_CN" << "zh_CN" << "qt" << "zh_CN" << true;
+    QTest::newRow("en with only Qt's Chinese") << "en" << "en" << "zh_CN" << "qt" << "en" << false;
+    QTest::newRow("en_US finds en") << "en_US" << "en" << "" << "qt" << "en" << false;
+    QTest::newRow("a language without files shows English") << "de_DE" << "en" << "en" << "qt" << "en" << true;
+    QTest::newRow("the C locale shows English") << "C" << "en" << "" << "qt" << "en" << false;
 }
 
 void TestShellTranslators::translators()
 {
     QFETCH(QString, language);
     QFETCH(QString, moduleFiles);
-    QFETCH(QString, systemLocale);
+    QFETCH(QString, qtFile);
     QFETCH(QString, qtFileIn);
     QFETCH(QString, expectedModule);
-    QFETCH(QString, expectedQtIn);
+    QFETCH(bool, expectedQt);
 
     QTemporaryDir languages;
     QTemporaryDir qtFolder;
@@ -68,14 +72,13 @@ void TestShellTranslators::translators()
             QVERIFY(place(generated(prefix == prefixes.last() ? "probe_last.qm" : "probe_first.qm"),
                           languages.path() + prefix + moduleFiles + ".qm"));
     }
-    const QString qtName = "qt_" + systemLocale + ".qm";
-    if (qtFileIn == "qt")
-        QVERIFY(place(generated("probe_qt.qm"), qtFolder.filePath(qtName)));
-    else if (qtFileIn == "languages")
-        QVERIFY(place(generated("probe_qt.qm"), languages.filePath(qtName)));
+    const QString qtName = "qt_" + qtFile + ".qm";
+    const QString qtPath = (qtFileIn == "qt" ? qtFolder.path() : languages.path()) + "/" + qtName;
+    if (!qtFile.isEmpty())
+        QVERIFY(place(generated("probe_qt.qm"), qtPath));
 
     auto translators = std::make_unique<ShellTranslators>();
-    translators->install(languages.path(), language, qtFolder.path(), systemLocale);
+    translators->install(languages.path(), language, qtFolder.path());
 
     QCOMPARE(int(translators->moduleTranslators().size()), 11);
     for (int i = 0; i < 11; ++i) {
@@ -91,12 +94,11 @@ void TestShellTranslators::translators()
              expectedModule.isEmpty() ? QString("New") : QString("New:last"));
 
     QTranslator* qt = translators->qtTranslator();
-    QCOMPARE(qt != nullptr, !expectedQtIn.isEmpty());
+    QCOMPARE(qt != nullptr, expectedQt);
     if (qt) {
-        const QString folder = expectedQtIn == "qt" ? qtFolder.path() : languages.path();
-        QCOMPARE(QFileInfo(qt->filePath()).absoluteFilePath(), QFileInfo(folder + "/" + qtName).absoluteFilePath());
+        QCOMPARE(QFileInfo(qt->filePath()).absoluteFilePath(), QFileInfo(qtPath).absoluteFilePath());
         QCOMPARE(QCoreApplication::translate("ProbeQt", "Cancel"), QString("Cancel:qt"));
-        QCOMPARE(qApp->property("qtc_locale"), QVariant(systemLocale));
+        QCOMPARE(qApp->property("qtc_locale"), QVariant(qtFile));
     } else {
         QVERIFY(!qApp->property("qtc_locale").isValid());
     }

@@ -2,9 +2,10 @@
 // translation prefixes is one declared set whose Chinese and English files are built into
 // the language folder; lupdate run over the module's sources into a copy of its files finds
 // no text the files lack, every Chinese text is translated and every Chinese source text
-// has its English; and the program starts in the language stored (Chinese, English, or
-// English through the fallback from the system's "en_US"), also after the language was
-// chosen in the preferences and the program started again.
+// has its English; and the program starts in the language stored or, with none stored, the
+// system's (English for a system language without translations: "C", "de_DE"), its forms
+// and Qt's own texts alike, also after the language was chosen in the preferences and the
+// program started again.
 #include "NelvoTest.h"
 
 #include "LanguageTestSupport.h"
@@ -20,8 +21,14 @@
 #include "RobotController.h"
 #include "SettingDialog.h"
 #include "ShellTranslators.h"
+#include "VEXTreeWidget.h"
+#include "WidgetUpload.h"
+#include "WidgetUploadAddAction.h"
 
+#include <QDialogButtonBox>
 #include <QDomDocument>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -114,7 +121,7 @@ public:
     {
         m_translators = std::make_unique<ShellTranslators>();
         m_translators->install(CConfigs::getLocalLanguageDir(), getUserLanguage(),
-                               QLibraryInfo::location(QLibraryInfo::TranslationsPath), QLocale::system().name());
+                               QLibraryInfo::location(QLibraryInfo::TranslationsPath));
         m_window = MainWindowWidget::instance();
     }
     void stop()
@@ -161,7 +168,9 @@ private:
 
 void TestTranslations::initTestCase()
 {
-    QCOMPARE(QLocale::system().name(), QString("en_US"));
+    // en_US, unless this is a copy of the test started on another system locale.
+    if (qEnvironmentVariableIsEmpty("NELVO_TEST_SYSTEM_LOCALE"))
+        QCOMPARE(QLocale::system().name(), QString("en_US"));
     m_service = std::make_unique<LoopbackWebService>();
     QVERIFY2(m_service->start(), qPrintable(m_service->errorString()));
     CIniConfig::getInstance()->setValueServer(m_service->baseUrl());
@@ -274,30 +283,74 @@ void TestTranslations::lupdateFindsNothingMissing()
 
 void TestTranslations::startsInTheStoredLanguage_data()
 {
-    QTest::addColumn<QString>("stored"); // "" for none: the system locale, en_US here
-    QTest::addColumn<QString>("file");   // the program's translation file loaded
-    QTest::addColumn<QString>("newText");
-    QTest::addColumn<QString>("editText");
-    QTest::addColumn<QString>("templateTab"); // a Chinese source text of the template tree
-    QTest::newRow("zh_CN") << "zh_CN" << "Nelvotron_zh_CN.qm" << "新建" << "编辑" << "模板";
-    QTest::newRow("en") << "en" << "Nelvotron_en.qm" << "New" << "Edit" << "Template";
-    QTest::newRow("nothing stored on en_US") << "" << "Nelvotron_en.qm" << "New" << "Edit" << "Template";
+    QTest::addColumn<QString>("stored"); // "" for none: the system locale's language
+    QTest::addColumn<QString>("system"); // the system locale the program runs on
+    QTest::addColumn<bool>("chinese");   // every form (and Qt's own texts) Chinese, else English
+    QTest::newRow("zh_CN") << "zh_CN" << "en_US.UTF-8" << true;
+    QTest::newRow("en") << "en" << "en_US.UTF-8" << false;
+    QTest::newRow("nothing stored on en_US") << "" << "en_US.UTF-8" << false;
+    QTest::newRow("nothing stored on C") << "" << "C.UTF-8" << false;
+    QTest::newRow("nothing stored on de_DE") << "" << "de_DE.UTF-8" << false;
+    QTest::newRow("nothing stored on zh_CN") << "" << "zh_CN.UTF-8" << true;
+    QTest::newRow("zh_CN on C") << "zh_CN" << "C.UTF-8" << true;
+    QTest::newRow("en on zh_CN") << "en" << "zh_CN.UTF-8" << false;
 }
 
 void TestTranslations::startsInTheStoredLanguage()
 {
     QFETCH(QString, stored);
-    QFETCH(QString, file);
-    QFETCH(QString, newText);
-    QFETCH(QString, editText);
-    QFETCH(QString, templateTab);
+    QFETCH(QString, system);
+    QFETCH(bool, chinese);
+    if (qgetenv("LC_ALL") != system.toLatin1()) {
+        // The system locale is read once per process: this row runs in a copy of this test
+        // started on that locale.
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NELVO_TEST_SYSTEM_LOCALE", system);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("startsInTheStoredLanguage:") + QString::fromLatin1(QTest::currentDataTag())});
+        QVERIFY(child.waitForFinished(300000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : TestTranslations::startsInTheStoredLanguage("), output.constData());
+        return;
+    }
+    QCOMPARE(QString::fromLatin1(qgetenv("LC_ALL")), system);
+
     storeLanguage(stored);
     Program program;
     program.start();
-    QCOMPARE(program.programTranslationFile(), file);
-    QCOMPARE(program.newButton(), newText);
-    QCOMPARE(program.editTab(), editText);
-    QCOMPARE(QCoreApplication::translate("VEXTreeWidget", "模板"), templateTab);
+    const auto expect = [chinese](const char* zh, const char* en) { return QString::fromUtf8(chinese ? zh : en); };
+    QCOMPARE(program.programTranslationFile(), expect("Nelvotron_zh_CN.qm", "Nelvotron_en.qm"));
+    QCOMPARE(program.newButton(), expect("新建", "New"));
+    QCOMPARE(program.editTab(), expect("编辑", "Edit"));
+    // Forms whose source texts are Chinese: the template tree and the two upload steps.
+    MainWindowWidget* window = program.window();
+    const auto textOf = [](QObject* form, const char* button) {
+        auto* found = form ? form->findChild<QPushButton*>(button) : nullptr;
+        return found ? found->text() : QString("<no %1>").arg(button);
+    };
+    auto* tree = window->findChild<VEXTreeWidget*>();
+    QVERIFY(tree);
+    QCOMPARE(tree->windowTitle(), expect("模板", "Template"));
+    auto* step1 = window->findChild<WidgetUploadAddAction*>();
+    auto* step2 = window->findChild<WidgetUpload*>();
+    QCOMPARE(textOf(step1, "pushButton_nextstep"), expect("下一步", "Next"));
+    QCOMPARE(textOf(step2, "pushButton_upload"), expect("上传", "Upload"));
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_');
+    QVERIFY(NelvoTest::saveArtifact(step2->grab().toImage(), "upload_step2_" + tag + ".png"));
+    // Qt's own texts: the standard buttons and the file chooser.
+    QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text(), expect("是(&Y)", "&Yes"));
+    QCOMPARE(buttons.button(QDialogButtonBox::No)->text(), expect("否(&N)", "&No"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), expect("取消", "Cancel"));
+    QFileDialog chooser;
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    auto* lookIn = chooser.findChild<QLabel*>("lookInLabel");
+    QVERIFY(lookIn);
+    QCOMPARE(lookIn->text(), expect("查找范围：", "Look in:"));
 }
 
 void TestTranslations::chosenLanguageShownAfterTheNextStart()
