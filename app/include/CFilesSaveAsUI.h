@@ -4,8 +4,9 @@
 // logged-in user ("Save and upload"). Its static saveFile is the one road by which the
 // program writes a project: every save, Save As and the close prompt go through it.
 //
-// The dialog edits the main window's project record in place; Cancel and the title bar's
-// close put the record back as it was when the dialog opened.
+// The dialog edits the main window's project record in place; Cancel, the title bar's close,
+// Escape and the window's close put the record back as it was when the dialog opened. The
+// save buttons close it through accept, which keeps what they saved into the record.
 //
 // An upload answers after exec() has returned: the dialog follows the hub's progress and
 // answer and the 15,000 ms time-out while an upload it started is open. Its owner hands it
@@ -61,6 +62,9 @@ protected slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Every way of closing the dialog without a save ends here (QDialog sends Escape and the
+    // window's close to it): the record is given back.
+    void reject() override;
 
 private slots:
     void onFilePathClicked();

@@ -133,14 +133,19 @@ void CFilesSaveAsUI::onSaveLocalClicked()
         }
         m_bSaved = true;
     }
-    close();
+    accept();
 }
 
 void CFilesSaveAsUI::onCancelClicked()
 {
+    reject();
+}
+
+void CFilesSaveAsUI::reject()
+{
     if (m_pDatas)
         *m_pDatas = m_backupDatas;
-    close();
+    CVEXDialog::reject();
 }
 
 void CFilesSaveAsUI::resizeEvent(QResizeEvent* event)

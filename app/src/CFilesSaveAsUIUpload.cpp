@@ -169,7 +169,7 @@ void CFilesSaveAsUI::endUpload(bool success)
 {
     showMessageUploadResult(success);
     if (success)
-        close();
+        accept();
     if (m_bReleased)
         deleteLater();
 }

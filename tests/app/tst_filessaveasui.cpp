@@ -1,5 +1,5 @@
 // The Save As dialog over the real editor: its form, the input checks, the folder choice,
-// Cancel and the title bar's close giving the record back, the static save with zero, one
+// Cancel, the title bar's close, Escape and the window's close giving the record back, the static save with zero, one
 // and two tracks in the music folder, failed saves, the login request of a logged-out
 // upload, and a screenshot.
 #include "NelvoTest.h"
@@ -259,14 +259,16 @@ void TestFilesSaveAsUI::selectFolder()
 
 void TestFilesSaveAsUI::cancelGivesTheRecordBack_data()
 {
-    QTest::addColumn<bool>("titleBar");
-    QTest::newRow("Cancel button") << false;
-    QTest::newRow("title bar's close") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel button") << "cancel";
+    QTest::newRow("title bar's close") << "titleBar";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("window's close") << "window";
 }
 
 void TestFilesSaveAsUI::cancelGivesTheRecordBack()
 {
-    QFETCH(bool, titleBar);
+    QFETCH(QString, how);
     const SFileSaveAsDatas original = sampleRecord(path("songs"));
     SFileSaveAsDatas record = original;
     const auto shown = AppTest::shownSaveAs(record, m_editor);
@@ -277,12 +279,18 @@ void TestFilesSaveAsUI::cancelGivesTheRecordBack()
     AppTest::fillAndPress(dialog, "changed", path("blocked"), "pushButtonSaveLocal");
     QVERIFY(!sameRecord(record, original));
 
-    if (titleBar)
+    if (how == QLatin1String("titleBar"))
         emit part<MyTitleBar>(dialog, "myTitleBar")->sigClose();
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    else if (how == QLatin1String("window"))
+        QVERIFY(dialog.close());
     else
         part<QPushButton>(dialog, "pushButtonCancel")->click();
     QVERIFY(sameRecord(record, original));
     QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.hasSaved());
 }
 
 void TestFilesSaveAsUI::staticSave_data()
@@ -376,6 +384,10 @@ void TestFilesSaveAsUI::failedLocalSaveKeepsTheDialog()
     AppTest::fillAndPress(dialog, "tune", path("fine"), "pushButtonSaveLocal");
     QVERIFY(dialog.hasSaved());
     QVERIFY(!dialog.isVisible());
+    // Closed as saved: the record names the file written.
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(record.strFilePath, path("fine"));
+    QCOMPARE(record.nSaveType, 1);
     QCOMPARE(NelvoTest::readFile(path("fine/tune.aesx")), projectBytes());
 }
 

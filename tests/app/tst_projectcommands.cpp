@@ -31,6 +31,7 @@
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -99,6 +100,8 @@ private slots:
     void cancelledOrRefusedOpenChangesNothing();
     void nameWithTwoDotsIsSavedBack();
     void tabTitles();
+    void saveAsClosedWithoutSaving_data();
+    void saveAsClosedWithoutSaving();
     void saveWritesTheKnownLocation();
     void failedSaveKeepsTheModifiedFlags();
     void failedSaveKeepsTheOldProject_data();
@@ -624,6 +627,49 @@ void TestProjectCommands::tabTitles()
     m_saveAsRuns = 0;
     m_window->slotSave();
     QCOMPARE(m_saveAsRuns, 1);
+}
+
+void TestProjectCommands::saveAsClosedWithoutSaving_data()
+{
+    QTest::addColumn<bool>("escape"); // else the window's close
+    QTest::newRow("Escape") << true;
+    QTest::newRow("window's close") << false;
+}
+
+void TestProjectCommands::saveAsClosedWithoutSaving()
+{
+    QFETCH(bool, escape);
+    m_window->slotNew();
+    setModified(true, false);
+    // The user picks a folder with Select, then leaves the dialog without saving.
+    m_fileAnswers.insert(QStringLiteral("Save Project"), path("picked"));
+    QVERIFY(QDir().mkpath(path("picked")));
+    CModalRunner::setDialogAnswer([&](QDialog& dialog) {
+        ++m_saveAsRuns;
+        dialog.show();
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("lineEditFileName"));
+        name->setText(QStringLiteral("tune"));
+        dialog.findChild<QPushButton*>(QStringLiteral("pushButtonFilePath"))->click();
+        if (escape)
+            QTest::keyClick(name, Qt::Key_Escape);
+        else
+            dialog.close();
+        return dialog.result();
+    });
+    m_saveAsRuns = 0;
+    m_window->slotSaveAs();
+    QCOMPARE(m_saveAsRuns, 1);
+    QCOMPARE(m_fileCalls.size(), 1);
+    QCOMPARE(m_fileCalls.first().caption, QString("Save Project"));
+
+    // Nothing was saved and the project has no place yet: Save asks for one again.
+    QVERIFY(m_window->projectDatas().strFilePath.isEmpty());
+    QVERIFY(m_window->projectDatas().strFileName.isEmpty());
+    QCOMPARE(tabToolTip().section('|', 1), QString("untitled*"));
+    m_window->slotSave();
+    QCOMPARE(m_saveAsRuns, 2);
+    QVERIFY(AppTest::fileNames(path("picked")).isEmpty());
+    QVERIFY(isModified());
 }
 
 void TestProjectCommands::saveWritesTheKnownLocation()
