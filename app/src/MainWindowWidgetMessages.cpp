@@ -92,7 +92,6 @@ void MainWindowWidget::doProcessSimulateMsg(int nMsgID, emPlayStatus eStatus)
     case 2: // paused
     case 3: // stopped
     case 4: // ended
-        // Without asking the undo manager: the next list-size signal corrects Undo and Redo.
         setButtonStatus(true);
         break;
     default:
@@ -104,8 +103,10 @@ void MainWindowWidget::setButtonStatus(bool bEnable)
 {
     ui->pbNew->setEnabled(bEnable);
     ui->pbOpen->setEnabled(bEnable);
-    ui->pbUndo->setEnabled(bEnable);
-    ui->pbRedo->setEnabled(bEnable);
+    // Unlocked, Undo and Redo offer only what the undo manager holds.
+    const VEXUndoRedoManager* undo = VEXUndoRedoManager::getInstance();
+    ui->pbUndo->setEnabled(bEnable && undo && undo->getUndoListSize() > 0);
+    ui->pbRedo->setEnabled(bEnable && undo && undo->getRedoListSize() > 0);
 }
 
 // --- undo and redo ---------------------------------------------------------------------------

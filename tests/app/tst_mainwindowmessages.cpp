@@ -1,7 +1,8 @@
 // The main window's observer messages and edit buttons: the robot's memory-card status
 // sent from a worker thread (one box, on the GUI thread, for each missing card, and one
-// signal each time), the playback statuses that lock and free New, Open, Undo and Redo, the
-// undo manager's list sizes, and Undo and Redo clicked with a real step in the manager.
+// signal each time), the playback statuses that lock and free New, Open, Undo and Redo (the
+// freed Undo and Redo following the undo manager's lists), the undo manager's list sizes,
+// and Undo and Redo clicked with a real step in the manager.
 #include "NelvoTest.h"
 
 #include "AppTestSupport.h"
@@ -147,19 +148,33 @@ void TestMainWindowMessages::playbackLocksTheButtons()
     QFETCH(int, message);
     QFETCH(int, status);
     QFETCH(int, enabled);
-    const char* const locked[] = {"pbNew", "pbOpen", "pbUndo", "pbRedo"};
-    for (bool before : {false, true}) {
-        for (const char* name : locked)
-            button(name)->setEnabled(before);
-        wqLib::NotifyObservers(message, 0, 0, status);
-        for (const char* name : locked)
-            QVERIFY2(button(name)->isEnabled() == (enabled == -1 ? before : enabled == 1), name);
-        // Save and Save As are not locked.
-        QVERIFY(button("pbSave")->isEnabled());
-        QVERIFY(button("pbSaveAs")->isEnabled());
+    VEXUndoRedoManager* undo = VEXUndoRedoManager::getInstance();
+    // The undo manager's lists as playback starts or ends: empty, one step to undo, and
+    // that step undone (one to redo).
+    for (int lists = 0; lists < 3; ++lists) {
+        if (lists == 1) {
+            IOperation* step = undo->createOperation(Constants::eOperateFrameTime);
+            QVERIFY(step->cloneDataBeforeChanged(IOperation::intPayload(20), 0));
+            QVERIFY(step->cloneDataAfterChanged(IOperation::intPayload(30), 0));
+        } else if (lists == 2) {
+            QVERIFY(undo->executeUndoOperation());
+        }
+        const bool canUndo = undo->getUndoListSize() > 0;
+        const bool canRedo = undo->getRedoListSize() > 0;
+        for (bool before : {false, true}) {
+            for (const char* name : {"pbNew", "pbOpen", "pbUndo", "pbRedo"})
+                button(name)->setEnabled(before);
+            wqLib::NotifyObservers(message, 0, 0, status);
+            for (const char* name : {"pbNew", "pbOpen"})
+                QVERIFY2(button(name)->isEnabled() == (enabled == -1 ? before : enabled == 1), name);
+            // Freed, Undo and Redo offer what the lists hold, and nothing more.
+            QCOMPARE(button("pbUndo")->isEnabled(), enabled == -1 ? before : enabled == 1 && canUndo);
+            QCOMPARE(button("pbRedo")->isEnabled(), enabled == -1 ? before : enabled == 1 && canRedo);
+            // Save and Save As are not locked.
+            QVERIFY(button("pbSave")->isEnabled());
+            QVERIFY(button("pbSaveAs")->isEnabled());
+        }
     }
-    // Pausing frees Undo even though the undo list is empty.
-    QCOMPARE(VEXUndoRedoManager::getInstance()->getUndoListSize(), 0);
 }
 
 void TestMainWindowMessages::undoListSizes_data()
