@@ -84,6 +84,9 @@ public:
     void SetMaxMusicSeconds(int seconds) { m_waveLayer.SetMaxSeconds(seconds); }
     // Queues the load; the wave band decodes on a later turn of the event loop.
     bool LoadMusic(const QString& path);
+    // Loads music the user chose. The change becomes an undo step (code 3) once the music
+    // is in; a refused file leaves no step and no kept copy.
+    void ChooseMusic(const QString& path);
     QString getMP3File() const { return m_strMp3Path; }
     void SetPlaying(bool playing) { m_bPlaying = playing; }
     void SetSinglePlaying(bool playing) { m_bSinglePlaying = playing; }
@@ -255,16 +258,20 @@ private:
     void TimeLevelChanged(int level);
     void PrepareMP3();
     void UpdateTimeLineWidthMusic(qulonglong position);
+    // Whether the music path names the local music folder's own copy of the track.
+    bool isMusicDirCopy() const;
     // Copies the loaded MP3 into the local music folder unless it is that very file;
     // false when the copy failed.
     bool copyMusicToMusicDir();
+    // Records the user's choice of music as an undo step, from the music at before.
+    void recordChosenMusic(const QString& before);
     // Tells the user why a music file was refused, where a box is due.
     void showRefusal(int bitRate);
     // Drops a load that decoded but cannot be used; nothing is loaded then.
     void discardLoadedMusic();
-    // The file an undo step of code 3 should name for the loaded music (see
-    // CMusicUndoStore); "" when no music is loaded.
-    QString musicFileForUndo() const;
+    // The file an undo step of code 3 should name for the music at path (see
+    // CMusicUndoStore); "" for no music.
+    QString musicFileForUndo(const QString& path) const;
 
     // Input helpers.
     void processMusicLayerLeftMouseClicked(const QPoint& point);
@@ -298,6 +305,8 @@ private:
     QString m_strMp3Path;
     // The music the wave band holds: what a refused load falls back to.
     QString m_strLoadedMp3Path;
+    // The music the user chose, until its load answers.
+    QString m_strChosenMp3Path;
     QString m_strWavPath;
     ActionLayer m_actionLayer;
     QPixmap* m_pixmapMain = nullptr;

@@ -8,6 +8,7 @@
 #include "MP3Player.h"
 #include "MusicUndoStore.h"
 #include "NelvotronLog.h"
+#include "VEXUndoRedoManager.h"
 #include "ui_MP3Widget.h"
 
 #include <QDir>
@@ -685,8 +686,17 @@ bool MP3Widget::LoadMusic(const QString& path)
     return true;
 }
 
+void MP3Widget::ChooseMusic(const QString& path)
+{
+    m_strChosenMp3Path = path;
+    LoadMusic(path);
+}
+
 void MP3Widget::OnMusicLoaded(bool sucessed, Constants::MP3Info stMP3Info, int bitRate)
 {
+    const bool chosen = !m_strChosenMp3Path.isEmpty() && stMP3Info.strMp3Path == m_strChosenMp3Path;
+    if (chosen)
+        m_strChosenMp3Path.clear();
     if (!sucessed) {
         // The wave band still holds the music loaded before, which goes on as it was.
         m_strMp3Path = m_strLoadedMp3Path;
@@ -703,6 +713,11 @@ void MP3Widget::OnMusicLoaded(bool sucessed, Constants::MP3Info stMP3Info, int b
         discardLoadedMusic();
         return;
     }
+    // The track the music folder holds is the project's own: laying it in (as the music
+    // layer does after the project is read) changes nothing in the project.
+    const bool projectsOwn = isMusicDirCopy();
+    // The music before a choice is kept while the music folder still holds it.
+    const QString before = chosen ? musicFileForUndo(m_strLoadedMp3Path) : QString();
     // The music folder must hold the project's MP3 before anyone is told it is loaded:
     // saving the project copies the music from there.
     if (!copyMusicToMusicDir()) {
@@ -714,6 +729,8 @@ void MP3Widget::OnMusicLoaded(bool sucessed, Constants::MP3Info stMP3Info, int b
         return;
     }
     m_strLoadedMp3Path = m_strMp3Path;
+    if (chosen)
+        recordChosenMusic(before);
     // A new working copy may have the old one's name: the player must open it afresh.
     ResetMP3();
 
@@ -726,10 +743,12 @@ void MP3Widget::OnMusicLoaded(bool sucessed, Constants::MP3Info stMP3Info, int b
     updateCellCount();
 
     if (m_pEvent) {
-        m_pEvent->ILayerOptionHandler_DeleteMusic();
+        if (!projectsOwn)
+            m_pEvent->ILayerOptionHandler_DeleteMusic();
         m_pEvent->ILayerOptionHandler_MusicLoaded(m_strMp3Path, m_waveLayer.GetMusicTitle(),
                                                   m_waveLayer.GetTime());
-        m_pEvent->ILayerOptionHandler_SetMusicModifiedState(true);
+        if (!projectsOwn)
+            m_pEvent->ILayerOptionHandler_SetMusicModifiedState(true);
     }
     emit SigNotifyLoadedMusic(stMP3Info);
 }
@@ -769,18 +788,25 @@ void MP3Widget::discardLoadedMusic()
     m_strLoadedMp3Path = "";
 }
 
+bool MP3Widget::isMusicDirCopy() const
+{
+    const QString target = QDir::toNativeSeparators(CConfigs::getLocalMusicDir() + "/"
+                                                    + QFileInfo(m_strMp3Path).fileName());
+    const QString canonicalSource = QFileInfo(m_strMp3Path).canonicalFilePath();
+    return target == m_strMp3Path
+           || (!canonicalSource.isEmpty() && canonicalSource == QFileInfo(target).canonicalFilePath());
+}
+
 bool MP3Widget::copyMusicToMusicDir()
 {
+    // The same file under another spelling of its path must not be deleted before it is
+    // copied onto itself.
+    if (isMusicDirCopy())
+        return true;
     const QString musicDir = CConfigs::getLocalMusicDir();
     const QString target =
         QDir::toNativeSeparators(musicDir + "/" + QFileInfo(m_strMp3Path).fileName());
     const QFileInfo source(m_strMp3Path);
-    const QString canonicalSource = source.canonicalFilePath();
-    // The same file under another spelling of its path must not be deleted before it is
-    // copied onto itself.
-    if (target == m_strMp3Path
-        || (!canonicalSource.isEmpty() && canonicalSource == QFileInfo(target).canonicalFilePath()))
-        return true;
     if (!source.isFile()) {
         NelvotronLog::getInstance()->printError(
             QString("Music file %1 is not a readable file").arg(m_strMp3Path));
@@ -837,16 +863,16 @@ void MP3Widget::ClearDir(const QString& folder)
     }
 }
 
-QString MP3Widget::musicFileForUndo() const
+QString MP3Widget::musicFileForUndo(const QString& path) const
 {
-    if (m_strMp3Path.isEmpty())
+    if (path.isEmpty())
         return QString();
     // The original may be gone (a kept copy removed with the undo lists, a file the user
     // deleted); the music folder still holds the loaded music under its own name.
-    QString source = m_strMp3Path;
+    QString source = path;
     if (!QFileInfo(source).isFile()) {
         const QString inMusicDir =
-            CConfigs::getLocalMusicDir() + "/" + QFileInfo(m_strMp3Path).fileName();
+            CConfigs::getLocalMusicDir() + "/" + QFileInfo(path).fileName();
         if (QFileInfo(inMusicDir).isFile())
             source = inMusicDir;
     }
@@ -859,7 +885,7 @@ void MP3Widget::cloneMusicFileBeforeChanged(IOperation* operation)
         return;
     // Loading other music or deleting it empties the music folder: the step names a kept
     // copy, so that its undo can load the file again.
-    const QByteArray path = musicFileForUndo().toUtf8();
+    const QByteArray path = musicFileForUndo(m_strMp3Path).toUtf8();
     operation->cloneDataBeforeChanged(path.constData(), 0);
 }
 
@@ -867,6 +893,17 @@ void MP3Widget::cloneMusicFileAfterChanged(IOperation* operation)
 {
     if (!operation)
         return;
-    const QByteArray path = musicFileForUndo().toUtf8();
+    const QByteArray path = musicFileForUndo(m_strMp3Path).toUtf8();
     operation->cloneDataAfterChanged(path.constData(), 0);
+}
+
+void MP3Widget::recordChosenMusic(const QString& before)
+{
+    IOperation* operation =
+        VEXUndoRedoManager::getInstance()->createOperation(Constants::eOperateMusicFile);
+    if (!operation)
+        return;
+    const QByteArray beforePath = before.toUtf8();
+    operation->cloneDataBeforeChanged(beforePath.constData(), 0);
+    cloneMusicFileAfterChanged(operation);
 }

@@ -232,12 +232,8 @@ void MainWidget::on_btnAddMusic_clicked()
         return;
     CIniConfig::getInstance()->setPath(eFilePathMusic, QFileInfo(path).absolutePath());
 
-    IOperation* operation =
-        VEXUndoRedoManager::getInstance()->createOperation(Constants::eOperateMusicFile);
-    m_pMP3Widget->cloneMusicFileBeforeChanged(operation);
-    m_pMP3Widget->LoadMusic(QDir::toNativeSeparators(path));
+    m_pMP3Widget->ChooseMusic(QDir::toNativeSeparators(path));
     emit m_pMP3Widget->SigReDrawAll();
-    m_pMP3Widget->cloneMusicFileAfterChanged(operation);
 }
 
 void MainWidget::on_btnDeleteMusic_clicked()

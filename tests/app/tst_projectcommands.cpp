@@ -1,7 +1,8 @@
 // The main window's project commands on the real editor: the format test of Open over the
 // action-file fixtures (boxes, converted files, what the editor holds), the save prompt of
-// New, Open and the close, the music offer, what a cancelled or refused Open leaves alone,
-// a name with two dots, the tab titles, Save, and the ".hts" export.
+// New, Open and the close, the music offer (an accepted track leaves the project
+// unmodified), what a cancelled or refused Open leaves alone, a name with two dots, the tab
+// titles, Save As closed without saving, Save, and the ".hts" export.
 #include "NelvoTest.h"
 
 #include "ActUpdateMangr.h"
@@ -21,6 +22,7 @@
 #include "IVEXMotionEditor.h"
 #include "LayerTypes.h"
 #include "LoopbackWebService.h"
+#include "MP3Widget.h"
 #include "MainWindowWidget.h"
 #include "Mp3Fixtures.h"
 #include "RobotController.h"
@@ -527,6 +529,22 @@ void TestProjectCommands::musicOffer()
     }
     QCOMPARE(editorFrames(), (QList<int>{2, 1}));
     QVERIFY(!isModified());
+    if (!copied)
+        return;
+
+    // The editor lays the project's track in on a later turn of the event loop; that
+    // changes nothing in the project, and closing asks nothing.
+    auto* timeline = m_window->motionEditor()->GetWidget()->findChild<MP3Widget*>();
+    QVERIFY(timeline);
+    QTRY_VERIFY_WITH_TIMEOUT(timeline->IsMusicLoaded(), 60000);
+    QCoreApplication::processEvents();
+    QCOMPARE(timeline->getMP3File(), QDir::toNativeSeparators(CConfigs::getLocalMusicDir() + "/dance.mp3"));
+    QVERIFY(!m_window->motionEditor()->VEXMotionEditor_IsProjectModity());
+    QVERIFY(!m_window->motionEditor()->VEXMotionEditor_IsMusicModity());
+    QCOMPARE(tabToolTip().section('|', 1), QString("dance.aesx"));
+    CMessageBox::clearShown();
+    QVERIFY(m_window->close());
+    QVERIFY(CMessageBox::shown().isEmpty());
 }
 
 // --- Open that does not open -------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 // The complete editor as the shell drives it (IVEXMotionEditor with the real layer
 // manager, motion panel, music panel and robot view): a project with an MP3 in the music
-// folder shows its groups over the waveform and saves unchanged; motion, music and united
-// play run, pause and stop; deleting and replacing the music undo and redo through the
-// editor; and a screenshot of the whole editor is left under <build>/artifacts/.
+// folder shows its groups over the waveform, is not modified by its music and saves
+// unchanged; motion, music and united play run, pause and stop; deleting and replacing the
+// music undo and redo through the editor; and a screenshot of the whole editor is left
+// under <build>/artifacts/.
 #include "NelvoTest.h"
 #include "PlayMessageRecorder.h"
 #include "LayerTestDoubles.h"
@@ -68,6 +69,7 @@ private slots:
     void init();
     void cleanup();
 
+    void projectWithMusicShowsGroupsOverWave_data();
     void projectWithMusicShowsGroupsOverWave();
     void motionPlayRunsPausesStops();
     void musicPlayRunsPausesStops();
@@ -77,8 +79,8 @@ private slots:
 
 private:
     // Starts the editor as the shell does, puts the song into the music folder and opens
-    // the sample project; false when the music did not load.
-    bool openProjectWithMusic();
+    // the project (the sample project unless given); false when the music did not load.
+    bool openProjectWithMusic(const QByteArray& project = sampleProject());
     QPushButton* musicButton(const char* name) const;
     QPushButton* motionButton(const char* name) const;
     bool waitLoaded();
@@ -157,7 +159,7 @@ void TestEditorEndToEnd::cleanup()
     VEXUndoRedoManager::getInstance()->clearAllList();
 }
 
-bool TestEditorEndToEnd::openProjectWithMusic()
+bool TestEditorEndToEnd::openProjectWithMusic(const QByteArray& project)
 {
     if (!QFile::copy(m_song, CConfigs::getLocalMusicDir() + "/dance.mp3"))
         return false;
@@ -175,7 +177,7 @@ bool TestEditorEndToEnd::openProjectWithMusic()
     layout->addWidget(m_editor->GetWidget(), 10);
     layout->addWidget(m_view->GetContainerWidget(), 4);
 
-    QByteArray bytes = sampleProject();
+    QByteArray bytes = project;
     m_editor->SetData(bytes.data(), bytes.size());
     m_manager = m_editor->GetWidget()->findChild<CUILayerManager*>();
     m_musicPanel = m_editor->GetWidget()->findChild<MainWidget*>();
@@ -230,10 +232,25 @@ QPushButton* TestEditorEndToEnd::motionButton(const char* name) const
     return m_motionPanel->findChild<QPushButton*>(QLatin1String(name));
 }
 
+void TestEditorEndToEnd::projectWithMusicShowsGroupsOverWave_data()
+{
+    QTest::addColumn<QByteArray>("project");
+    QTest::newRow("empty music layer") << sampleProject();
+    const QByteArray musicGroup = group(1, 0.0f, 400.0f, QStringLiteral("dance.mp3"),
+                                        {frame(1, 400.0f, 400.0f, QStringLiteral("dance.mp3"), {})}, "music");
+    QTest::newRow("a music group") << project({block(0, timePayload(10, 300)), block(4, layer({musicGroup})),
+                                               block(1, sampleMotionLayer())});
+}
+
 void TestEditorEndToEnd::projectWithMusicShowsGroupsOverWave()
 {
     REQUIRE_FIXTURES();
-    QVERIFY(openProjectWithMusic());
+    QFETCH(QByteArray, project);
+    QVERIFY(openProjectWithMusic(project));
+    // Laying the project's own track in changes nothing: a project just opened is not
+    // modified.
+    QVERIFY(!m_editor->VEXMotionEditor_IsProjectModity());
+    QVERIFY(!m_editor->VEXMotionEditor_IsMusicModity());
 
     ILayerOptionHandler* panel = m_manager->FindLayer(ACTION_LAYER_MUSIC)->GetOptionHandler();
     QVERIFY(panel->IsMusicLoaded());
@@ -253,7 +270,7 @@ void TestEditorEndToEnd::projectWithMusicShowsGroupsOverWave()
     QVERIFY(m_editor->GetData(&data, length));
     const QByteArray saved(data, length);
     delete[] data;
-    QCOMPARE(saved, sampleProject());
+    QCOMPARE(saved, project);
 }
 
 void TestEditorEndToEnd::motionPlayRunsPausesStops()

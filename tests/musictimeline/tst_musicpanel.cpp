@@ -17,9 +17,11 @@
 #include "TimelineModel.h"
 
 #include "VEXUndoRedoManager.h"
+#include "WaveLayer.h"
 #include "wqObserver.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -32,6 +34,17 @@ namespace {
 QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Every file below folder, by its path relative to it.
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
 }
 
 } // namespace
@@ -65,6 +78,8 @@ private slots:
     void undoRedoOfDeleteRestoresFile();
     void undoOfReplaceRestoresReleasedFile();
     void failedReloadIsReported();
+    void refusedChoiceLeavesNoTrace_data();
+    void refusedChoiceLeavesNoTrace();
     void screenshot();
 
 private:
@@ -82,6 +97,8 @@ private:
     QTemporaryDir m_dir;
     QString m_songA; // 4 s
     QString m_songB; // 3 s
+    QString m_loud;  // 160 kbit/s: refused
+    QString m_broken; // not an MP3: refused
     QString m_musicDir;
     std::unique_ptr<PlayMessageRecorder> m_recorder;
     FakeLayerEvent m_layer;
@@ -106,6 +123,10 @@ void TestMusicPanel::initTestCase()
     QVERIFY2(Mp3Fixtures::synthesize(wavB, 22050, 1, {"3", "sine", "440"}, &error), qPrintable(error));
     m_songB = m_dir.filePath("b.mp3");
     QVERIFY2(Mp3Fixtures::encode(wavB, m_songB, {"--cbr", "-b", "64"}, &error), qPrintable(error));
+    m_loud = m_dir.filePath("loud.mp3");
+    QVERIFY2(Mp3Fixtures::encode(wavB, m_loud, {"--cbr", "-b", "160"}, &error), qPrintable(error));
+    m_broken = m_dir.filePath("broken.mp3");
+    QVERIFY(NelvoTest::writeFile(m_broken, QByteArray("not music at all\n").repeated(50)));
 }
 
 void TestMusicPanel::init()
@@ -616,6 +637,52 @@ void TestMusicPanel::failedReloadIsReported()
     // The music that was loaded stays.
     QVERIFY(m_handler->IsMusicLoaded());
     QCOMPARE(entriesOf(m_musicDir), QStringList{"b.mp3"});
+}
+
+void TestMusicPanel::refusedChoiceLeavesNoTrace_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<bool>("loadedBefore"); // a track was chosen before
+    QTest::newRow("not an MP3, nothing loaded") << "broken" << false;
+    QTest::newRow("bit rate above 128 kbit/s, a track loaded") << "loud" << true;
+}
+
+// A file the timeline refuses changes nothing the user can undo: no undo step, and no copy
+// of it kept for one.
+void TestMusicPanel::refusedChoiceLeavesNoTrace()
+{
+    REQUIRE_FIXTURES();
+    QFETCH(QString, refused);
+    QFETCH(bool, loadedBefore);
+    const QString file = refused == QLatin1String("loud") ? m_loud : m_broken;
+    VEXUndoRedoManager* undo = VEXUndoRedoManager::getInstance();
+    QString answer = m_songA;
+    CModalRunner::setFileAnswer([&](const QString&, const QString&, const QString&) { return answer; });
+    if (loadedBefore) {
+        QSignalSpy loaded(m_panel->GetMP3Widget(), &MP3Widget::SigNotifyLoadedMusic);
+        button("btnAddMusic")->click();
+        QVERIFY(loaded.wait(60000));
+        QCoreApplication::processEvents();
+        QCOMPARE(undo->getUndoListSize(), 1);
+    }
+    const QStringList keptBefore = filesUnder(CMusicUndoStore::folder());
+    const int stepsBefore = undo->getUndoListSize();
+
+    answer = file;
+    QSignalSpy answered(const_cast<WaveLayer*>(&m_panel->GetMP3Widget()->GetWaveLayer()),
+                        &WaveLayer::SigMusicLoaded);
+    button("btnAddMusic")->click();
+    QVERIFY(answered.wait(60000));
+    QCoreApplication::processEvents();
+    QVERIFY(!answered.first().first().toBool());
+    QCOMPARE(CMessageBox::shown().size(), refused == QLatin1String("loud") ? 1 : 0);
+
+    QCOMPARE(undo->getUndoListSize(), stepsBefore);
+    QCOMPARE(undo->getRedoListSize(), 0);
+    QCOMPARE(filesUnder(CMusicUndoStore::folder()), keptBefore);
+    // The music as it was.
+    QCOMPARE(m_handler->IsMusicLoaded(), loadedBefore);
+    QCOMPARE(entriesOf(m_musicDir), loadedBefore ? QStringList{"a.mp3"} : QStringList{});
 }
 
 // --- for a person to look at ---------------------------------------------------------------------
