@@ -21,7 +21,6 @@
 #include "wqObserver.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -34,17 +33,6 @@ namespace {
 QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// Every file below folder, by its path relative to it.
-QStringList filesUnder(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
 }
 
 } // namespace
@@ -665,7 +653,7 @@ void TestMusicPanel::refusedChoiceLeavesNoTrace()
         QCoreApplication::processEvents();
         QCOMPARE(undo->getUndoListSize(), 1);
     }
-    const QStringList keptBefore = filesUnder(CMusicUndoStore::folder());
+    const QStringList keptBefore = NelvoTest::filesUnder(CMusicUndoStore::folder());
     const int stepsBefore = undo->getUndoListSize();
 
     answer = file;
@@ -679,7 +667,7 @@ void TestMusicPanel::refusedChoiceLeavesNoTrace()
 
     QCOMPARE(undo->getUndoListSize(), stepsBefore);
     QCOMPARE(undo->getRedoListSize(), 0);
-    QCOMPARE(filesUnder(CMusicUndoStore::folder()), keptBefore);
+    QCOMPARE(NelvoTest::filesUnder(CMusicUndoStore::folder()), keptBefore);
     // The music as it was.
     QCOMPARE(m_handler->IsMusicLoaded(), loadedBefore);
     QCOMPARE(entriesOf(m_musicDir), loadedBefore ? QStringList{"a.mp3"} : QStringList{});

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QtTest>
 
 namespace NelvoTest {
@@ -26,6 +27,9 @@ QByteArray readFile(const QString& path);
 // A PNG picture of one colour, as the web service sends pictures.
 QByteArray pngOf(const QColor& colour, const QSize& size);
 bool writeFile(const QString& path, const QByteArray& data);
+// Every file below root (hidden ones too, in all sub-folders), by its path relative to
+// root, sorted.
+QStringList filesUnder(const QString& root);
 
 // The most memory the process has held resident so far, in KiB.
 long peakResidentKiB();

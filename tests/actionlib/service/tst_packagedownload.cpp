@@ -11,7 +11,6 @@
 #include "ZipFixture.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -57,16 +56,6 @@ QByteArray packageBytes(const QByteArray& stem, int framesSize = 3000)
     for (int i = 0; i < frames.size(); ++i)
         frames[i] = char('a' + i % 26);
     return ZipFixture::build({{stem + ".hts", frames, {}, {}}, {stem + ".mp3", QByteArray(1200, 'm'), {}, {}}});
-}
-
-QStringList filesUnder(const QString& root)
-{
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(root).relativeFilePath(it.next());
-    files.sort();
-    return files;
 }
 
 } // namespace
@@ -530,7 +519,7 @@ private slots:
         QCOMPARE(int(downloading.size()), accepted ? 1 : 0);
         if (url == "/.zip") {
             QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);
-            QCOMPARE(filesUnder(m_actions + "/71"), (QStringList{".nelvo-package", ".zip", "dot.hts", "dot.mp3"}));
+            QCOMPARE(NelvoTest::filesUnder(m_actions + "/71"), (QStringList{".nelvo-package", ".zip", "dot.hts", "dot.mp3"}));
         }
         // Nothing lands in the action folder itself but the two record files.
         const QStringList loose = QDir(m_actions).entryList(QDir::Files | QDir::Hidden);
