@@ -16,6 +16,9 @@ public:
     // The same from a file, reading only its first 17 bytes; -1 when it cannot be opened
     // for reading.
     int GetAesFormat(const QString& path);
+    // Whether data begins as project data of any version does: a whole header, its own
+    // length in the total length field and the tag. What follows is not looked at.
+    static bool HasAesHeader(const unsigned char* data, int len);
 
     // Parses the data; as a side effect data of version 1 or lower becomes version 2 with
     // every motion frame's run time set to its all time. Whether the data parsed.

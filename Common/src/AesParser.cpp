@@ -54,6 +54,11 @@ int CAesParser::GetAesFormat(const QString& path)
     return GetAesFormat(reinterpret_cast<const unsigned char*>(head.constData()), head.size());
 }
 
+bool CAesParser::HasAesHeader(const unsigned char* data, int len)
+{
+    return data && len >= kHeaderSize && readInt32(data) == len && std::memcmp(data + 4, kTag, kTagSize) == 0;
+}
+
 bool CAesParser::UpgradeAesFormat(unsigned char* data, int len)
 {
     if (!data)
@@ -64,9 +69,7 @@ bool CAesParser::UpgradeAesFormat(unsigned char* data, int len)
 
 bool CAesParser::ParseHeader(unsigned char* data, int len, _MYTABDATA* out)
 {
-    if (!data || !out || len < kHeaderSize)
-        return false;
-    if (readInt32(data) != len || std::memcmp(data + 4, kTag, kTagSize) != 0)
+    if (!out || !HasAesHeader(data, len))
         return false;
 
     if (readInt32(data + kVersionOffset) <= 1) {

@@ -3,7 +3,9 @@
 //
 // The project in the window is replaced only once a file has been chosen, accepted and
 // read: a cancelled choice, a refused or unreadable file leaves the editor, its undo lists,
-// the working folders and the project record as they were.
+// the working folders and the project record as they were. A damaged file (cut short, a
+// length that lies, a layer the editor cannot read) is refused as unreadable: opened as an
+// empty project under its name, the next Save would write over what was left of it.
 #include "MainWindowWidget.h"
 
 #include "AesParser.h"
@@ -24,9 +26,6 @@
 #include <memory>
 
 namespace {
-
-// The version field lies at offset 13; shorter data holds none.
-const int kVersionFieldEnd = 17;
 
 // The path from its last "." on (the whole path without one), compared as it stands.
 QString suffixOf(const QString& path)
@@ -81,12 +80,15 @@ bool MainWindowWidget::CheckFile(QString& path)
         QByteArray bytes;
         if (file.open(QIODevice::ReadOnly))
             bytes = file.readAll();
-        if (bytes.size() < kVersionFieldEnd) {
+        const auto* raw = reinterpret_cast<const unsigned char*>(bytes.constData());
+        // Without a sound header the version field means nothing: a higher version is only
+        // claimed for what really is project data.
+        if (!CAesParser::HasAesHeader(raw, bytes.size())) {
             CMessageBox::warning(this, QString(), tr("open file failed"), QMessageBox::Ok);
             return false;
         }
         CAesParser parser;
-        const int version = parser.GetAesFormat(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+        const int version = parser.GetAesFormat(raw, bytes.size());
         if (version >= 3) {
             CMessageBox::warning(this, QString(), tr("Can't open the high version of the file"), QMessageBox::Ok);
             return false;
@@ -147,6 +149,10 @@ bool MainWindowWidget::ReadFromFile(QString path)
     }
     QByteArray bytes = file.readAll();
     file.close();
+    if (!IsLoadableProjectData(bytes.constData(), bytes.size())) {
+        CMessageBox::warning(this, QString(), tr("open file failed"), QMessageBox::Ok);
+        return false;
+    }
 
     // The music offer: a track named like the project, beside it.
     const int dot = path.lastIndexOf(QLatin1Char('.'));

@@ -45,3 +45,7 @@ public:
 
 // Stores a new editor without widgets in *out; true.
 bool CreateVEXMotionEditor(IVEXMotionEditor** out);
+
+// True when SetData would load data whole: a version-2 header of the data's own length and
+// every block and layer inside it. Reads only; the data may be any bytes.
+bool IsLoadableProjectData(const char* data, int length);

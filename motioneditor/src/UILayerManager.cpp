@@ -8,6 +8,7 @@
 #include "ILayerOptionHandler.h"
 #include "ILayerUI.h"
 #include "LayerTypes.h"
+#include "ProjectDataReader.h"
 #include "UIMotionLayer.h"
 #include "UIMusicLayer.h"
 #include "UITimeLayer.h"
@@ -28,12 +29,6 @@
 bool g_IsUpdateUIByData = false;
 bool g_IsModifyGroup = false;
 
-namespace {
-const char ProjectTag[] = "vex-nelvo";
-constexpr int ProjectTagBytes = 9;
-constexpr int ProjectVersion = 2;
-constexpr int ProjectHeaderBytes = 21;
-} // namespace
 
 bool CreateUILayerManager(IUILayerManager** manager)
 {
@@ -136,20 +131,12 @@ bool CUILayerManager::SetData(char* data, int length)
 // before each read: a project that lies about a length stops being read there.
 void CUILayerManager::parseProjectData(const char* data, int length)
 {
-    CByteRecordReader reader(data, length);
-    int total = 0, version = 0, blockCount = 0;
-    const char* tag = nullptr;
-    if (!reader.readInt32(total) || total != length || !reader.readBytes(ProjectTagBytes, tag)
-        || std::memcmp(tag, ProjectTag, ProjectTagBytes) != 0 || !reader.readInt32(version)
-        || version != ProjectVersion || !reader.readInt32(blockCount))
+    CProjectDataReader reader(data, length);
+    if (!reader.readHeader())
         return;
-
-    for (int i = 0; i < blockCount; ++i) {
-        int type = 0, payloadLength = 0;
-        const char* payload = nullptr;
-        if (!reader.readInt32(type) || !reader.readInt32(payloadLength)
-            || !reader.readBytes(payloadLength, payload))
-            break;
+    int type = 0, payloadLength = 0;
+    const char* payload = nullptr;
+    while (reader.nextBlock(type, payload, payloadLength)) {
         if (payloadLength == 0)
             continue;
         if (ILayerUI* layer = FindLayer(type)) {
@@ -174,8 +161,8 @@ bool CUILayerManager::GetData(char** data, int& length)
 {
     std::vector<char> out;
     ByteRecordWriter::appendInt32(out, 0);
-    AddVectorData(&out, ProjectTag, ProjectTagBytes);
-    ByteRecordWriter::appendInt32(out, ProjectVersion);
+    AddVectorData(&out, CProjectDataReader::tag(), CProjectDataReader::TagBytes);
+    ByteRecordWriter::appendInt32(out, CProjectDataReader::Version);
     ByteRecordWriter::appendInt32(out, GetLayerCount());
     for (int i = 0; i < GetLayerCount(); ++i) {
         ILayerUI* layer = m_layers.at(i);

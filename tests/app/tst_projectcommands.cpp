@@ -37,7 +37,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
@@ -70,6 +72,36 @@ QByteArray withVersion(QByteArray bytes, qint32 version)
 
 // What a failed save says where a plain file stands in for the project's folder.
 const QString kNotADirectory = "Save the file failed\n" + QString::fromLocal8Bit(std::strerror(ENOTDIR));
+
+qint32 int32At(const QByteArray& bytes, int offset)
+{
+    return qFromLittleEndian<qint32>(bytes.constData() + offset);
+}
+
+QByteArray withInt32(QByteArray bytes, int offset, qint32 value)
+{
+    qToLittleEndian<qint32>(value, bytes.data() + offset);
+    return bytes;
+}
+
+// The project with the motion layer's own length one too large; its block stays whole.
+QByteArray withMotionLayerLengthOff(const QByteArray& bytes)
+{
+    for (int offset = 21; offset + 12 <= bytes.size(); offset += 8 + int32At(bytes, offset + 4)) {
+        if (int32At(bytes, offset) == 1)
+            return withInt32(bytes, offset + 8, int32At(bytes, offset + 8) + 1);
+    }
+    return QByteArray();
+}
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(31);
+    for (char& byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
 
 qint32 versionOf(const QByteArray& bytes)
 {
@@ -312,8 +344,8 @@ void TestProjectCommands::openFormatTable_data()
                                                   << marker << -100;
     QTest::newRow("10 bytes") << "short.aesx" << v2.left(10) << Buttons{} << "" << QStringList{"open file failed"}
                               << false << marker << -100;
-    QTest::newRow("wrong tag opens empty") << "tag.aesx" << wrongTag << Buttons{} << "" << QStringList{} << true
-                                           << QList<int>{} << -100;
+    QTest::newRow("wrong tag refused") << "tag.aesx" << wrongTag << Buttons{} << ""
+                                       << QStringList{"open file failed"} << false << marker << -100;
 }
 
 void TestProjectCommands::openFormatTable()
@@ -553,16 +585,32 @@ void TestProjectCommands::cancelledOrRefusedOpenChangesNothing_data()
 {
     QTest::addColumn<QString>("answer"); // the Open dialog's answer
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("Open dialog cancelled") << "" << QByteArray();
-    QTest::newRow("high version refused") << "new.aesx" << withVersion(actionFixture("project_v2_nomodel.aesx"), 7);
-    QTest::newRow("unreadable") << "missing.aesx" << QByteArray();
-    QTest::newRow("not a project suffix") << "notes.txt" << QByteArray("text");
+    QTest::addColumn<QString>("box");    // the message shown; "" none
+    const QByteArray v2 = actionFixture("project_v2_model16.aesx");
+    const QString unreadable = QStringLiteral("open file failed");
+    QVERIFY(v2.size() > 600);
+    QTest::newRow("Open dialog cancelled") << "" << QByteArray() << "";
+    QTest::newRow("high version refused") << "new.aesx" << withVersion(actionFixture("project_v2_nomodel.aesx"), 7)
+                                          << "Can't open the high version of the file";
+    QTest::newRow("unreadable") << "missing.aesx" << QByteArray() << unreadable;
+    QTest::newRow("not a project suffix") << "notes.txt" << QByteArray("text") << "";
+    // Damaged projects: the editor would not load them, so they do not open at all.
+    QTest::newRow("cut to the header") << "cut.aesx" << v2.left(21) << unreadable;
+    QTest::newRow("cut mid-group") << "cut.aesx" << v2.left(500) << unreadable;
+    QTest::newRow("one byte short") << "cut.aesx" << v2.left(v2.size() - 1) << unreadable;
+    QTest::newRow("cut, length field fixed") << "cut.aesx" << withInt32(v2.left(500), 0, 500) << unreadable;
+    QTest::newRow("wrong recorded length") << "long.aesx" << withInt32(v2, 0, v2.size() + 1) << unreadable;
+    QTest::newRow("layer length wrong") << "layer.aesx" << withMotionLayerLengthOff(v2) << unreadable;
+    QTest::newRow("random bytes") << "noise.aesx" << randomBytes(900) << unreadable;
+    QTest::newRow("random bytes, version field 3") << "noise.aesx" << withVersion(randomBytes(900), 3) << unreadable;
+    QTest::newRow("random bytes, version field 1") << "noise.aes" << withVersion(randomBytes(900), 1) << unreadable;
 }
 
 void TestProjectCommands::cancelledOrRefusedOpenChangesNothing()
 {
     QFETCH(QString, answer);
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, box);
 
     QVERIFY(put("keep/keep.aesx", actionFixture("project_v2_model16.aesx")));
     open(path("keep/keep.aesx"));
@@ -577,8 +625,10 @@ void TestProjectCommands::cancelledOrRefusedOpenChangesNothing()
 
     if (!bytes.isEmpty())
         QVERIFY(put(answer, bytes));
+    CMessageBox::clearShown();
     open(answer.isEmpty() ? QString() : path(answer));
 
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), box.isEmpty() ? QStringList{} : QStringList{box});
     QCOMPARE(editorFrames(), (QList<int>{2, 1}));
     QCOMPARE(VEXUndoRedoManager::getInstance()->getUndoListSize(), 1);
     QCOMPARE(AppTest::fileNames(CConfigs::getLocalMusicDir()), QStringList{"keep.mp3"});
@@ -586,6 +636,19 @@ void TestProjectCommands::cancelledOrRefusedOpenChangesNothing()
     QCOMPARE(m_window->projectDatas().strFileName, record.strFileName);
     QCOMPARE(m_window->projectDatas().strFilePath, record.strFilePath);
     QCOMPARE(tabToolTip(), title);
+
+    // Nothing was written, and Save still writes the project that stayed open.
+    QStringList files{"blocked", "keep"};
+    if (!bytes.isEmpty())
+        files << answer;
+    std::sort(files.begin(), files.end());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), files);
+    QCOMPARE(AppTest::fileNames(path("keep")), QStringList{"keep.aesx"});
+    QVERIFY(QFile::remove(path("keep/keep.aesx")));
+    m_window->slotSave();
+    QVERIFY(QFileInfo::exists(path("keep/keep.aesx")));
+    if (!bytes.isEmpty())
+        QCOMPARE(NelvoTest::readFile(path(answer)), bytes);
 }
 
 // --- names, titles, Save -------------------------------------------------------------------------

@@ -167,30 +167,49 @@ void TestMotionEditorFacade::startUpGivesEmptyUntitledProject()
     QVERIFY(!editor->VEXMotionEditor_IsMusicModity());
 }
 
+// What the editor keeps of the data it is given, and whether the shell's check before an
+// open (IsLoadableProjectData) calls the data loadable: only when all of it is kept.
 void TestMotionEditorFacade::openAndSaveKeepTheProject_data()
 {
     QTest::addColumn<QByteArray>("opened");
     QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<bool>("loadable");
     const QByteArray time = block(0, timePayload(10, 300));
     const QByteArray music = block(4, layer({}));
     const QByteArray motion = block(1, sampleMotionLayer());
-    QTest::newRow("in order") << sampleProject() << sampleProject();
+    QTest::newRow("in order") << sampleProject() << sampleProject() << true;
     QTest::newRow("any block order is saved time, music, motion")
-        << project({motion, time, music}) << sampleProject();
+        << project({motion, time, music}) << sampleProject() << true;
+    QTest::newRow("a block of no layer is passed over")
+        << project({time, music, motion, block(7, "xyz")}) << sampleProject() << true;
     QByteArray wrongLength = sampleProject();
     writeI32(wrongLength, 0, wrongLength.size() + 4);
-    QTest::newRow("length field not the size: empty project") << wrongLength << emptyProject();
-    QTest::newRow("version 3: empty project") << project({time, music, motion}, 3) << emptyProject();
+    QTest::newRow("length field not the size: empty project") << wrongLength << emptyProject() << false;
+    QByteArray cut = sampleProject();
+    cut.chop(1);
+    writeI32(cut, 0, cut.size());
+    QTest::newRow("cut, length field fixed: motion layer lost")
+        << cut << project({time, music, block(1, layer({}))}) << false;
+    QByteArray moreBlocks = sampleProject();
+    writeI32(moreBlocks, 17, 4);
+    QTest::newRow("a block announced but missing") << moreBlocks << sampleProject() << false;
+    QByteArray layerLength = project({time, music, motion});
+    writeI32(layerLength, 21 + time.size() + music.size() + 8, sampleMotionLayer().size() - 1);
+    QTest::newRow("layer length wrong: motion layer lost")
+        << layerLength << project({time, music, block(1, layer({}))}) << false;
+    QTest::newRow("version 3: empty project") << project({time, music, motion}, 3) << emptyProject() << false;
     // Groups with a gap are laid end to end by AdjustData.
     QTest::newRow("gaps closed")
         << project({time, music, block(1, layer({group(1, 10, 110, "G", {frame(1, 50, 100, "F", {})})}))})
-        << project({time, music, block(1, layer({group(1, 0, 100, "G", {frame(1, 50, 100, "F", {})})}))});
+        << project({time, music, block(1, layer({group(1, 0, 100, "G", {frame(1, 50, 100, "F", {})})}))}) << true;
 }
 
 void TestMotionEditorFacade::openAndSaveKeepTheProject()
 {
     QFETCH(QByteArray, opened);
     QFETCH(QByteArray, saved);
+    QFETCH(bool, loadable);
+    QCOMPARE(IsLoadableProjectData(opened.constData(), opened.size()), loadable);
     RecordingView view;
     RecordingTree tree;
     EditorPtr editor = startEditor(nullptr, &view, &tree);
