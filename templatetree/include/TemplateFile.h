@@ -29,6 +29,9 @@ public:
     // Validates the size bytes of a file and hands out its payload; never reads outside
     // [buffer, buffer + size). payload is untouched unless the result is Ok.
     static ParseResult parse(const char* buffer, int size, QByteArray& payload);
+    // The same checks made on the first HeaderBytes bytes of a file of size bytes alone,
+    // so that a file can be refused before the rest of it is read.
+    static ParseResult checkHeader(const char* header, qint64 size);
     static QString describe(ParseResult result);
 
     // A name that can be used as a template's file name on its own: not empty, no path

@@ -53,6 +53,8 @@ protected:
 
 private:
     void loadTemplate(const QString& path, const QString& text);
+    // Logs why a template file is refused and warns the user that it is invalid.
+    void refuse(const QString& why, const QString& path = QString()) const;
     QString translated(const char* text) const;
 
     QPoint m_pressPos;

@@ -45,19 +45,28 @@ QByteArray CTemplateFile::build(const char* data, int len)
     return file;
 }
 
-CTemplateFile::ParseResult CTemplateFile::parse(const char* buffer, int size, QByteArray& payload)
+CTemplateFile::ParseResult CTemplateFile::checkHeader(const char* header, qint64 size)
 {
-    if (!buffer || size < HeaderBytes)
+    if (!header || size < HeaderBytes)
         return TooShort;
-    if (int32At(buffer, 0) != size)
+    if (int32At(header, 0) != size)
         return LengthMismatch;
-    if (int32At(buffer, 4) != TagBytes)
+    if (int32At(header, 4) != TagBytes)
         return BadTagLength;
-    if (std::memcmp(buffer + 8, tag(), TagBytes) != 0)
+    if (std::memcmp(header + 8, tag(), TagBytes) != 0)
         return BadTag;
-    const qint32 n = int32At(buffer, 20);
+    const qint32 n = int32At(header, 20);
     if (n < 0 || n > size - HeaderBytes)
         return BadPayloadLength;
+    return Ok;
+}
+
+CTemplateFile::ParseResult CTemplateFile::parse(const char* buffer, int size, QByteArray& payload)
+{
+    const ParseResult result = checkHeader(buffer, size);
+    if (result != Ok)
+        return result;
+    const qint32 n = int32At(buffer, 20);
     payload = n > 0 ? QByteArray(buffer + HeaderBytes, n) : QByteArray();
     return Ok;
 }

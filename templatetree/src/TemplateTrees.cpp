@@ -16,7 +16,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-#include <climits>
+#include <cstring>
 #include <vector>
 
 // The warning is translated in the context of the concrete tree class.
@@ -59,10 +59,7 @@ bool CTemplateTreeWidget::ParseData(char* buffer, int size)
     QByteArray payload;
     const CTemplateFile::ParseResult result = CTemplateFile::parse(buffer, size, payload);
     if (result != CTemplateFile::Ok) {
-        NelvotronLog::getInstance()->printError(
-            QStringLiteral("Template file refused: %1").arg(CTemplateFile::describe(result)));
-        CMessageBox::warning(nullptr, translated("data"), translated("invalid file"),
-                             QMessageBox::Ok);
+        refuse(CTemplateFile::describe(result));
         return false;
     }
     m_data = payload;
@@ -111,28 +108,39 @@ void CTemplateTreeWidget::loadTemplate(const QString& path, const QString& text)
         return;
     }
     const qint64 size = file.size();
-    // A template's length field is an int32: a larger file cannot be one, and is refused by
-    // its size before any buffer is made for it.
-    if (size > INT_MAX) {
-        NelvotronLog::getInstance()->printError(
-            QStringLiteral("Template file too large (%1 bytes): %2").arg(size).arg(path));
-        CMessageBox::warning(nullptr, translated("data"), translated("invalid file"),
-                             QMessageBox::Ok);
+    // The header is read and checked first: a file it refuses (one of 2 GiB or more among
+    // them, whose size no int32 length field can give) costs no buffer of the file's size.
+    char header[CTemplateFile::HeaderBytes];
+    const qint64 headerRead = file.read(header, sizeof header);
+    if (headerRead < 0) {
+        refuse(QStringLiteral("cannot be read"), path);
+        return;
+    }
+    const CTemplateFile::ParseResult head =
+        headerRead < CTemplateFile::HeaderBytes ? CTemplateFile::TooShort : CTemplateFile::checkHeader(header, size);
+    if (head != CTemplateFile::Ok) {
+        refuse(CTemplateFile::describe(head), path);
         return;
     }
     // An exact-size buffer: the parser gets precisely the bytes of the file.
-    std::vector<char> bytes(size_t(qMax<qint64>(0, size)));
-    const qint64 read = file.read(bytes.data(), qint64(bytes.size()));
-    if (read < 0) {
-        NelvotronLog::getInstance()->printError(
-            QStringLiteral("Template file cannot be read: %1").arg(path));
-        CMessageBox::warning(nullptr, translated("data"), translated("invalid file"),
-                             QMessageBox::Ok);
+    std::vector<char> bytes(static_cast<size_t>(size));
+    std::memcpy(bytes.data(), header, sizeof header);
+    const qint64 rest = file.read(bytes.data() + sizeof header, size - qint64(sizeof header));
+    if (rest < 0) {
+        refuse(QStringLiteral("cannot be read"), path);
         return;
     }
-    if (!ParseData(bytes.empty() ? nullptr : bytes.data(), int(read)))
+    if (!ParseData(bytes.data(), int(qint64(sizeof header) + rest)))
         NelvotronLog::getInstance()->printError(
             QStringLiteral("Skipped malformed template file: %1").arg(path));
+}
+
+void CTemplateTreeWidget::refuse(const QString& why, const QString& path) const
+{
+    NelvotronLog::getInstance()->printError(
+        path.isEmpty() ? QStringLiteral("Template file refused: %1").arg(why)
+                       : QStringLiteral("Template file refused (%1): %2").arg(why, path));
+    CMessageBox::warning(nullptr, translated("data"), translated("invalid file"), QMessageBox::Ok);
 }
 
 void CTemplateTreeWidget::mouseMoveEvent(QMouseEvent* event)

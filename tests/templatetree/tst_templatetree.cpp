@@ -23,7 +23,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QtEndian>
 
+#include <climits>
 #include <memory>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -225,7 +227,8 @@ private slots:
     void sameNameDeletedTwiceUndoesBoth();
     void addingAliasOfCustomTemplate_data();
     void addingAliasOfCustomTemplate();
-    void hugeTemplateRefusedBySize();
+    void hugeTemplateRefusedByItsHeader_data();
+    void hugeTemplateRefusedByItsHeader();
 };
 
 void TestTemplateTree::init()
@@ -857,15 +860,30 @@ void TestTemplateTree::addingAliasOfCustomTemplate()
     QCOMPARE(templateTexts(panel.custom), QStringList{QStringLiteral("Twist")});
 }
 
-// A file of 2 GiB or more cannot be a template (its length field is an int32): it is
-// refused by its size, before a buffer of that size is made.
-void TestTemplateTree::hugeTemplateRefusedBySize()
+// A huge file whose header is not a template's is refused by that header, read before the
+// rest: no buffer of the file's size is made. A file of 2 GiB or more cannot be a template
+// at all (its length field is an int32).
+void TestTemplateTree::hugeTemplateRefusedByItsHeader_data()
 {
-    const QString path = writeFile(customDir(), QStringLiteral("Huge.tpl"), templateFile("h"));
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QByteArray>("header");
+    QByteArray tagWrong = templateFile("h");
+    tagWrong[19] = 'X';
+    qToLittleEndian<qint32>(INT_MAX, tagWrong.data());
+    QTest::newRow("2 GiB") << qint64(INT_MAX) + 1 << templateFile("h");
+    QTest::newRow("2 GiB - 1 byte") << qint64(INT_MAX) << templateFile("h");
+    QTest::newRow("2 GiB - 1 byte, length field right, tag wrong") << qint64(INT_MAX) << tagWrong;
+}
+
+void TestTemplateTree::hugeTemplateRefusedByItsHeader()
+{
+    QFETCH(qint64, size);
+    QFETCH(QByteArray, header);
+    const QString path = writeFile(customDir(), QStringLiteral("Huge.tpl"), header);
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.resize(qint64(INT_MAX) + 1)); // sparse: no disk space is used
+        QVERIFY(file.resize(size)); // sparse: no disk space is used
     }
     const QByteArray good = groupRecord(QStringLiteral("Good"), 1);
     writeFile(customDir(), QStringLiteral("Good.tpl"), templateFile(good));
@@ -876,13 +894,15 @@ void TestTemplateTree::hugeTemplateRefusedBySize()
 
     CMessageBox::clearShown();
     const long peakBefore = NelvoTest::peakResidentKiB();
+    // The measure means something only while the process has held far less than the file.
+    QVERIFY2(peakBefore < 1024 * 1024, "the process held 1 GiB before the press");
     leftPress(panel.custom, centerOf(panel.custom, itemForFile(panel.custom, QStringLiteral("Huge.tpl"))));
     QCOMPARE(CMessageBox::shown().size(), 1);
     QCOMPARE(CMessageBox::lastShown().text, QStringLiteral("invalid file"));
     QVERIFY(panel.custom->templateData().isEmpty());
     QCOMPARE(panel.custom->templateName(), QStringLiteral("Huge"));
-    QVERIFY2(NelvoTest::peakResidentKiB() - peakBefore < 64 * 1024,
-             "no buffer of the file's size may be made");
+    const long grown = NelvoTest::peakResidentKiB() - peakBefore;
+    QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grown)));
     QVERIFY(QFile::remove(path));
 }
 
