@@ -34,6 +34,7 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -860,6 +861,15 @@ void TestProjectCommands::failedSaveKeepsTheOldProject()
         told.prepend("File exists");
     QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), told);
     QVERIFY(isModified());
+
+    // The warning as the user sees it, built from what was shown.
+    const CMessageBox::Shown warning = CMessageBox::lastShown();
+    QMessageBox box(warning.icon, warning.title, warning.text, warning.buttons, m_window);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QString shot = QStringLiteral("save_failed_%1_%2.png")
+                             .arg(command == QLatin1String("Save") ? "save" : "saveas", full ? "full" : "readonly");
+    QVERIFY(NelvoTest::saveArtifact(box.grab().toImage(), shot));
 }
 
 // --- export ------------------------------------------------------------------------------------
