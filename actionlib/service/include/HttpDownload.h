@@ -41,6 +41,9 @@ public:
     // Fetches the rest of a stopped download, from the end of its partial file on; -1 as
     // for DownloadAction.
     int ResumeDownload(ActItemData item);
+    // Whether a download of that action was accepted and has not ended yet (its request
+    // may not have gone out).
+    bool isDownloading(int nActionID);
     // Quits the worker thread and waits for it.
     void stopThread();
     // Ends every open transfer on the worker thread, then stops it: afterwards the
@@ -61,6 +64,7 @@ signals:
 protected slots:
     void OnError(QNetworkReply::NetworkError code);
     void OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal);
+    void OnReadyRead();
     void OnPauseDownload(int nActionID);
     void OnFinished();
     void OnResumeDownload(int nRequestID, ActItemData itemData);

@@ -17,6 +17,10 @@ int CActUpdateMangr::DownloadAct(const ActItemData& item)
             QStringLiteral("DownloadAct: action %1 has no http(s) package address").arg(item.actionId));
         return -1;
     }
+    // A download of it that runs, even one still waiting for its first data, is refused
+    // before anything changes: its record is no stale one.
+    if (m_pHttpDownload->isDownloading(item.actionId))
+        return -1;
     const bool packageExists = QFileInfo::exists(location.file);
     // Records of this very download whose package is gone are stale: they must not block it.
     if (!packageExists) {

@@ -11,6 +11,7 @@
 #include "ZipFunctions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -47,8 +48,13 @@ bool CActUpdateMangr::DownloadFile(const QString& url, const QString& savePath, 
     char errorText[255] = {0};
     if (!m_pHttpOperSync->DownloadFile(url, savePath, callback, param, errorText))
         return false;
-    // Only a ".zip" package that opens counts as downloaded.
-    return isZipPackage(savePath) && UnZipFile(savePath, nullptr);
+    // Only a ".zip" package that unpacks counts as downloaded; one that does not is removed.
+    if (!isZipPackage(savePath))
+        return false;
+    if (UnZipFile(savePath, nullptr))
+        return true;
+    QFile::remove(savePath);
+    return false;
 }
 
 void CActUpdateMangr::OnActDownloadNotify(void* param, const QString&, long long total, long long received)

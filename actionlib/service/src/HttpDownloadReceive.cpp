@@ -90,6 +90,16 @@ void HttpDownload::OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTo
         reply->abort(); // reports its error and finishes: the entries go, nothing is finished
 }
 
+void HttpDownload::OnReadyRead()
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply || reply->bytesAvailable() == 0)
+        return;
+    // The reply's own total is not known here: the answer's announced size stands for it.
+    if (!storeArrived(reply, actionIdOf(reply), reply->bytesAvailable(), -1))
+        reply->abort();
+}
+
 bool HttpDownload::storeArrived(QNetworkReply* reply, int actionId, qlonglong bytesReceived, qlonglong bytesTotal)
 {
     auto found = m_mapTransfers.find(actionId);
@@ -116,6 +126,8 @@ bool HttpDownload::storeArrived(QNetworkReply* reply, int actionId, qlonglong by
     const QString path = packageFile(item);
     if (!transfer.file) {
         if (!QFileInfo::exists(path)) {
+            if (bytesTotal < 0)
+                bytesTotal = transfer.expectedSize;
             item.actionSize = bytesTotal;
             item.localPath = path;
             emit SigStartDownload(transfer.requestId, item, bytesReceived, bytesTotal);
@@ -210,7 +222,9 @@ void HttpDownload::complete(int actionId, const Transfer& transfer, ActItemData 
     if (item.actionSize <= 0)
         item.actionSize = size;
     if (isZipPackage(path) && !UnZipFile(path, nullptr)) {
-        logRefusal(actionId, QStringLiteral("the package is not a zip archive; removed"));
+        // Not an archive, too large, damaged, or the disk is full: no action to record, and
+        // the package would only hold the disk.
+        logRefusal(actionId, QStringLiteral("the package could not be unpacked; removed"));
         QFile::remove(path);
         return;
     }

@@ -10,6 +10,13 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+namespace {
+
+// What a reply may hold before this thread has written it to the package file.
+const qint64 kReadBufferSize = 1024 * 1024;
+
+} // namespace
+
 QString HttpDownload::packageFile(const ActItemData& item) const
 {
     return actionPackagePath(m_strActionFolder, item.actionPath, item.actionId).file;
@@ -35,6 +42,12 @@ int HttpDownload::reserve(const ActItemData& item)
     if (!m_workThread.isRunning())
         m_workThread.start(QThread::InheritPriority);
     return requestId;
+}
+
+bool HttpDownload::isDownloading(int nActionID)
+{
+    std::lock_guard<std::mutex> lock(m_mutexReplies);
+    return m_mapReplies.contains(nActionID);
 }
 
 int HttpDownload::DownloadAction(ActItemData item)
@@ -86,7 +99,12 @@ void HttpDownload::startTransfer(int requestId, ActItemData item, bool resume)
     if (transfer.offset > 0)
         request.setRawHeader("Range", "bytes=" + QByteArray::number(transfer.offset) + "-");
     QNetworkReply* reply = m_pNetworkManager->get(request);
+    // Without a bound Qt gathers the whole package in memory as fast as the network gives
+    // it; bounded, it waits until this thread has written what it holds. Progress reports
+    // are spaced out by Qt, so the data is taken as soon as it is there.
+    reply->setReadBufferSize(kReadBufferSize);
     connect(reply, &QNetworkReply::errorOccurred, this, &HttpDownload::OnError);
+    connect(reply, &QNetworkReply::readyRead, this, &HttpDownload::OnReadyRead);
     connect(reply, &QNetworkReply::downloadProgress, this, &HttpDownload::OnDownloadProgress);
     connect(reply, &QNetworkReply::finished, this, &HttpDownload::OnFinished);
     transfer.reply = reply;

@@ -1,5 +1,6 @@
 #include "ZipFunctions.h"
 
+#include "CIniConfig.h"
 #include "FileDirHandle.h"
 #include "NelvotronLog.h"
 #include "ZipEntryName.h"
@@ -15,6 +16,9 @@
 #include <QSaveFile>
 
 #include <zlib.h>
+
+const char* const UNPACK_LIMIT_SETTING = "Download/unpackLimitMiB";
+const qint64 UNPACK_LIMIT_DEFAULT_MIB = 256;
 
 namespace {
 
@@ -54,40 +58,106 @@ QString entryName(const QuaZip& zip)
     return zip.getCurrentFileName();
 }
 
-void unpackEntry(QuaZip& zip, const QString& zipPath, const QDir& folder, const QString& canonicalFolder)
+// One unpacking run: where entries go, how many bytes may still be written, and what was
+// written, so that a run that fails can take it all back.
+struct Unpacking
+{
+    QString zipPath;
+    QDir folder;
+    QString canonicalFolder;
+    qint64 budget = 0;
+    QStringList written;
+};
+
+enum class EntryResult { Unpacked, Skipped, Failed };
+
+// Copies an entry into out, never more than it declared nor than the run's budget.
+EntryResult copyEntry(QuaZipFile& entry, QFile& out, qint64 declared, Unpacking& run, const QString& name)
+{
+    QByteArray buffer(int(kCopyChunk), Qt::Uninitialized);
+    qint64 copied = 0;
+    for (;;) {
+        const qint64 n = entry.read(buffer.data(), kCopyChunk);
+        if (n <= 0)
+            break;
+        copied += n;
+        if (copied > declared || copied > run.budget) {
+            refuse(run.zipPath, name, "it holds more than it declared or than a package may");
+            return EntryResult::Failed;
+        }
+        if (out.write(buffer.constData(), n) != n) {
+            NelvotronLog::getInstance()->printError(
+                QStringLiteral("UnZipFile: writing %1 failed: %2").arg(out.fileName(), out.errorString()));
+            return EntryResult::Failed;
+        }
+    }
+    run.budget -= copied;
+    return EntryResult::Unpacked;
+}
+
+EntryResult unpackEntry(QuaZip& zip, Unpacking& run)
 {
     const QString name = entryName(zip);
     if (!isSafeZipEntryName(name)) {
-        refuse(zipPath, name, "not a plain file name");
-        return;
+        refuse(run.zipPath, name, "not a plain file name");
+        return EntryResult::Skipped;
     }
-    const QString target = folder.filePath(name);
+    const QString target = run.folder.filePath(name);
     const QFileInfo targetInfo(target);
     // A link left in the folder would carry the write elsewhere.
     if (targetInfo.isSymLink()) {
-        refuse(zipPath, name, "the target is a link");
-        return;
+        refuse(run.zipPath, name, "the target is a link");
+        return EntryResult::Skipped;
     }
-    if (QDir::cleanPath(QFileInfo(targetInfo.absolutePath()).canonicalFilePath()) != canonicalFolder) {
-        refuse(zipPath, name, "the target lies outside the folder");
-        return;
+    if (QDir::cleanPath(QFileInfo(targetInfo.absolutePath()).canonicalFilePath()) != run.canonicalFolder) {
+        refuse(run.zipPath, name, "the target lies outside the folder");
+        return EntryResult::Skipped;
     }
+    QuaZipFileInfo64 info;
     QuaZipFile entry(&zip);
-    if (!entry.open(QIODevice::ReadOnly))
-        return;
+    if (!zip.getCurrentFileInfo(&info) || !entry.open(QIODevice::ReadOnly))
+        return EntryResult::Skipped;
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return; // a folder entry, say: skipped
-    if (!copyAll(entry, out)) {
-        NelvotronLog::getInstance()->printError(
-            QStringLiteral("UnZipFile: writing %1 failed: %2").arg(target, out.errorString()));
-        out.close();
-        out.remove();
-    }
+        return EntryResult::Skipped; // a folder entry, say
+    run.written << target;
+    const EntryResult copied = copyEntry(entry, out, qint64(info.uncompressedSize), run, name);
+    out.close();
     entry.close();
-    if (entry.getZipError() != UNZ_OK)
+    if (copied == EntryResult::Unpacked && entry.getZipError() != UNZ_OK) {
+        // The bytes do not match the entry's checksum: cut short, or a lie about its size.
         NelvotronLog::getInstance()->printError(
-            QStringLiteral("UnZipFile: entry \"%1\" of %2 is damaged").arg(name, zipPath));
+            QStringLiteral("UnZipFile: entry \"%1\" of %2 is damaged").arg(name, run.zipPath));
+        return EntryResult::Failed;
+    }
+    return copied;
+}
+
+// The most the entries of one package may unpack to, in bytes.
+qint64 unpackLimit()
+{
+    CIniConfig* config = CIniConfig::getInstance();
+    const QString key = QLatin1String(UNPACK_LIMIT_SETTING);
+    QString text = config->storedValue(key);
+    if (text.isEmpty())
+        text = config->defaultValue(key);
+    bool ok = false;
+    const qint64 mib = text.trimmed().toLongLong(&ok);
+    return (ok && mib > 0 && mib < (qint64(1) << 40) ? mib : UNPACK_LIMIT_DEFAULT_MIB) * 1024 * 1024;
+}
+
+// Whether what the entries declare fits the limit; logs the package that does not.
+bool declaredSizeFits(QuaZip& zip, const QString& zipPath, qint64 limit)
+{
+    quint64 total = 0;
+    for (const QuaZipFileInfo64& info : zip.getFileInfoList64()) {
+        total += info.uncompressedSize;
+        if (info.uncompressedSize > quint64(limit) || total > quint64(limit)) {
+            refuse(zipPath, info.name, "the package declares more than a package may hold");
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -97,18 +167,29 @@ bool UnZipFile(const QString& zipPath, const char* destination)
     QuaZip zip(zipPath);
     if (!zip.open(QuaZip::mdUnzip))
         return false;
+    Unpacking run;
+    run.zipPath = zipPath;
+    run.budget = unpackLimit();
+    if (!declaredSizeFits(zip, zipPath, run.budget))
+        return false;
     // The archive's own folder, made absolute: a bare file name must not turn into a path
     // under the root folder.
     const QString folderPath = destination ? QString::fromUtf8(destination) : QFileInfo(zipPath).absolutePath();
     QDir().mkpath(folderPath);
-    const QDir folder(folderPath);
-    const QString canonicalFolder = QDir::cleanPath(QFileInfo(folderPath).canonicalFilePath());
-    if (!canonicalFolder.isEmpty()) {
-        for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile())
-            unpackEntry(zip, zipPath, folder, canonicalFolder);
+    run.folder = QDir(folderPath);
+    run.canonicalFolder = QDir::cleanPath(QFileInfo(folderPath).canonicalFilePath());
+    bool unpacked = true;
+    if (!run.canonicalFolder.isEmpty()) {
+        for (bool more = zip.goToFirstFile(); more && unpacked; more = zip.goToNextFile())
+            unpacked = unpackEntry(zip, run) != EntryResult::Failed;
     }
     zip.close();
-    return true;
+    if (!unpacked) {
+        // Half a package is no action: what this run wrote goes again, freeing the disk.
+        for (const QString& path : run.written)
+            QFile::remove(path);
+    }
+    return unpacked;
 }
 
 bool ZipFile(const std::vector<QString>& files, const QString& zipPath)

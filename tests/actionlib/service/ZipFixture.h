@@ -9,15 +9,36 @@
 #include <QList>
 #include <QString>
 
+#include <zlib.h>
+
 namespace ZipFixture {
 
 struct Entry
 {
     QByteArray name;          // the stored (legacy) name, as bytes
-    QByteArray data;          // stored uncompressed
+    QByteArray data;          // stored uncompressed, unless deflated
     QByteArray unicodeName;   // UTF-8 name of a Unicode Path field (none when empty)
     QByteArray extraBefore;   // other extra records placed before the Unicode Path field
+    bool deflated = false;    // data deflated, so that a small archive can unpack to much
+    qint64 declaredSize = -1; // the uncompressed size the archive claims; -1 the real one
 };
+
+// Raw deflate (no zlib header), as zip entries hold it.
+inline QByteArray deflateRaw(const QByteArray& data)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    return result == Z_STREAM_END ? out : QByteArray();
+}
 
 inline void le16(QByteArray& out, quint16 v)
 {
@@ -63,21 +84,23 @@ inline QByteArray build(const QList<Entry>& entries)
             extra += unicodePathRecord(entry.name, entry.unicodeName);
         const quint32 offset = quint32(archive.size());
         const quint32 sum = crc(entry.data);
+        const QByteArray packed = entry.deflated ? deflateRaw(entry.data) : entry.data;
+        const quint32 declared = quint32(entry.declaredSize >= 0 ? entry.declaredSize : entry.data.size());
         auto common = [&](QByteArray& out) {
             le16(out, 20);  // version needed
             le16(out, 0);   // flags
-            le16(out, 0);   // stored
+            le16(out, entry.deflated ? 8 : 0); // deflated or stored
             le16(out, 0);   // time
             le16(out, 0x21); // date 1980-01-01
             le32(out, sum);
-            le32(out, quint32(entry.data.size()));
-            le32(out, quint32(entry.data.size()));
+            le32(out, quint32(packed.size()));
+            le32(out, declared);
             le16(out, quint16(entry.name.size()));
             le16(out, quint16(extra.size()));
         };
         le32(archive, 0x04034b50);
         common(archive);
-        archive += entry.name + extra + entry.data;
+        archive += entry.name + extra + packed;
 
         le32(central, 0x02014b50);
         le16(central, 20); // made by

@@ -1,6 +1,7 @@
 // Packing and unpacking action packages: names from the Unicode Path field, flat unpacking,
 // entries whose names would leave the folder, and a round trip through ZipFile.
 #include "ActionLibTypes.h"
+#include "CIniConfig.h"
 #include "DiskFull.h"
 #include "NelvoTest.h"
 #include "ServiceTestSupport.h"
@@ -251,6 +252,69 @@ private slots:
         }
         QVERIFY(!zipped);
         QCOMPARE(NelvoTest::readFile(zip), QByteArray("the package from before"));
+    }
+
+    void packagesPastTheLimitAreRefusedAndLeaveNothing_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<QString>("limitMiB"); // the setting; empty: its default
+        QTest::addColumn<QString>("logged");
+        const Entry frames{"a.hts", "frames", {}, {}};
+        const QByteArray zeros(2 * 1024 * 1024, '\0');
+
+        QTest::newRow("one entry declaring 4,000,000,000 bytes")
+            << QList<Entry>{frames, {"big.mp3", zeros, {}, {}, true, 4000000000LL}} << QString()
+            << "entry \"big.mp3\" of %1 refused: the package declares more";
+        QTest::newRow("entries declaring more than the limit together")
+            << QList<Entry>{{"one.mp3", "1", {}, {}, false, 200LL << 20}, {"two.mp3", "2", {}, {}, false, 200LL << 20}}
+            << QString() << "entry \"two.mp3\" of %1 refused: the package declares more";
+        // The checksum is that of everything the entry really holds.
+        QTest::newRow("an entry holding more than it declares")
+            << QList<Entry>{frames, {"lie.mp3", zeros, {}, {}, true, 1000}} << QString()
+            << "entry \"lie.mp3\" of %1 is damaged";
+        QTest::newRow("an entry past a limit set to 1 MiB")
+            << QList<Entry>{frames, {"big.mp3", zeros, {}, {}, true, -1}} << QStringLiteral("1")
+            << "entry \"big.mp3\" of %1 refused: the package declares more";
+    }
+
+    void packagesPastTheLimitAreRefusedAndLeaveNothing()
+    {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(QString, limitMiB);
+        QFETCH(QString, logged);
+        CIniConfig::getInstance()->storeValue(QLatin1String(UNPACK_LIMIT_SETTING), limitMiB);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString zip = root.filePath("p.zip");
+        const QByteArray archive = ZipFixture::build(entries);
+        QVERIFY(archive.size() < 64 * 1024);
+        QVERIFY(NelvoTest::writeFile(zip, archive));
+        ServiceTest::LogCapture log;
+
+        const bool unpacked = UnZipFile(zip, nullptr);
+        CIniConfig::getInstance()->storeValue(QLatin1String(UNPACK_LIMIT_SETTING), QString());
+        QVERIFY(!unpacked);
+        QCOMPARE(filesUnder(root.path()), (FileMap{{"p.zip", archive}}));
+        QVERIFY2(log.contains(logged.arg(zip)), qPrintable(log.lines().join('\n')));
+    }
+
+    void aFullDiskStopsUnpackingAndLeavesNothing()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString zip = root.filePath("p.zip");
+        const QByteArray archive = ZipFixture::build({{"a.hts", "frames", {}, {}},
+                                                      {"b.mp3", QByteArray(1024 * 1024, 'm'), {}, {}, true, -1},
+                                                      {"c.hts", "never reached", {}, {}}});
+        QVERIFY(NelvoTest::writeFile(zip, archive));
+        bool unpacked = true;
+        {
+            DiskFull::FileSizeLimit disk(64 * 1024); // the disk fills up after 64 KiB
+            QVERIFY(disk.isActive());
+            unpacked = UnZipFile(zip, nullptr);
+        }
+        QVERIFY(!unpacked);
+        QCOMPARE(filesUnder(root.path()), (FileMap{{"p.zip", archive}}));
     }
 
     void entryNameRules_data()

@@ -9,7 +9,6 @@
 #include "qiniu/rs.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
@@ -18,6 +17,7 @@
 #include <QFileInfo>
 
 #include <arpa/inet.h>
+#include <ctime>
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -210,8 +210,11 @@ private slots:
         Qiniu_RS_PutPolicy policy{};
         policy.scope = "norvane:45/1207.mp4";
         policy.expires = 600;
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        // The kit stamps the deadline with time(), which may lag Qt's finer clock by a
+        // tick: the bounds are read from the kit's own clock around the call.
+        const qint64 before = qint64(time(nullptr));
         char* token = Qiniu_RS_PutPolicy_Token(&policy, withMac ? &mac : nullptr);
+        const qint64 after = qint64(time(nullptr));
         QVERIFY(token);
         const QList<QByteArray> parts = QByteArray(token).split(':');
         Qiniu_Free(token);
@@ -225,7 +228,7 @@ private slots:
             QJsonDocument::fromJson(QByteArray::fromBase64(parts[2], QByteArray::Base64UrlEncoding)).object();
         QCOMPARE(json.value("scope").toString(), QString("norvane:45/1207.mp4"));
         const qint64 deadline = qint64(json.value("deadline").toDouble());
-        QVERIFY2(deadline >= now + 600 && deadline <= now + 602, qPrintable(QString::number(deadline - now)));
+        QVERIFY2(deadline >= before + 600 && deadline <= after + 600, qPrintable(QString::number(deadline - before)));
     }
 
     void tokenNeedsScopeAndKeys_data()

@@ -132,9 +132,13 @@ QByteArray LoopbackCatalogue::uploadReply(const QString& path, const QMap<QStrin
     fields.insert(QStringLiteral("path"), path);
     uploads << fields;
     if (path.endsWith(QLatin1String("/uploadImage"))) {
+        // Published as the real service does: under an absolute address that it serves.
+        const QString published = QStringLiteral("/uploads/") + storedName;
+        uploadedPictures.insert(published, form.value(QStringLiteral("file")));
+        const QString address = publicBase + published;
         return json(result(QStringLiteral("0000"),
                            QJsonObject{{QStringLiteral("imageType"), QString::fromUtf8(form.value("imageType"))},
-                                       {QStringLiteral("imageUrl"), QStringLiteral("/uploads/") + storedName}}));
+                                       {QStringLiteral("imageUrl"), address}}));
     }
     const int id = nextActionId++;
     if (path.endsWith(QLatin1String("/uploadActionFromPC"))) {

@@ -25,6 +25,11 @@ public:
     QMap<QString, QPair<QString, int>> users; // user name to (password, user id)
     QList<QJsonObject> uploads;          // the text fields of each upload received
     QString uploadFolder;                // when set, uploaded files are kept there
+    // The service's own address ("http://127.0.0.1:<port>", set by the service before each
+    // answer), under which an uploaded picture is announced; the service serves the
+    // pictures by GET from uploadedPictures, by path.
+    QString publicBase;
+    QMap<QString, QByteArray> uploadedPictures;
     int nextCommentId = 1;
     int nextActionId = 900000;
 

@@ -187,6 +187,7 @@ struct LoopbackWebService::Impl
     void handle(const httplib::Request& req, httplib::Response& res, int listener);
     Request record(const httplib::Request& req, int listener);
     Reply route(const Request& request, const QByteArray& rangeHeader);
+    QString mainBaseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(mainPort); }
     Reply fileReply(const ServedFile& file, const QString& path, const QByteArray& rangeHeader);
     void send(const Reply& reply, httplib::Response& res);
 };
@@ -364,6 +365,9 @@ LoopbackWebService::Reply LoopbackWebService::Impl::route(const Request& request
     auto file = files.find(request.path);
     if (file != files.end() && request.method == "GET")
         return fileReply(file.value(), request.path, rangeHeader);
+    auto picture = catalogue.uploadedPictures.constFind(request.path);
+    if (picture != catalogue.uploadedPictures.constEnd() && request.method == "GET")
+        return fileReply(ServedFile{picture.value(), Normal}, request.path, rangeHeader);
 
     Reply reply;
     if (request.method == "POST" && request.path.startsWith(QLatin1String("/vex/"))) {
@@ -372,6 +376,8 @@ LoopbackWebService::Reply LoopbackWebService::Impl::route(const Request& request
             reply.body = R"({"info":"9001","message":"invalid requestKey"})";
             return reply;
         }
+        // Set on each answer: a test or the sample service may replace the whole catalogue.
+        catalogue.publicBase = mainBaseUrl();
         if (catalogue.answer(request.path, request.json, request.form, request.fileNames, reply.status, reply.body))
             return reply;
     }
@@ -520,7 +526,7 @@ void LoopbackWebService::stop()
 }
 
 QString LoopbackWebService::errorString() const { return d->error; }
-QString LoopbackWebService::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(d->mainPort); }
+QString LoopbackWebService::baseUrl() const { return d->mainBaseUrl(); }
 QString LoopbackWebService::otherHostBaseUrl() const
 {
     return QStringLiteral("http://%1:%2").arg(d->otherHost).arg(d->otherPort);

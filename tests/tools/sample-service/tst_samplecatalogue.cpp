@@ -208,6 +208,27 @@ private slots:
         m_hub->SetUserID(-1);
     }
 
+    void anUploadedCoverIsServedWhereItIsAnnounced()
+    {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString path = m_folder.filePath(QString::fromUtf8("my cover é.png"));
+        QVERIFY(picture.save(path, "PNG"));
+        QSignalSpy answered(m_hub, &CActUpdateMangr::sigUploadActionResponse);
+        QVERIFY(m_hub->UploadActionImage(eUploadHeadImg, path, 0, SampleCatalogue::account().userId, -1) >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, 10000);
+        const QString address = QJsonDocument::fromJson(answered.first().at(3).toByteArray())
+                                    .object()
+                                    .value("models")
+                                    .toObject()
+                                    .value("imageUrl")
+                                    .toString();
+        // Absolute, on the service itself, and served: what "My Uploads" then shows.
+        QVERIFY2(address.startsWith(m_service.baseUrl() + "/"), qPrintable(address));
+        QNetworkAccessManager manager;
+        QCOMPARE(fetch(manager, QNetworkRequest(QUrl(address, QUrl::TolerantMode))), NelvoTest::readFile(path));
+    }
+
     void bannersAndTheRankedPromotion()
     {
         QObject receiver; // ends the connections below with this function
