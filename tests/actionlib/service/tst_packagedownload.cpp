@@ -7,6 +7,7 @@
 #include "GlobalConfig.h"
 #include "HttpDownload.h"
 #include "NelvoTest.h"
+#include "PeakAllocation.h"
 #include "ServiceTestSupport.h"
 #include "ZipFixture.h"
 
@@ -15,7 +16,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(LoopbackWebService::Misbehaviour)
+Q_DECLARE_METATYPE(ZipFixture::Entry)
 
 namespace {
 
@@ -410,6 +414,83 @@ private slots:
         QCOMPARE(NelvoTest::readFile(packageFile(item)), package);
     }
 
+    void aPackageThatDoesNotUnpackRecordsNothingAndLeavesNothing_data()
+    {
+        QTest::addColumn<QList<ZipFixture::Entry>>("entries");
+        QTest::addColumn<int>("diskBytes"); // what the disk takes before it is full; 0 plenty
+        const ZipFixture::Entry frames{"f.hts", "frames", {}, {}};
+        const QByteArray music(1024 * 1024, 'm');
+        QTest::newRow("an entry declaring 4,000,000,000 bytes")
+            << QList<ZipFixture::Entry>{frames, {"f.mp3", music, {}, {}, true, 4000000000LL}} << 0;
+        QTest::newRow("an entry holding more than it declares")
+            << QList<ZipFixture::Entry>{frames, {"f.mp3", music, {}, {}, true, 1000}} << 0;
+        // The package fits; its music does not.
+        QTest::newRow("the disk fills while unpacking")
+            << QList<ZipFixture::Entry>{frames, {"f.mp3", music, {}, {}, true, -1}} << 64 * 1024;
+    }
+
+    void aPackageThatDoesNotUnpackRecordsNothingAndLeavesNothing()
+    {
+        QFETCH(QList<ZipFixture::Entry>, entries);
+        QFETCH(int, diskBytes);
+        const QByteArray package = ZipFixture::build(entries);
+        QVERIFY(package.size() < 16 * 1024);
+        m_service.serveFile("/p/f.zip", package);
+        CActUpdateMangr hub;
+        g_actupdatemgr = &hub;
+        QSignalSpy finished(&hub, &CActUpdateMangr::sigOnDownloadFinish);
+        ServiceTest::LogCapture log;
+        const ActItemData item = action(56, "/p/f.zip");
+        {
+            std::unique_ptr<DiskFull::FileSizeLimit> disk;
+            if (diskBytes > 0) {
+                disk.reset(new DiskFull::FileSizeLimit(rlim_t(diskBytes)));
+                QVERIFY(disk->isActive());
+            }
+            QCOMPARE(hub.DownloadAct(item), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(log.contains("action 56: the package could not be unpacked; removed"), kWait);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.count(), 0);
+        QMap<int, ActItemData> downloaded;
+        CActUpdateMangr::GetDownloadedActList(downloaded);
+        QVERIFY(!downloaded.contains(56));
+        // Neither the package nor a part of what it held stays on the disk.
+        QCOMPARE(filesUnder(m_actions + "/f"), QStringList{".nelvo-package"});
+        QCOMPARE(m_service.requestCount("/vex/action/addDownload"), 0);
+    }
+
+    void aDownloadHoldsLittleOfThePackageInMemory()
+    {
+        QVERIFY2(PeakAllocation::isAvailable(), "this build cannot count its allocations");
+        // Served from a file as it is sent, so that the service itself holds none of it.
+        const qint64 size = 96LL << 20;
+        const QString source = m_folder->filePath("large.bin");
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray block(1 << 20, 'L');
+            for (qint64 written = 0; written < size; written += block.size())
+                QCOMPARE(file.write(block), qint64(block.size()));
+        }
+        m_service.mount("GET", "/p/large.bin", [source](const LoopbackWebService::Request&) {
+            LoopbackWebService::Reply reply;
+            reply.contentType = "application/octet-stream";
+            reply.bodyFile = source;
+            return reply;
+        });
+        ObservedDownload worker(m_actions);
+        WorkerReports reports(worker);
+        const ActItemData item = action(57, "/p/large.bin");
+        PeakAllocation peak;
+        QCOMPARE(worker.DownloadAction(item), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(reports.finished.size(), 1, 4 * kWait);
+        const long long grown = peak.stop();
+        QCOMPARE(QFileInfo(packageFile(item)).size(), size);
+        qInfo("peak heap above the start while %lld MiB arrived: %lld KiB", size >> 20, grown >> 10);
+        QVERIFY2(grown < 24LL << 20, qPrintable(QString::number(grown >> 10) + " KiB"));
+    }
+
     void oneActionIsNeverFetchedTwiceAtOnce()
     {
         m_service.serveFile("/p/twice.zip", packageBytes("twice"), LoopbackWebService::SlowTrickle);
@@ -422,6 +503,35 @@ private slots:
         emit worker.SigToPauseDownload(55);
         QTRY_COMPARE_WITH_TIMEOUT(reports.paused, 1, kWait);
         QVERIFY(!worker.isRunning(55));
+    }
+
+    void aSecondDownloadActBeforeTheFirstDataChangesNothing()
+    {
+        LoopbackWebService::Reply held;
+        held.contentType = "application/zip";
+        held.body = packageBytes("h1");
+        held.hold = true;
+        m_service.scriptReply("/p/h1.zip", held);
+        m_service.scriptReply("/p/h2.zip", held);
+        CActUpdateMangr hub;
+        g_actupdatemgr = &hub;
+        QSignalSpy started(&hub, &CActUpdateMangr::SigStartDownload);
+        QSignalSpy finished(&hub, &CActUpdateMangr::sigOnDownloadFinish);
+        const ActItemData first = action(58, "/p/h1.zip");
+        QCOMPARE(hub.DownloadAct(first), 0);
+        QCOMPARE(hub.DownloadAct(action(59, "/p/h2.zip")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service.heldCount(), 2, kWait); // both asked, no data yet
+        const QByteArray records = NelvoTest::readFile(g_sDownloadingActInfoXMLPath);
+        QCOMPARE(started.count(), 2);
+
+        QCOMPARE(hub.DownloadAct(first), -1);
+        QCOMPARE(started.count(), 2);
+        QCOMPARE(NelvoTest::readFile(g_sDownloadingActInfoXMLPath), records);
+
+        // The first download goes on as if nothing had been asked.
+        m_service.releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kWait);
+        QVERIFY(QFileInfo::exists(m_actions + "/h1/h1.hts"));
     }
 
     void downloadActRefusals_data()

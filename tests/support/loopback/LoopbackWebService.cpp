@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QUrl>
 
@@ -393,6 +394,25 @@ void LoopbackWebService::Impl::send(const Reply& reply, httplib::Response& res)
     for (auto it = reply.headers.constBegin(); it != reply.headers.constEnd(); ++it)
         res.set_header(it.key().toStdString(), it.value().toStdString());
     const std::string contentType = reply.contentType.toStdString();
+    if (!reply.bodyFile.isEmpty()) {
+        auto file = std::make_shared<QFile>(reply.bodyFile);
+        if (!file->open(QIODevice::ReadOnly)) {
+            res.status = 500;
+            return;
+        }
+        res.set_content_provider(size_t(file->size()), contentType,
+                                 [file](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     char buffer[64 * 1024];
+                                     if (!file->seek(qint64(offset)))
+                                         return false;
+                                     const qint64 n = file->read(buffer, qint64(std::min(length, sizeof buffer)));
+                                     if (n <= 0)
+                                         return false;
+                                     sink.write(buffer, size_t(n));
+                                     return true;
+                                 });
+        return;
+    }
     auto body = std::make_shared<std::string>(reply.body.toStdString());
     const size_t pieces = size_t(std::max(1, reply.pieces));
     const int trickle = reply.trickleMs;

@@ -69,6 +69,9 @@ public:
         int trickleMs = 0;        // pause between pieces
         bool hold = false;        // answer only after releaseHeld() (or stop)
         bool resetMidStream = false; // announce the whole length, send half, drop the connection
+        // When set, the body is this file, read as it is sent: a large body costs the
+        // service no memory (the other body fields are then ignored).
+        QString bodyFile;
     };
     using Handler = std::function<Reply(const Request&)>;
 
