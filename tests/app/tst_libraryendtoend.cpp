@@ -14,6 +14,7 @@
 #include "ActionListItemPreview.h"
 #include "ActionListsPage.h"
 #include "ActionRowRoles.h"
+#include "CConfigs.h"
 #include "CMessageBox.h"
 #include "CModalRunner.h"
 #include "CPromotePopUpWidget.h"
@@ -361,6 +362,18 @@ void TestLibraryEndToEnd::anActionIsSharedInTwoSteps()
         return names;
     };
     QTRY_VERIFY_WITH_TIMEOUT(shownNames().contains(name), kWait);
+    // With the cover the user gave it, fetched from where the service published it.
+    QString coverUrl;
+    m_service->withCatalogue([&](LoopbackCatalogue& catalogue) {
+        for (const QJsonObject& shared : catalogue.actions) {
+            if (shared.value("actionName").toString() == name)
+                coverUrl = shared.value("actionHeadUrl").toString();
+        }
+    });
+    QVERIFY2(coverUrl.startsWith(m_service->baseUrl() + "/"), qPrintable(coverUrl));
+    const QString shownCover = QDir(CConfigs::getLocalPreviewImgDir()).filePath(QFileInfo(coverUrl).fileName());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(shownCover), kWait);
+    QCOMPARE(NelvoTest::readFile(shownCover), NelvoTest::readFile(cover));
     settle();
     shot(m_window, "09_my_uploads");
 }
