@@ -456,7 +456,7 @@ private slots:
         CActUpdateMangr::GetDownloadedActList(downloaded);
         QVERIFY(!downloaded.contains(56));
         // Neither the package nor a part of what it held stays on the disk.
-        QCOMPARE(filesUnder(m_actions + "/f"), QStringList{".nelvo-package"});
+        QCOMPARE(NelvoTest::filesUnder(m_actions + "/f"), QStringList{".nelvo-package"});
         QCOMPARE(m_service.requestCount("/vex/action/addDownload"), 0);
     }
 
