@@ -43,7 +43,10 @@
 #include <QJsonDocument>
 #include <QMovie>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -92,6 +95,10 @@ private slots:
     void loginGates_data();
     void loginGates();
     void closingWithRepliesInFlight();
+    void pagesFitTheWindow_data();
+    void pagesFitTheWindow();
+    void aSidewaysBarThatRemainsWearsTheLibraryStyle();
+    void promotionNarrowsWithTheWindow();
 
 private:
     MainWindowWidget* build(bool logIn);
@@ -104,6 +111,9 @@ private:
     RecommendActItemData* topicBanner() const;
     // The banners are asked for 2 s after start-up; the user does not wait that long here.
     bool waitForBanners();
+    // The window restored and given this size (on a screen of this size, the program's
+    // default and maximised size alike).
+    bool sizeWindow(const QSize& size);
 
     QTemporaryDir m_folder;
     std::unique_ptr<LoopbackWebService> m_service;
@@ -180,6 +190,13 @@ bool TestMainWindowLibrary::waitForBanners()
 {
     home()->requestRecommendActionList();
     return QTest::qWaitFor([&] { return topicBanner() != nullptr; }, 8000);
+}
+
+bool TestMainWindowLibrary::sizeWindow(const QSize& size)
+{
+    m_window->showNormal();
+    m_window->setGeometry(QRect(QPoint(0, 0), size));
+    return QTest::qWaitFor([&] { return m_window->size() == size; }, 5000);
 }
 
 bool TestMainWindowLibrary::step(const QString& what)
@@ -586,6 +603,102 @@ void TestMainWindowLibrary::closingWithRepliesInFlight()
     QVERIFY(build(false));
     QVERIFY(step("lists"));
     QCOMPARE(LibraryTest::shownPages(m_window), QStringList{kLists});
+}
+
+namespace {
+
+// The horizontal scroll bars in sight on a page.
+QList<QScrollBar*> sidewaysBars(QWidget* page)
+{
+    QList<QScrollBar*> bars;
+    for (QScrollBar* bar : page->findChildren<QScrollBar*>())
+        if (bar->orientation() == Qt::Horizontal && bar->isVisible())
+            bars << bar;
+    return bars;
+}
+
+QString describe(const QList<QScrollBar*>& bars)
+{
+    QStringList out;
+    for (QScrollBar* bar : bars)
+        out << QStringLiteral("%1 (scrolls %2 px)").arg(bar->parentWidget()->parentWidget()->objectName()).arg(bar->maximum());
+    return out.join(", ");
+}
+
+} // namespace
+
+void TestMainWindowLibrary::pagesFitTheWindow_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QStringList>("pages");
+    const QStringList all{"lists", "favorites", "uploads", "home", "topic", "detail", "home", "promotion"};
+    QTest::newRow("1280 x 800") << QSize(1280, 800) << all;
+    QTest::newRow("1600 x 1000") << QSize(1600, 1000) << all;
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << all;
+    // The pages at their forms' own widths: favourites and my uploads 1,132 (the lists and
+    // a topic are narrower), the detail page 1,243.
+    QTest::newRow("favourites form's width") << QSize(1136, 800) << QStringList{"lists", "favorites", "uploads", "topic"};
+    QTest::newRow("detail form's width") << QSize(1247, 800) << QStringList{"detail"};
+}
+
+// No library page scrolls sideways at the program's default and maximised sizes (the
+// screen's), nor at the width its form was laid out for.
+void TestMainWindowLibrary::pagesFitTheWindow()
+{
+    QFETCH(QSize, size);
+    QFETCH(QStringList, pages);
+    QVERIFY(build(true));
+    QVERIFY(waitForBanners());
+    QVERIFY(sizeWindow(size));
+    for (const QString& what : pages) {
+        QVERIFY2(step(what), qPrintable(what));
+        if (what == "home")
+            continue;
+        QWidget* shown = LibraryTest::pageInLayout(m_window);
+        QVERIFY(shown);
+        // Laid out at the window's width, the rows that fill it in.
+        QTRY_COMPARE(shown->width(), m_window->width() - 4);
+        QTest::qWait(300);
+        QVERIFY2(sidewaysBars(shown).isEmpty(), qPrintable(what + ": " + describe(sidewaysBars(shown))));
+        QVERIFY(NelvoTest::saveArtifact(m_window->grab().toImage(),
+                                        QStringLiteral("library_%1_%2x%3.png").arg(what).arg(size.width()).arg(size.height())));
+    }
+}
+
+// Narrower than any page was made for, a bar that has to stay is the library's dark one.
+void TestMainWindowLibrary::aSidewaysBarThatRemainsWearsTheLibraryStyle()
+{
+    QVERIFY(build(true));
+    QVERIFY(step("detail"));
+    QVERIFY(sizeWindow(m_window->minimumSize()));
+    QWidget* shown = LibraryTest::pageInLayout(m_window);
+    QTRY_VERIFY(!sidewaysBars(shown).isEmpty());
+    QVERIFY(NelvoTest::saveArtifact(m_window->grab().toImage(), "library_detail_narrowest.png"));
+    for (QScrollBar* bar : sidewaysBars(shown)) {
+        QCOMPARE(bar->height(), 8);
+        const QImage image = bar->grab().toImage();
+        for (int x = 0; x < image.width(); x += 4)
+            QVERIFY2(image.pixelColor(x, image.height() / 2).lightness() < 0x80,
+                     qPrintable(QStringLiteral("light at %1: %2").arg(x).arg(image.pixelColor(x, image.height() / 2).name())));
+    }
+}
+
+// With the promotion up, the window narrows again after being wide, and the page follows.
+void TestMainWindowLibrary::promotionNarrowsWithTheWindow()
+{
+    QVERIFY(build(false));
+    QVERIFY(sizeWindow(QSize(1600, 1000)));
+    QVERIFY(step("promotion"));
+    auto* promotion = page<BusinessPromoteWidget>();
+    QTRY_COMPARE(promotion->width(), 1596);
+    QTRY_COMPARE(promotion->findChild<QTableWidget*>("tableWidgetRankList")->width(), int(1596 * 0.8));
+    QVERIFY2(m_window->minimumSizeHint().width() < 1000, qPrintable(QString::number(m_window->minimumSizeHint().width())));
+    QVERIFY(sizeWindow(QSize(1000, 800)));
+    QTRY_COMPARE(promotion->width(), 996);
+    QTRY_COMPARE(promotion->findChild<QTableWidget*>("tableWidgetRankList")->width(), int(996 * 0.8));
+    QCOMPARE(promotion->findChild<QTextEdit*>("textEditDescription")->width(), int(996 * 0.8));
+    QCOMPARE(promotion->findChild<QLabel*>("labelImage")->width(), int(996 * 0.8));
+    QVERIFY(NelvoTest::saveArtifact(m_window->grab().toImage(), "library_promotion_narrowed.png"));
 }
 
 NELVO_TEST_MAIN(TestMainWindowLibrary)

@@ -8,6 +8,10 @@
 //
 // A row: column 0 a check box, column 1 the action (marker and record roles of
 // ActionRowRoles.h), column 2 the place of the hover buttons.
+//
+// The form lets a list narrow to 290 pixels, so that the pages with three lists side by
+// side fit their own widths (1,071 for a recommended topic) and the window's narrowest
+// without scrolling sideways.
 #include "ActItemData.h"
 #include "VEXActionLibGlobal.h"
 

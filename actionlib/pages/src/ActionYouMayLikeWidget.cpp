@@ -8,6 +8,7 @@
 #include "VEXWidget.h"
 #include "ui_ActionYouMayLikeWidget.h"
 
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace {
@@ -97,5 +98,10 @@ void ActionYouMayLikeWidget::paintEvent(QPaintEvent* event)
 void ActionYouMayLikeWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_pListPreview->setFixedWidth(qMin(width(), DownLoadItemDelegate::getItemMaxWidth()));
+    // The list fits inside the scroll area, beside its vertical bar: as wide as this widget
+    // it would stick out by the left margin and the bar, and the area would scroll sideways.
+    const QMargins margins = layout()->contentsMargins();
+    const int room = width() - margins.left() - margins.right() - 2 * ui->scrollArea->frameWidth()
+                     - ui->scrollArea->verticalScrollBar()->sizeHint().width();
+    m_pListPreview->setFixedWidth(qBound(0, room, DownLoadItemDelegate::getItemMaxWidth()));
 }

@@ -10,6 +10,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -197,23 +199,36 @@ private slots:
         QVERIFY(log.queries().isEmpty());
     }
 
+    // The list follows the widget up to 405 pixels, inside the scroll area beside its
+    // vertical bar (eight rows are taller than the widget): nothing scrolls sideways.
     void listWidthFollowsTheWidgetUpTo405_data()
     {
         QTest::addColumn<int>("widgetWidth");
-        QTest::addColumn<int>("listWidth");
-        QTest::newRow("300") << 300 << 300;
-        QTest::newRow("405") << 405 << 405;
-        QTest::newRow("600") << 600 << 405;
+        QTest::addColumn<bool>("capped");
+        QTest::newRow("300") << 300 << false;
+        QTest::newRow("405") << 405 << false;
+        QTest::newRow("600") << 600 << true;
     }
     void listWidthFollowsTheWidgetUpTo405()
     {
         QFETCH(int, widgetWidth);
-        QFETCH(int, listWidth);
-        ActionYouMayLikeWidget widget;
-        widget.resize(widgetWidth, 500);
-        widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&widget));
-        QCOMPARE(widget.listPreview()->width(), listWidth);
+        QFETCH(bool, capped);
+        QWidget page; // the detail page, whose style sheet the widget takes
+        VEXWidget::setDefaultStyle(&page, ActionLibStyle::pagesStyleSheet());
+        auto* layout = new QVBoxLayout(&page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* widget = new ActionYouMayLikeWidget(&page);
+        layout->addWidget(widget);
+        for (int i = 0; i < 8; ++i)
+            widget->listPreview()->addItemData(item(i + 1));
+        page.resize(widgetWidth, 500);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* area = widget->findChild<QScrollArea*>("scrollArea");
+        QVERIFY(area);
+        QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+        QTRY_COMPARE(widget->listPreview()->width(), capped ? 405 : area->viewport()->width());
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
     }
 
     void clicksAreRelayed()
