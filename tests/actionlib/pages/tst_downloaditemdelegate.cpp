@@ -104,6 +104,23 @@ private:
         delegate->paint(&painter, option, index);
     }
 
+    // A row element's rectangle in a cell 2000 pixels wide; null for an unknown name.
+    static QRect elementInAWideCell(DownLoadItemDelegate* d, const QModelIndex& index, const QString& element)
+    {
+        QStyleOptionViewItem wide;
+        wide.rect = QRect(0, 0, 2000, 76);
+        const QMap<QString, QRect (DownLoadItemDelegate::*)(const QStyleOptionViewItem&, const QModelIndex&) const>
+            rects{{"title", &DownLoadItemDelegate::getRectActionTitle},
+                  {"scheme", &DownLoadItemDelegate::getRectSchemeTag},
+                  {"favourites icon", &DownLoadItemDelegate::getRectPraiseIcon},
+                  {"favourites", &DownLoadItemDelegate::getRectPraiseNumber},
+                  {"downloads icon", &DownLoadItemDelegate::getRectDownloadIcon},
+                  {"downloads", &DownLoadItemDelegate::getRectDownloadCount},
+                  {"comment icon", &DownLoadItemDelegate::getRectCommentIcon},
+                  {"comments", &DownLoadItemDelegate::getRectCommentCount}};
+        return rects.contains(element) ? (d->*rects.value(element))(wide, index) : QRect();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -320,18 +337,10 @@ private slots:
         item.actionCommentTime = 5656565;
         ShownList shown({item});
         DownLoadItemDelegate* d = shown.delegate();
-        QStyleOptionViewItem wide;
-        wide.rect = QRect(0, 0, 2000, 76);
         const QModelIndex index = shown.index(0);
-        QRect cut;
-        if (cutAt == "favourites")
-            cut = d->getRectPraiseNumber(wide, index);
-        else if (cutAt == "downloads")
-            cut = d->getRectDownloadCount(wide, index);
-        else if (cutAt == "comments")
-            cut = d->getRectCommentCount(wide, index);
+        const QRect cut = elementInAWideCell(d, index, cutAt);
         // The cell ends halfway into the count's box: room for a few digits and the ellipsis.
-        const QRect cell = cut.isNull() ? wide.rect : QRect(0, 0, cut.left() + cut.width() / 2, 76);
+        const QRect cell = cut.isNull() ? QRect(0, 0, 2000, 76) : QRect(0, 0, cut.left() + cut.width() / 2, 76);
 
         RecordingPaintDevice device;
         paintRow(d, index, cell, device);
@@ -373,19 +382,7 @@ private slots:
         ShownList shown({action(1, "W", scheme)});
         DownLoadItemDelegate* d = shown.delegate();
         const QModelIndex index = shown.index(0);
-        QStyleOptionViewItem wide;
-        wide.rect = QRect(0, 0, 2000, 76);
-        QRect next;
-        if (endsBefore == "title")
-            next = d->getRectActionTitle(wide, index);
-        else if (endsBefore == "scheme")
-            next = d->getRectSchemeTag(wide, index);
-        else if (endsBefore == "favourites icon")
-            next = d->getRectPraiseIcon(wide, index);
-        else if (endsBefore == "downloads icon")
-            next = d->getRectDownloadIcon(wide, index);
-        else
-            next = d->getRectCommentIcon(wide, index);
+        const QRect next = elementInAWideCell(d, index, endsBefore);
         QVERIFY(next.isValid());
         // The cell's last column lies 3 pixels left of where the element starts.
         const QRect cell(0, 0, next.left() - 2, 76);
