@@ -184,6 +184,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The robot panel follows the window: its moves, resizes and state changes, and the tab
+    // area's own moves and resizes inside it.
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Offers to save a modified project; Cancel (or a save that did not happen) keeps the
     // window open.
     void closeEvent(QCloseEvent* event) override;
@@ -211,6 +216,9 @@ private:
     void connectWindowRelays();
     void subscribeMsg();
     void updateRobotControlWidgetPos();
+    // Moves the placed panel to the top right of the tab area, in screen coordinates (the
+    // panel is a window of its own); it does not show it.
+    void placeRobotPanel();
     void fillProgramVersion();
     Syncora* syncWidget() const;
 

@@ -112,6 +112,7 @@ MainWindowWidget::MainWindowWidget(QWidget* parent)
     InitEditPage();
     InitActionLibrayPage();
     InitSyncPage();
+    ui->tabWidget->installEventFilter(this);
     SetDefaultStyle();
     m_strDownloadBtnStyle = ui->pbDownLoads->styleSheet();
 
@@ -198,6 +199,12 @@ void MainWindowWidget::InitMenuBar()
     about->setObjectName(QStringLiteral("menuAbout"));
     m_pMenuBar->addAction(about->menuAction());
     ui->verticalLayout_3->setMenuBar(m_pMenuBar);
+    // A layout lays its menu bar over its widget's whole contents rectangle, its own margins
+    // left out; where the bar is a widget (not the desktop's) it would cover the top of the
+    // resize band. The band becomes the window's contents margin instead, which keeps the
+    // bar inside it and everything else where the layout's margins put it.
+    setContentsMargins(ui->verticalLayout_3->contentsMargins());
+    ui->verticalLayout_3->setContentsMargins(0, 0, 0, 0);
     createFileMenu();
     createHelpMenu();
 }
@@ -380,9 +387,17 @@ void MainWindowWidget::updateRobotControlWidgetPos()
     if (!m_pRobotControlWidget)
         return;
     m_bRobotPanelShown = true;
-    const QRect tabs = ui->tabWidget->frameGeometry();
-    m_pRobotControlWidget->move(tabs.x() + tabs.width() - m_pRobotControlWidget->width(), tabs.y());
+    placeRobotPanel();
     m_pRobotControlWidget->show();
+}
+
+void MainWindowWidget::placeRobotPanel()
+{
+    if (!ui || !m_pRobotControlWidget || !m_bRobotPanelShown)
+        return;
+    const QRect tabs = ui->tabWidget->frameGeometry();
+    const QPoint topRight(tabs.x() + tabs.width() - m_pRobotControlWidget->width(), tabs.y());
+    m_pRobotControlWidget->move(mapToGlobal(topRight));
 }
 
 void MainWindowWidget::slotOnDelayLoaded()

@@ -103,8 +103,8 @@ void MainWindowWidget::mouseMoveEvent(QMouseEvent* event)
             QWidget::mouseMoveEvent(event);
             return;
         }
-        const QRect titleArea(0, 0, m_pTitleBar ? m_pTitleBar->width() : 0,
-                              m_pTitleBar ? m_pTitleBar->height() : 0);
+        // The title bar where the layout put it (below the menu bar, inside the band).
+        const QRect titleArea = m_pTitleBar ? m_pTitleBar->geometry() : QRect();
         if (titleArea.contains(mapFromGlobal(m_ptLast))) {
             move(pos() + (global - m_ptLast));
             m_ptLast = global;
@@ -177,6 +177,35 @@ void MainWindowWidget::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
+void MainWindowWidget::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    placeRobotPanel();
+}
+
+void MainWindowWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !m_pRobotControlWidget || !m_bRobotPanelShown)
+        return;
+    // However the state changed (the title bar, the desktop), a minimised window takes its
+    // panel out of sight and any other state brings it back in its place.
+    if (windowState().testFlag(Qt::WindowMinimized)) {
+        m_pRobotControlWidget->hide();
+    } else if (isVisible()) {
+        placeRobotPanel();
+        m_pRobotControlWidget->show();
+    }
+}
+
+bool MainWindowWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // The tab area moves and resizes with the window's layout.
+    if (ui && watched == ui->tabWidget && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeRobotPanel();
+    return QWidget::eventFilter(watched, event);
+}
+
 // --- the title bar's buttons ----------------------------------------------------------------
 
 void MainWindowWidget::onClickTab(int nID)
@@ -186,8 +215,8 @@ void MainWindowWidget::onClickTab(int nID)
 
 void MainWindowWidget::onClose()
 {
-    if (m_pRobotControlWidget)
-        m_pRobotControlWidget->close();
+    // The panel goes with the window (closeEvent), not before the save prompt: a cancelled
+    // close keeps both.
     close();
 }
 

@@ -10,6 +10,7 @@
 #include "CFilesSaveAsUI.h"
 #include "CMessageBox.h"
 #include "CModalRunner.h"
+#include "CRobotControlWidget.h"
 #include "FileDirHandle.h"
 #include "IDendrix.h"
 #include "IVEXMotionEditor.h"
@@ -167,7 +168,7 @@ void MainWindowWidget::slotExportToHts()
     const QString path = CModalRunner::getSaveFileName(this, tr("Export Hts"), proposal, filter);
     if (path.isEmpty())
         return;
-    if (!writeEditorHts(m_pMotionEditor, path))
+    if (!writeEditorHts(m_pMotionEditor, htsExportPath(path)))
         CMessageBox::warning(this, QString(), tr("create hts file failed."), QMessageBox::Ok);
 }
 
@@ -184,6 +185,8 @@ void MainWindowWidget::closeEvent(QCloseEvent* event)
     }
     clearModifiedFlags();
     VEXUpdateAdministrator::getInstance()->onExit();
+    if (m_pRobotControlWidget)
+        m_pRobotControlWidget->close();
     event->accept();
     QWidget::closeEvent(event);
 }

@@ -4,6 +4,8 @@
 #include "IVEXMotionEditor.h"
 #include "TabConvertor.h"
 
+#include <QFileInfo>
+
 #include <memory>
 
 bool writeEditorHts(IVEXMotionEditor* editor, const QString& path)
@@ -26,4 +28,12 @@ bool writeEditorHts(IVEXMotionEditor* editor, const QString& path)
     if (!converted || !hts || htsLength <= 0)
         return false;
     return CFileDirHandle::saveFile(path, hts, htsLength);
+}
+
+QString htsExportPath(const QString& typed)
+{
+    if (!QFileInfo(typed).suffix().isEmpty())
+        return typed;
+    // "name." names no suffix either: the dot it ends with starts the one added.
+    return typed.endsWith(QLatin1Char('.')) ? typed + QStringLiteral("hts") : typed + QStringLiteral(".hts");
 }

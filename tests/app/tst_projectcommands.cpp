@@ -880,15 +880,24 @@ void TestProjectCommands::exportHts_data()
     QTest::addColumn<QString>("proposal");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QStringList>("boxes");
-    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("written"); // the file in out/, "" when none
 
-    QTest::newRow("named project, exact name") << "project_v2_model16.aesx" << "dance" << "out/robot-file"
-                                               << QStringList{} << true;
-    QTest::newRow("cancelled") << "project_v2_model16.aesx" << "dance" << "" << QStringList{} << false;
+    // A name typed without a suffix gets ".hts", so that the upload's chooser lists it.
+    QTest::newRow("name without suffix") << "project_v2_model16.aesx" << "dance" << "out/FirstDance"
+                                         << QStringList{} << "FirstDance.hts";
+    QTest::newRow("name ending in a dot") << "project_v2_model16.aesx" << "dance" << "out/FirstDance."
+                                          << QStringList{} << "FirstDance.hts";
+    QTest::newRow("suffix typed") << "project_v2_model16.aesx" << "dance" << "out/FirstDance.hts"
+                                  << QStringList{} << "FirstDance.hts";
+    QTest::newRow("suffix typed in capitals") << "project_v2_model16.aesx" << "dance" << "out/Dance.HTS"
+                                              << QStringList{} << "Dance.HTS";
+    QTest::newRow("another suffix kept") << "project_v2_model16.aesx" << "dance" << "out/robot.bin"
+                                         << QStringList{} << "robot.bin";
+    QTest::newRow("cancelled") << "project_v2_model16.aesx" << "dance" << "" << QStringList{} << "";
     QTest::newRow("nothing to export") << "" << "default" << "out/empty.hts"
-                                       << QStringList{"create hts file failed."} << false;
+                                       << QStringList{"create hts file failed."} << "";
     QTest::newRow("folder unwritable") << "project_v2_model16.aesx" << "dance" << "blocked/x.hts"
-                                       << QStringList{"create hts file failed."} << false;
+                                       << QStringList{"create hts file failed."} << "";
 }
 
 void TestProjectCommands::exportHts()
@@ -897,7 +906,7 @@ void TestProjectCommands::exportHts()
     QFETCH(QString, proposal);
     QFETCH(QString, answer);
     QFETCH(QStringList, boxes);
-    QFETCH(bool, written);
+    QFETCH(QString, written);
 
     if (!project.isEmpty()) {
         QVERIFY(put("dance.aesx", actionFixture(project)));
@@ -914,15 +923,16 @@ void TestProjectCommands::exportHts()
     QCOMPARE(m_fileCalls.first().folder, proposal);
     QCOMPARE(m_fileCalls.first().filter, QString("Action File(*.hts);;Action File(*.hts)"));
     QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), boxes);
-    if (written) {
-        // Exactly the chosen name, no suffix added; a robot file of the project's frames.
-        QCOMPARE(AppTest::fileNames(path("out")), QStringList{"robot-file"});
-        const QByteArray hts = NelvoTest::readFile(path(answer));
+    if (!written.isEmpty()) {
+        // The one file, a robot file of the project's frames.
+        QCOMPARE(AppTest::fileNames(path("out")), QStringList{written});
+        const QByteArray hts = NelvoTest::readFile(path("out/" + written));
         QVERIFY(hts.size() >= 33);
         int seconds = -1;
         QVERIFY(CHtsParser::getActTotalTime(hts.constData(), hts.size(), seconds));
     } else if (!answer.isEmpty()) {
         QVERIFY(!QFileInfo::exists(path(answer)));
+        QVERIFY(!QFileInfo::exists(path(answer + ".hts")));
     }
     QCOMPARE(m_window->projectDatas().strFileName, before.strFileName);
 }

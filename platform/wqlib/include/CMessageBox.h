@@ -1,13 +1,16 @@
 #pragma once
 #include "wqlib_global.h"
 
+#include <QImage>
 #include <QList>
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
 #include <functional>
 
 // The program's message boxes. Normally modal; in test mode nothing is shown: the box is
-// recorded and answered at once, so widgets can be tested without a modal loop.
+// recorded and answered at once, so widgets can be tested without a modal loop. Every box
+// wears one style of its own, whatever window it opens over.
 class WQLIB_EXPORT CMessageBox
 {
 public:
@@ -35,12 +38,19 @@ public:
         StandardButtons buttons;
         StandardButton defaultButton;
         StandardButton answer;
+        // With rendering on (setRenderShown), the box as it would have shown over its
+        // parent, and where its text lies in that picture.
+        QImage picture;
+        QRect textRect;
     };
     static void setTestMode(bool enabled);
     static bool isTestMode();
     // Answers the next boxes in order; with no scripted answer left a box is answered with
     // its default button, or with its first button when it has no default.
     static void scriptAnswers(const QList<StandardButton>& answers);
+    // Test mode also builds each box (on the GUI thread), shows it without a modal loop and
+    // keeps its picture in the record; off by default.
+    static void setRenderShown(bool enabled);
     static QList<Shown> shown();
     static Shown lastShown();
     static void clearShown();

@@ -1,14 +1,44 @@
 #include "CMessageBox.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
+
+#include <memory>
 
 namespace {
+
+// The boxes' own style sheet. A widget's own rules come before those of the windows it lies
+// in, whatever their selectors, so the label and button rules of the dialogs a box opens
+// over (light text meant for their dark backgrounds) no longer reach inside it.
+const char* const kBoxStyle =
+    "QMessageBox { background: #2b2b2b; }"
+    "QMessageBox QLabel { color: #e6e6e6; background: transparent; border: none;"
+    " border-image: none; font-size: 13px; }"
+    "QMessageBox QPushButton { color: #e6e6e6; background: #3a3a3a; border: 1px solid #5a5a5a;"
+    " border-image: none; border-radius: 3px; padding: 4px 14px; min-width: 64px; font-size: 13px; }"
+    "QMessageBox QPushButton:hover { background: #406189; border-color: #4f78a8; }"
+    "QMessageBox QPushButton:pressed { background: #2f4f73; }"
+    "QMessageBox QPushButton:default { border-color: #4f78a8; }";
+
+std::unique_ptr<QMessageBox> makeBox(QMessageBox::Icon icon, QWidget* parent, const QString& title,
+                                     const QString& text, QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton defaultButton)
+{
+    auto box = std::make_unique<QMessageBox>(icon, title, text, buttons, parent);
+    box->setStyleSheet(QLatin1String(kBoxStyle));
+    if (defaultButton != QMessageBox::NoButton)
+        box->setDefaultButton(defaultButton);
+    return box;
+}
 
 struct TestState
 {
     QMutex mutex;
     bool enabled = false;
+    bool render = false;
     QList<QMessageBox::StandardButton> answers;
     QList<CMessageBox::Shown> shown;
 };
@@ -35,21 +65,32 @@ QMessageBox::StandardButton CMessageBox::show(QMessageBox::Icon icon, QWidget* p
                                               StandardButtons buttons, StandardButton defaultButton)
 {
     TestState& state = testState();
+    bool render = false;
     {
         QMutexLocker lock(&state.mutex);
-        if (state.enabled) {
-            StandardButton answer = defaultButton != QMessageBox::NoButton ? defaultButton
-                                                                            : firstButton(buttons);
-            if (!state.answers.isEmpty())
-                answer = state.answers.takeFirst();
-            state.shown.append(Shown{icon, title, text, buttons, defaultButton, answer});
-            return answer;
+        if (!state.enabled) {
+            lock.unlock();
+            return static_cast<StandardButton>(makeBox(icon, parent, title, text, buttons, defaultButton)->exec());
         }
+        render = state.render && qApp && QThread::currentThread() == qApp->thread();
     }
-    QMessageBox box(icon, title, text, buttons, parent);
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    return static_cast<StandardButton>(box.exec());
+
+    Shown record{icon, title, text, buttons, defaultButton, QMessageBox::NoButton};
+    if (render) {
+        std::unique_ptr<QMessageBox> box = makeBox(icon, parent, title, text, buttons, defaultButton);
+        box->show();
+        record.picture = box->grab().toImage();
+        if (const QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            record.textRect = QRect(label->mapTo(box.get(), QPoint(0, 0)), label->size());
+        box->hide();
+    }
+
+    QMutexLocker lock(&state.mutex);
+    record.answer = defaultButton != QMessageBox::NoButton ? defaultButton : firstButton(buttons);
+    if (!state.answers.isEmpty())
+        record.answer = state.answers.takeFirst();
+    state.shown.append(record);
+    return record.answer;
 }
 
 QMessageBox::StandardButton CMessageBox::warning(QWidget* parent, const QString& title, const QString& text,
@@ -86,6 +127,12 @@ bool CMessageBox::isTestMode()
 {
     QMutexLocker lock(&testState().mutex);
     return testState().enabled;
+}
+
+void CMessageBox::setRenderShown(bool enabled)
+{
+    QMutexLocker lock(&testState().mutex);
+    testState().render = enabled;
 }
 
 void CMessageBox::scriptAnswers(const QList<StandardButton>& answers)
