@@ -23,13 +23,16 @@ SettingDialog::SettingDialog(const QString& settingsPath, QWidget* parent)
       m_strSettingsPath(settingsPath)
 {
     initShellResources();
+    // The style sheet before any child: made inside the main window, the dialog already
+    // wears its style-sheet style, and children polished before the dialog's own sheet
+    // came would keep the window's rules alone (black radio texts on the dark page).
+    setDefaultStyle();
     ui->setupUi(this);
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground, true);
 
     initUI();
-    setDefaultStyle();
 
     m_dragOffset = kNoDrag;
     ui->myTitleBar->setMinimumHeight(45);

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStyleOption>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -124,6 +125,7 @@ private slots:
     void helpAddresses();
     void settingReusesItsDialogAndReloads();
     void conformedLanguageReachesTheHelpAtOnce();
+    void preferencesReadableInTheProgram();
     void updateMarks();
     void folderCopies();
     void screenshot();
@@ -390,6 +392,31 @@ void TestMainWindowMenus::conformedLanguageReachesTheHelpAtOnce()
     item(window, "Document(&D)")->trigger();
     QCOMPARE(m_urls.opened.size(), 1);
     QVERIFY(m_urls.opened.first().toString(QUrl::FullyEncoded).endsWith("PC%20software%20user%20manual_V3.1.pdf"));
+}
+
+void TestMainWindowMenus::preferencesReadableInTheProgram()
+{
+    // Opened from the running program, under the main window's own style sheet.
+    MainWindowWidget* window = build();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    item(window, "Setting")->trigger();
+    auto* dialog = window->findChild<SettingDialog*>("m_pSettingDialog");
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    const QImage shot = dialog->grab().toImage();
+    QVERIFY(NelvoTest::saveArtifact(shot, "preferences_in_program.png"));
+    for (const char* name : {"radioButtonChinese", "radioButtonEnglish"}) {
+        auto* radio = dialog->findChild<QRadioButton*>(name);
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        const QRect label = radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
+        QColor text;
+        QColor background;
+        const double contrast =
+            NelvoTest::textContrast(shot, QRect(radio->mapTo(dialog, label.topLeft()), label.size()), &text, &background);
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1: %2 on %3, %4").arg(name, text.name(),
+                                                                                 background.name()).arg(contrast)));
+    }
 }
 
 void TestMainWindowMenus::updateMarks()

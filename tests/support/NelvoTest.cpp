@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QStandardPaths>
+
+#include <cmath>
 
 #include <sys/resource.h>
 
@@ -54,6 +57,54 @@ QByteArray pngOf(const QColor& colour, const QSize& size)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+namespace {
+
+double relativeLuminance(const QColor& colour)
+{
+    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+} // namespace
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+double textContrast(const QImage& picture, const QRect& area, QColor* text, QColor* background)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = area & image.rect();
+    QHash<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    if (counts.isEmpty())
+        return 1.0;
+    QRgb commonest = counts.constBegin().key();
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        if (it.value() > counts.value(commonest))
+            commonest = it.key();
+    const QColor back = QColor::fromRgb(commonest);
+    QColor ink = back;
+    double best = 1.0;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        const double ratio = contrastRatio(QColor::fromRgb(it.key()), back);
+        if (ratio > best) {
+            best = ratio;
+            ink = QColor::fromRgb(it.key());
+        }
+    }
+    if (text)
+        *text = ink;
+    if (background)
+        *background = back;
+    return best;
 }
 
 QByteArray readFile(const QString& path)

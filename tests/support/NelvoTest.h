@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QColor>
 #include <QSize>
 #include <QString>
@@ -22,6 +23,15 @@ QString fixturePath(const QString& name);
 QString binaryDir();
 // Saves a screenshot as <build>/artifacts/<fileName>; false when it cannot be written.
 bool saveArtifact(const QImage& image, const QString& fileName);
+
+// The contrast ratio of two colours, from 1 (the same) to 21 (black on white), as the
+// readability guidelines define it.
+double contrastRatio(const QColor& a, const QColor& b);
+// The contrast of the text drawn in area of a picture: the area's commonest colour is taken
+// as its background and the pixel that differs most from it as the text's colour (the core
+// of a stroke). The two colours go to *text and *background when given.
+double textContrast(const QImage& picture, const QRect& area, QColor* text = nullptr,
+                    QColor* background = nullptr);
 
 QByteArray readFile(const QString& path);
 // A PNG picture of one colour, as the web service sends pictures.
