@@ -9,8 +9,10 @@
 
 #include "AppTestSupport.h"
 #include "ActUpdateMangr.h"
+#include "CMessageBox.h"
 #include "CRobotControlWidget.h"
 #include "DialogAbout.h"
+#include "IVEXMotionEditor.h"
 #include "LoopbackWebService.h"
 #include "MainWindowFrame.h"
 #include "MainWindowWidget.h"
@@ -18,10 +20,13 @@
 #include "RobotController.h"
 #include "TitleBar.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QWindow>
 
 #include <memory>
 
@@ -64,6 +69,39 @@ Qt::CursorShape overrideShape()
     return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::BitmapCursor;
 }
 
+// The pointer at a global position, through the window system as a real pointer goes: the
+// event reaches the widget under it (or the one a press grabbed), and from there the
+// widgets that ignore it pass it up. Only the left button is ever held.
+void pointer(QWidget* window, QTest::MouseAction action, const QPoint& global)
+{
+    QWindow* handle = window->windowHandle();
+    const QPoint local = handle->mapFromGlobal(global);
+    QVERIFY2(!local.isNull(), "QTest takes the point 0, 0 for the window's centre");
+    QTest::mouseEvent(action, handle, action == QTest::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier,
+                      local);
+}
+
+// Hover, press, drag by offset and release, from a global position.
+void drag(QWidget* window, const QPoint& from, const QPoint& offset)
+{
+    pointer(window, QTest::MouseMove, from);
+    pointer(window, QTest::MousePress, from);
+    pointer(window, QTest::MouseMove, from + offset);
+    pointer(window, QTest::MouseRelease, from + offset);
+}
+
+// The window's tab area on the screen.
+QRect tabArea(QWidget* window)
+{
+    auto* tabs = window->findChild<QTabWidget*>("tabWidget");
+    return QRect(tabs->mapToGlobal(QPoint(0, 0)), tabs->size());
+}
+
+QRect onScreen(QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
 } // namespace
 
 class TestMainWindowFrame : public QObject
@@ -81,6 +119,11 @@ private slots:
 
     void oneOverrideCursorGivenUpOverChildren();
     void dragTheTitleBarAndRestore();
+    void everyEdgeAndCornerResizes_data();
+    void everyEdgeAndCornerResizes();
+    void theWholeTitleBarMovesTheWindow();
+    void robotPanelFollowsTheWindow_data();
+    void robotPanelFollowsTheWindow();
     void dragAnEdge();
     void maximisedWindowStaysPut();
     void minimiseHidesTheRobotPanel();
@@ -91,8 +134,8 @@ private slots:
     void framedWindowLooksRight();
 
 private:
-    // The window, shown, restored to a size the tests can move around in.
-    MainWindowWidget* restoredWindow();
+    // The window, shown, restored to a size the tests can move around in (or to size).
+    MainWindowWidget* restoredWindow(const QSize& size = QSize());
     TitleBar* titleBar() const { return m_window->findChild<TitleBar*>(); }
     QPoint onTitleBar() const;
 
@@ -122,7 +165,7 @@ void TestMainWindowFrame::cleanup()
     QCOMPARE(overrideDepth(), 0);
 }
 
-MainWindowWidget* TestMainWindowFrame::restoredWindow()
+MainWindowWidget* TestMainWindowFrame::restoredWindow(const QSize& wanted)
 {
     m_window = MainWindowWidget::instance();
     static_cast<NelvoApplication*>(qApp)->setMainWindow(m_window);
@@ -130,7 +173,8 @@ MainWindowWidget* TestMainWindowFrame::restoredWindow()
     if (!QTest::qWaitForWindowExposed(m_window))
         qWarning("the window was not exposed");
     m_window->setWindowState(Qt::WindowNoState);
-    const QSize size = m_window->minimumSize().expandedTo(QSize(900, 600)) + QSize(40, 30);
+    const QSize size =
+        wanted.isValid() ? wanted : m_window->minimumSize().expandedTo(QSize(900, 600)) + QSize(40, 30);
     m_window->setGeometry(QRect(QPoint(60, 50), size));
     QCoreApplication::processEvents();
     return m_window;
@@ -300,6 +344,142 @@ void TestMainWindowFrame::dragTheTitleBarAndRestore()
     window->findChild<TitleBar*>()->onRestore();
     QVERIFY(!window->windowState().testFlag(Qt::WindowMaximized));
     QCOMPARE(window->geometry(), moved);
+}
+
+void TestMainWindowFrame::everyEdgeAndCornerResizes_data()
+{
+    QTest::addColumn<QPointF>("at");      // where the pointer takes the frame: fractions of the
+    QTest::addColumn<QPoint>("inset");    // window's size, plus pixels
+    QTest::addColumn<QString>("sides");   // the sides that follow the pointer
+    QTest::newRow("left") << QPointF(0, 0.5) << QPoint(0, 0) << "L";
+    QTest::newRow("left, beside the menu bar") << QPointF(0, 0) << QPoint(1, 10) << "L";
+    QTest::newRow("top-left") << QPointF(0, 0) << QPoint(1, 1) << "LT";
+    QTest::newRow("top, over the menu bar") << QPointF(0, 0) << QPoint(40, 0) << "T";
+    QTest::newRow("top, second row") << QPointF(0.5, 0) << QPoint(0, 1) << "T";
+    QTest::newRow("top-right") << QPointF(1, 0) << QPoint(-1, 1) << "RT";
+    QTest::newRow("right, beside the menu bar") << QPointF(1, 0) << QPoint(-1, 10) << "R";
+    QTest::newRow("right") << QPointF(1, 0.5) << QPoint(-1, 0) << "R";
+    QTest::newRow("bottom-right") << QPointF(1, 1) << QPoint(-1, -1) << "RB";
+    QTest::newRow("bottom") << QPointF(0.5, 1) << QPoint(0, -1) << "B";
+    QTest::newRow("bottom-left") << QPointF(0, 1) << QPoint(0, -1) << "LB";
+}
+
+void TestMainWindowFrame::everyEdgeAndCornerResizes()
+{
+    QFETCH(QPointF, at);
+    QFETCH(QPoint, inset);
+    QFETCH(QString, sides);
+    MainWindowWidget* window = restoredWindow();
+    const QRect before = window->geometry();
+    const QPoint from = before.topLeft() + QPoint(qRound(at.x() * before.width()), qRound(at.y() * before.height()))
+                        + inset;
+    // Up and left: the left and top sides grow the window, the right and bottom shrink it.
+    const int step = 20;
+    drag(window, from, QPoint(-step, -step));
+    const QRect after = window->geometry();
+
+    // Each side taken follows the pointer (to a pixel or two, as the band is 2 wide); the
+    // others stay.
+    auto check = [&](QChar side, int was, int now) {
+        if (sides.contains(side))
+            QVERIFY2(qAbs(now - (was - step)) <= 2, qPrintable(QStringLiteral("%1: %2 -> %3").arg(side).arg(was).arg(now)));
+        else
+            QVERIFY2(now == was, qPrintable(QStringLiteral("%1 moved: %2 -> %3").arg(side).arg(was).arg(now)));
+    };
+    check('L', before.left(), after.left());
+    check('T', before.top(), after.top());
+    check('R', before.right(), after.right());
+    check('B', before.bottom(), after.bottom());
+}
+
+void TestMainWindowFrame::theWholeTitleBarMovesTheWindow()
+{
+    MainWindowWidget* window = restoredWindow();
+    TitleBar* bar = titleBar();
+    const QPoint offset(9, 7);
+    // Its top, middle and bottom rows, across its width, wherever no button takes the press.
+    for (int y : {0, bar->height() / 2, bar->height() - 1}) {
+        int tried = 0;
+        for (int x = 3; x < bar->width(); x += 29) {
+            bool onButton = false;
+            for (QWidget* w = bar->childAt(x, y); w && w != bar; w = w->parentWidget())
+                onButton = onButton || qobject_cast<QAbstractButton*>(w);
+            if (onButton)
+                continue;
+            const QPoint start = window->pos();
+            drag(window, bar->mapToGlobal(QPoint(x, y)), offset);
+            QVERIFY2(window->pos() == start + offset,
+                     qPrintable(QStringLiteral("title bar at %1, %2 of %3 x %4").arg(x).arg(y).arg(bar->width()).arg(bar->height())));
+            ++tried;
+        }
+        QVERIFY2(tried > 10, qPrintable(QStringLiteral("row %1").arg(y)));
+    }
+}
+
+void TestMainWindowFrame::robotPanelFollowsTheWindow_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1280 x 800") << QSize(1280, 800);
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+}
+
+void TestMainWindowFrame::robotPanelFollowsTheWindow()
+{
+    QFETCH(QSize, size);
+    MainWindowWidget* window = restoredWindow(size);
+    auto* panel = window->findChild<CRobotControlWidget*>();
+    auto* login = titleBar()->findChild<QPushButton*>("pBUserLogin");
+    QTRY_VERIFY(panel->isVisible());
+
+    // At the top right of the tab area, over neither the user button nor the sync page's
+    // Connect.
+    auto checkPlace = [&](const char* after) {
+        QTRY_VERIFY2(panel->isVisible(), after);
+        QTRY_COMPARE(panel->geometry().topRight(), tabArea(window).topRight());
+        QVERIFY2(!panel->geometry().intersects(onScreen(login)), after);
+        QTest::mouseClick(titleBar()->findChild<QPushButton*>("tbSync"), Qt::LeftButton);
+        auto* connect = window->findChild<QPushButton*>("pbConnect");
+        QVERIFY(connect && connect->isVisible());
+        QVERIFY2(!panel->geometry().intersects(onScreen(connect)), after);
+        QTest::mouseClick(titleBar()->findChild<QPushButton*>("tbEdit"), Qt::LeftButton);
+    };
+    checkPlace("placed");
+
+    // Moved by its title bar: the screen picture shows the panel where the user sees it.
+    drag(window, onTitleBar(), QPoint(-37, 41));
+    checkPlace("moved");
+    QImage shot = window->grab().toImage();
+    {
+        QPainter painter(&shot);
+        painter.drawImage(panel->geometry().topLeft() - window->geometry().topLeft(), panel->grab().toImage());
+    }
+    QVERIFY(NelvoTest::saveArtifact(shot, QStringLiteral("robot_panel_after_move_%1x%2.png").arg(size.width()).arg(size.height())));
+
+    // Resized by its bottom-right corner.
+    drag(window, window->geometry().bottomRight() - QPoint(1, 1), QPoint(-60, -30));
+    checkPlace("resized");
+
+    // Minimised, it takes the panel away; restored, maximised and restored again, it keeps it
+    // in place.
+    QTest::mouseClick(titleBar()->findChild<QPushButton*>("pbMin"), Qt::LeftButton);
+    QVERIFY(!panel->isVisible());
+    window->showNormal();
+    checkPlace("restored from minimised");
+    window->onMax();
+    checkPlace("maximised");
+    window->onRestore();
+    checkPlace("restored");
+
+    // A close the user cancels at the save prompt leaves both.
+    window->motionEditor()->VEXMotionEditor_SetProjectModity(true);
+    CMessageBox::clearShown();
+    CMessageBox::scriptAnswers({QMessageBox::Cancel});
+    QTest::mouseClick(titleBar()->findChild<QPushButton*>("pbClose"), Qt::LeftButton);
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()),
+             QStringList{"The project has been modified, would you like to save it?"});
+    QVERIFY(window->isVisible());
+    checkPlace("close cancelled");
+    window->motionEditor()->VEXMotionEditor_SetProjectModity(false);
 }
 
 void TestMainWindowFrame::dragAnEdge()

@@ -68,9 +68,13 @@ Syncora::Syncora(QWidget* parent)
     m_pConnectButton->setObjectName(QStringLiteral("pbConnect"));
     m_pConnectButton->setMinimumSize(120, 32);
 
+    // Connect beside the state it changes, on the left: the main window's floating robot
+    // panel sits over the top right of the tab area.
     auto* top = new QHBoxLayout;
-    top->addWidget(m_pStateLabel, 1);
+    top->setSpacing(16);
+    top->addWidget(m_pStateLabel);
     top->addWidget(m_pConnectButton);
+    top->addStretch(1);
     layout->addLayout(top);
     layout->addWidget(m_pCardLabel);
 

@@ -39,9 +39,10 @@ public:
         StandardButton defaultButton;
         StandardButton answer;
         // With rendering on (setRenderShown), the box as it would have shown over its
-        // parent, and where its text lies in that picture.
+        // parent, and where its text and its buttons lie in that picture.
         QImage picture;
         QRect textRect;
+        QList<QRect> buttonRects;
     };
     static void setTestMode(bool enabled);
     static bool isTestMode();

@@ -1,5 +1,6 @@
 #include "CMessageBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMutex>
@@ -28,6 +29,10 @@ std::unique_ptr<QMessageBox> makeBox(QMessageBox::Icon icon, QWidget* parent, co
                                      QMessageBox::StandardButton defaultButton)
 {
     auto box = std::make_unique<QMessageBox>(icon, title, text, buttons, parent);
+    // Over a styled window the box already wears that window's style-sheet style, and Qt
+    // gives a sheet of its own to the children it has polished (its buttons) only once the
+    // box itself is polished.
+    box->ensurePolished();
     box->setStyleSheet(QLatin1String(kBoxStyle));
     if (defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(defaultButton);
@@ -82,6 +87,8 @@ QMessageBox::StandardButton CMessageBox::show(QMessageBox::Icon icon, QWidget* p
         record.picture = box->grab().toImage();
         if (const QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
             record.textRect = QRect(label->mapTo(box.get(), QPoint(0, 0)), label->size());
+        for (const QAbstractButton* button : box->buttons())
+            record.buttonRects << QRect(button->mapTo(box.get(), QPoint(0, 0)), button->size());
         box->hide();
     }
 

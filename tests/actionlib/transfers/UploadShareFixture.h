@@ -122,6 +122,7 @@ public:
     // Ends of cloud uploads since build().
     std::unique_ptr<QSignalSpy> cloudFinished;
     QTemporaryDir files;
+    bool adopted = false;
 
     // Once per test program.
     bool startService()
@@ -155,10 +156,30 @@ public:
         CMessageBox::clearShown();
     }
 
+    // Drives the two steps a main window made and keeps, in place of the fixture's own.
+    void adopt(WidgetUploadAddAction* windowStep1, WidgetUpload* windowStep2)
+    {
+        step2.reset();
+        step1.reset();
+        step1.reset(windowStep1);
+        step2.reset(windowStep2);
+        adopted = true;
+    }
+    // Lets go of adopted steps without deleting them (their window does).
+    void disown()
+    {
+        if (!adopted)
+            return;
+        step2.release();
+        step1.release();
+        adopted = false;
+    }
+
     // A test that starts cloud uploads waits for their ends (cloudFinished) before this:
     // a running upload holds step 2 as its progress receiver.
     void tearDown()
     {
+        disown();
         cloudFinished.reset();
         step2.reset();
         step1.reset();
