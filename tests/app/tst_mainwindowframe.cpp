@@ -2,7 +2,10 @@
 // the frame's geometry functions; on a real (offscreen) window run by the program's own
 // application class: one override cursor that moves over the band replace and a move onto
 // a child gives up (except with the button held), a drag of the title bar and of an edge,
-// no move while maximised, restore after a move, minimise and the robot panel, the title
+// resizing by every edge and corner and moving by the whole title bar through pointer
+// events on the window, the robot panel keeping its place at the top right of the tab area
+// (moves, resizes, minimise, restore, maximise, a cancelled close) clear of the user button
+// and the sync page's Connect, no move while maximised, restore after a move, the title
 // bar's window buttons, double click and tabs, the About command. A screenshot of the
 // framed window with its title bar goes to <build>/artifacts/.
 #include "NelvoTest.h"
@@ -445,15 +448,24 @@ void TestMainWindowFrame::robotPanelFollowsTheWindow()
     };
     checkPlace("placed");
 
-    // Moved by its title bar: the screen picture shows the panel where the user sees it.
+    // Moved by its title bar: the pictures show the panel where the user sees it, over the
+    // edit page and over the sync page.
     drag(window, onTitleBar(), QPoint(-37, 41));
     checkPlace("moved");
-    QImage shot = window->grab().toImage();
-    {
+    auto screenPicture = [&](const char* name) {
+        QImage shot = window->grab().toImage();
         QPainter painter(&shot);
         painter.drawImage(panel->geometry().topLeft() - window->geometry().topLeft(), panel->grab().toImage());
-    }
-    QVERIFY(NelvoTest::saveArtifact(shot, QStringLiteral("robot_panel_after_move_%1x%2.png").arg(size.width()).arg(size.height())));
+        painter.end();
+        QVERIFY(NelvoTest::saveArtifact(shot, QStringLiteral("robot_panel_after_move_%1_%2x%3.png")
+                                                  .arg(QLatin1String(name))
+                                                  .arg(size.width())
+                                                  .arg(size.height())));
+    };
+    screenPicture("edit");
+    QTest::mouseClick(titleBar()->findChild<QPushButton*>("tbSync"), Qt::LeftButton);
+    screenPicture("syncing");
+    QTest::mouseClick(titleBar()->findChild<QPushButton*>("tbEdit"), Qt::LeftButton);
 
     // Resized by its bottom-right corner.
     drag(window, window->geometry().bottomRight() - QPoint(1, 1), QPoint(-60, -30));
@@ -623,12 +635,13 @@ void TestMainWindowFrame::framedWindowLooksRight()
     const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     QVERIFY(NelvoTest::saveArtifact(shot, "mainwindow_frame.png"));
 
-    // The grey border along the sides and the bottom (the menu bar lies over the top one
-    // where the menu bar is not the desktop's), outside the rounded corners nothing.
+    // The grey border along every side (the menu bar keeps inside it), outside the rounded
+    // corners nothing.
     const QColor left = shot.pixelColor(0, shot.height() / 2);
     const QColor right = shot.pixelColor(shot.width() - 1, shot.height() / 2);
     const QColor bottom = shot.pixelColor(shot.width() / 2, shot.height() - 1);
-    for (const QColor& border : {left, right, bottom}) {
+    const QColor top = shot.pixelColor(shot.width() / 2, 0);
+    for (const QColor& border : {left, right, bottom, top}) {
         QVERIFY2(qAbs(border.red() - 182) <= 40 && border.red() == border.green() && border.green() == border.blue()
                      && border.alpha() > 100,
                  qPrintable(border.name(QColor::HexArgb)));

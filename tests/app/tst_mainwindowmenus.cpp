@@ -2,8 +2,8 @@
 // their texts (three never translated, the rest translated under "zh_CN"), each item
 // running its command exactly once, the firmware item following the port state, the help
 // addresses chosen by the stored language (or logged as invalid and nothing opened), the
-// "Setting" item's one dialog reloaded at each opening, the update marks and folder copies
-// nothing calls yet, and a screenshot of both menus.
+// "Setting" item's one dialog reloaded at each opening and readable under the window's
+// style, the update marks and folder copies nothing calls yet, and a screenshot of both menus.
 #include "NelvoTest.h"
 
 #include "LanguageTestSupport.h"
