@@ -361,6 +361,13 @@
     </message>
 </context>
 <context>
+    <name>QueryFailureNotice</name>
+    <message>
+        <source>The actions could not be loaded. Please try again later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>WidgetUpload</name>
     <message>
         <source>Form</source>

@@ -361,6 +361,13 @@
     </message>
 </context>
 <context>
+    <name>QueryFailureNotice</name>
+    <message>
+        <source>The actions could not be loaded. Please try again later.</source>
+        <translation>动作加载失败，请稍后再试。</translation>
+    </message>
+</context>
+<context>
     <name>WidgetUpload</name>
     <message>
         <source>Form</source>

@@ -5,6 +5,7 @@
 #include "ActionLibResources.h"
 #include "ActionListItemPreview.h"
 #include "ActionRowRoles.h"
+#include "QueryFailureNotice.h"
 #include "VEXLogin.h"
 #include "VEXMultiPage.h"
 #include "VEXWidget.h"
@@ -68,6 +69,7 @@ ActionListsPage::ActionListsPage(QWidget* parent)
 
     VEXWidget::setDefaultStyle(this, ActionLibStyle::pagesStyleSheet());
 
+    new QueryFailureNotice(ui->scrollAreaItemPreview, [this] { return m_nRequestId; });
     if (g_actupdatemgr) {
         AddSubscribe(g_actupdatemgr, 0, 1);
         connect(g_actupdatemgr, &CActUpdateMangr::SigItemDate, this, &ActionListsPage::OnItemDate);

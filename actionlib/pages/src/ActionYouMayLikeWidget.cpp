@@ -4,6 +4,7 @@
 #include "ActionListItemPreview.h"
 #include "DownLoadItemDelegate.h"
 #include "NelvotronLog.h"
+#include "QueryFailureNotice.h"
 #include "VEXLogin.h"
 #include "VEXWidget.h"
 #include "ui_ActionYouMayLikeWidget.h"
@@ -44,6 +45,7 @@ void ActionYouMayLikeWidget::initUI()
     ui->verticalLayoutActList->addWidget(m_pListPreview);
     ui->verticalLayoutActList->addStretch(1);
     m_pListPreview->ClearItems();
+    new QueryFailureNotice(m_pListPreview, [this] { return m_nPendingRequestId; });
 }
 
 void ActionYouMayLikeWidget::requestForYouMayLikeAction(emActionGroup eGroup, emActionType eType)

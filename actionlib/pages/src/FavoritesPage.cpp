@@ -5,6 +5,7 @@
 #include "ActionLibResources.h"
 #include "ActionListItemPreview.h"
 #include "CMessageBox.h"
+#include "QueryFailureNotice.h"
 #include "VEXMultiPage.h"
 #include "VEXWidget.h"
 #include "ui_FavoritesPage.h"
@@ -23,6 +24,7 @@ FavoritesPage::FavoritesPage(QWidget* parent)
 {
     m_pPager = buildFormAndPager(this, ui, &FavoritesPage::OnPrevPageClicked, &FavoritesPage::OnNextPageClicked,
                                  &FavoritesPage::onCurrentPageChanged);
+    new QueryFailureNotice(ui->scrollAreaItemPreview, [this] { return m_nRequestId; });
     if (g_actupdatemgr) {
         connect(g_actupdatemgr, &CActUpdateMangr::SigTotalFavorites, this, &FavoritesPage::OnTotalFavorites);
         connect(g_actupdatemgr, &CActUpdateMangr::SigItemDate, this, &FavoritesPage::OnItemDate);

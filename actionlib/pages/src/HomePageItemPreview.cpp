@@ -5,6 +5,7 @@
 #include "ActionLibLogin.h"
 #include "DownLoadItemDelegate.h"
 #include "IActionListItemPreview.h"
+#include "QueryFailureNotice.h"
 #include "VEXLogin.h"
 #include "ui_HomePageItemPreview.h"
 
@@ -58,6 +59,7 @@ HomePageItemPreview::HomePageItemPreview(emActionGroup group, QWidget* parent)
     connect(m_pDownloadBtn, &QPushButton::clicked, this, &HomePageItemPreview::OnDownload);
     connect(m_pFavourBtn, &QPushButton::clicked, this, &HomePageItemPreview::OnCollection);
 
+    new QueryFailureNotice(m_pList, [this] { return m_nListRequestId; });
     if (g_actupdatemgr) {
         connect(g_actupdatemgr, &CActUpdateMangr::SigItemDate, this, &HomePageItemPreview::OnItemDate);
         connect(g_actupdatemgr, &CActUpdateMangr::SigItemUpdate, this, &HomePageItemPreview::OnItemUpdate);

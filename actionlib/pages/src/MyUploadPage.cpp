@@ -5,6 +5,7 @@
 #include "ActionLibLogin.h"
 #include "ActionLibResources.h"
 #include "MyUploadListItemPreview.h"
+#include "QueryFailureNotice.h"
 #include "VEXMultiPage.h"
 #include "VEXWidget.h"
 #include "ui_FavoritesPage.h"
@@ -19,6 +20,7 @@ MyUploadPage::MyUploadPage(QWidget* parent)
 {
     m_pPager = buildFormAndPager(this, ui, &MyUploadPage::OnPrevPageClicked, &MyUploadPage::OnNextPageClicked,
                                  &MyUploadPage::onCurrentPageChanged);
+    new QueryFailureNotice(ui->scrollAreaItemPreview, [this] { return m_nRequestId; });
     if (g_actupdatemgr) {
         // The record count ("count") sizes the pager; the client's page count is not used.
         connect(g_actupdatemgr, &CActUpdateMangr::sigRecordCount, this, &MyUploadPage::OnTotalMyUpload);

@@ -129,6 +129,7 @@ signals:
     void SigTotalPage(int requestID, int nTotalPage);
     void sigRecordCount(int requestID, int nTotalRecordCount);
     void SigTotalFavorites(int requestID, int nTotals);
+    void SigQueryFailed(int requestID);
     void SigTotalMyUploads(int requestID, int nTotals);
     void SigIsCollectResult(int requestID, int nActionID, int nRet);
     void SigCancelMyUpload(int requestID, int nActionID, int nRet);

@@ -129,6 +129,9 @@ signals:
     void SigTotalPage(int requestID, int nTotalPage);
     void sigRecordCount(int requestID, int nTotalRecordCount);
     void SigTotalFavorites(int requestID, int nTotals);
+    // A list, my-uploads or favourites query got no usable answer: no connection, an HTTP
+    // error or a reply that cannot be read. Not sent for a query that was aborted.
+    void SigQueryFailed(int requestID);
     void SigTotalMyUploads(int requestID, int nTotals);
     void SigIsCollectResult(int requestID, int nActionID, int nRet);
     void SigCancelMyUpload(int requestID, int nActionID, int nRet);
@@ -266,6 +269,10 @@ protected:
     // The preview-picture and detailed-picture folders (worker thread).
     const QString& previewFolder();
     const QString& detailedFolder();
+
+    // A request that ended without an answer its handler could take (no connection, an
+    // HTTP error, no bytes): result requests answer -1, list queries report the failure.
+    void answerUnansweredRequest(const QString& requestType, int nRequestID, int nActionID);
 
     // Takes the reply bytes of a handler's request out of m_mapResponseData (false: none).
     bool takeResponse(int nRequestID, QByteArray& bytes);

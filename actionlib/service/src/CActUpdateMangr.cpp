@@ -35,6 +35,7 @@ CActUpdateMangr::CActUpdateMangr() : QObject(nullptr), wqLib::wqObserverSubjectB
     connect(t, &HttpTransfer::SigTotalPage, this, &CActUpdateMangr::SigTotalPage);
     connect(t, &HttpTransfer::sigRecordCount, this, &CActUpdateMangr::sigRecordCount);
     connect(t, &HttpTransfer::SigTotalFavorites, this, &CActUpdateMangr::SigTotalFavorites);
+    connect(t, &HttpTransfer::SigQueryFailed, this, &CActUpdateMangr::SigQueryFailed);
     connect(t, &HttpTransfer::SigTotalMyUploads, this, &CActUpdateMangr::SigTotalMyUploads);
     connect(t, &HttpTransfer::SigIsCollectResult, this, &CActUpdateMangr::SigIsCollectResult);
     connect(t, &HttpTransfer::SigCancelMyUpload, this, &CActUpdateMangr::SigCancelMyUpload);

@@ -218,9 +218,7 @@ int HttpTransfer::postUploadData(const QString& requestType, const QString& url,
     }
     NelvotronLog::getInstance()->printDebug(
         QStringLiteral("[uploadData] requestType: %1, serverUrl: %2, actionOriginalId: %3, userId: %4\n")
-            .arg(requestType, url)
-            .arg(actionId)
-            .arg(userId)
+            .arg(requestType, url, QString::number(actionId), QString::number(userId))
         + QStringLiteral("param: %1").arg(param));
     return id;
 }

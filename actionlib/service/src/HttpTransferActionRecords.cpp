@@ -163,8 +163,10 @@ void HttpTransfer::HandleActionListData(int nRequestID)
         return;
     NelvotronLog::getInstance()->printDebug(QStringLiteral("HandleActionListData: %1").arg(replyText(bytes)));
     QJsonObject reply;
-    if (!parseObject(bytes, reply))
+    if (!parseObject(bytes, reply)) {
+        emit SigQueryFailed(nRequestID);
         return;
+    }
     const int totalPage = number(reply.value(NET_ACTION_TOTALPAGE));
     m_mapTotalPages[nRequestID] = totalPage;
     emit SigTotalPage(nRequestID, totalPage);
@@ -229,12 +231,12 @@ void HttpTransfer::HandleFavoritesData(int nRequestID)
         return;
     NelvotronLog::getInstance()->printDebug(QStringLiteral("Get Collect Response: %1").arg(replyText(bytes)));
     QJsonObject reply;
-    if (!parseObject(bytes, reply))
+    const QJsonValue models = parseObject(bytes, reply) ? reply.value(NET_MODELS) : QJsonValue();
+    if (!models.isArray()) {
+        emit SigQueryFailed(nRequestID);
         return;
+    }
     const int totalPage = m_mapTotalPages.value(nRequestID, 0);
-    const QJsonValue models = reply.value(NET_MODELS);
-    if (!models.isArray())
-        return;
     const QJsonArray entries = models.toArray();
     emit SigTotalFavorites(nRequestID, entries.size());
     for (const QJsonValue& element : entries) {
@@ -275,9 +277,9 @@ void HttpTransfer::HandleActionDetail(int nRequestID, int nActionID)
         m_mapActItems.insert(item.actionId, item);
         postDownloadImage(detailedUrl, detailedFolder(), -1);
     }
-    // The service answers a detail request with the action it names.
-    if (m_mapActItems.contains(nActionID))
-        emit SigItemDate(nRequestID, m_mapActItems.value(nActionID), totalPage);
+    // The record reported is the one held under the asked action id, so that every detail
+    // request is answered once (a default record when the reply named another action).
+    emit SigItemDate(nRequestID, m_mapActItems.value(nActionID), totalPage);
 }
 
 void HttpTransfer::HandleMyUploadsData(int nRequestID)

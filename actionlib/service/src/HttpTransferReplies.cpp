@@ -194,6 +194,11 @@ void HttpTransfer::OnFinished()
         }
     }
 
+    // A request whose asker waits for an answer gets one also when the reply brought none
+    // its handler could take; an aborted request was given up by its asker.
+    if (!reply->property(kDispatchedProperty).toBool() && reply->error() != QNetworkReply::OperationCanceledError)
+        answerUnansweredRequest(type, requestId, int(actionId));
+
     const QByteArray ownBytes = m_mapReplyBytes.take(reply);
     emit sigUploadActionResponse(type, requestId, actionId, ownBytes);
     if (type == QLatin1String("HttpAddActionComment")) {

@@ -98,6 +98,21 @@ void HttpTransfer::HandleCancelMyUploadData(int nRequestID, int nActionID)
     emit SigCancelMyUpload(nRequestID, nActionID, result.info == kSuccess ? -2 : -1);
 }
 
+void HttpTransfer::answerUnansweredRequest(const QString& requestType, int nRequestID, int nActionID)
+{
+    // Bytes a handler never took (an error page of a failed reply, say) go with the request.
+    m_mapResponseData.remove(nRequestID);
+    if (requestType == QLatin1String("HttpReqeustCollectAction") || requestType == QLatin1String("HttpReqeustCancelCollect")
+        || requestType == QLatin1String("HttpReqeustIsCollected"))
+        emit SigIsCollectResult(nRequestID, nActionID, -1);
+    else if (requestType == QLatin1String("HttpRequestAddDownLoadCount"))
+        emit SigIsAddDownLoadResult(nRequestID, nActionID, -1);
+    else if (requestType == QLatin1String("HttpRequestDeleteCreateActions"))
+        emit SigCancelMyUpload(nRequestID, nActionID, -1);
+    else if (requestType == QLatin1String("HttpRequestActionList") || requestType == QLatin1String("HttpReqeustFavorites"))
+        emit SigQueryFailed(nRequestID);
+}
+
 void HttpTransfer::handlePraiseActionResult(int nRequestID)
 {
     QByteArray bytes;

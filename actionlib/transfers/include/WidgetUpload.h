@@ -146,6 +146,9 @@ private:
     int m_nInfoPercent = 0;
     int m_nCoverPercent = 0;
     int m_nDescPercent = 0;
+    // Reports of the video's cloud upload taken: each one is movement, also where the
+    // percentage of a large file stands still.
+    int m_nVideoReports = 0;
     int m_nAttempts = 0;
 
     QString m_coverFile;

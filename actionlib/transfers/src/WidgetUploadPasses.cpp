@@ -100,7 +100,7 @@ int WidgetUpload::chosenCategory() const
 QList<int> WidgetUpload::progressMark() const
 {
     return {m_pWidgetUploadAddAction ? m_pWidgetUploadAddAction->m_nUploadPercent : 0, m_nCoverPercent,
-            m_nDescPercent, coverComplete(), descriptionComplete()};
+            m_nDescPercent, m_nVideoReports, coverComplete(), descriptionComplete()};
 }
 
 void WidgetUpload::onupload_clicked()
@@ -334,6 +334,7 @@ void WidgetUpload::takeCloudProgress(const CloudStep& step)
 {
     if (step.notifier != static_cast<INotify*>(this) || !m_bVideoUploading)
         return;
+    ++m_nVideoReports;
     const int percent = INotify::getPercentage(step.blockCount, step.blockIndex, step.blockSize, step.offset);
     NelvotronLog::getInstance()->printDebug(QStringLiteral("qiniu upload percent: %1").arg(percent));
     repainUploadPercentDesc(percent);

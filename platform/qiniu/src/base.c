@@ -241,8 +241,32 @@ static void restrict_transfer(CURL* curl)
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
 }
 
+/* The body's progress, handed from libcurl's transfer callback to the caller's. */
+typedef struct SentReport {
+    qiniu_sent_fn onSent;
+    void* user;
+} SentReport;
+
+static int report_sent(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
+{
+    (void)dltotal;
+    (void)dlnow;
+    (void)ultotal;
+    const SentReport* report = user;
+    if (ulnow > 0)
+        report->onSent(report->user, (size_t)ulnow);
+    return 0; /* go on */
+}
+
 Qiniu_Error qiniu_post(Qiniu_Client* self, const char* url, const char* authorization,
                        const char* contentType, const void* body, size_t len, cJSON** reply)
+{
+    return qiniu_post_reporting(self, url, authorization, contentType, body, len, reply, NULL, NULL);
+}
+
+Qiniu_Error qiniu_post_reporting(Qiniu_Client* self, const char* url, const char* authorization,
+                                 const char* contentType, const void* body, size_t len, cJSON** reply,
+                                 qiniu_sent_fn onSent, void* user)
 {
     *reply = NULL;
     CURL* curl = self->curl;
@@ -277,6 +301,12 @@ Qiniu_Error qiniu_post(Qiniu_Client* self, const char* url, const char* authoriz
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_reply);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, self);
+    SentReport report = {onSent, user};
+    if (onSent) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, report_sent);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &report);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode res = curl_easy_perform(curl);
     long status = 0;

@@ -39,6 +39,15 @@ void qiniu_release_kept(Qiniu_Client* self);
 Qiniu_Error qiniu_post(Qiniu_Client* self, const char* url, const char* authorization,
                        const char* contentType, const void* body, size_t len, cJSON** reply);
 
+/* Told, on the requesting thread, how many bytes of the body have gone out so far. libcurl
+ * asks about once a second while nothing moves and more often while data goes out. */
+typedef void (*qiniu_sent_fn)(void* user, size_t sent);
+
+/* qiniu_post that reports the body's progress to onSent (NULL: none). */
+Qiniu_Error qiniu_post_reporting(Qiniu_Client* self, const char* url, const char* authorization,
+                                 const char* contentType, const void* body, size_t len, cJSON** reply,
+                                 qiniu_sent_fn onSent, void* user);
+
 Qiniu_Error qiniu_error(int code, const char* message);
 
 #endif

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 
 /* State of one upload, released in one place whatever way it ends. */
 typedef struct Upload {
@@ -44,9 +45,44 @@ static Qiniu_Error block_failed(Qiniu_Rio_PutExtra* extra, int blkIdx, int blkSi
     return err;
 }
 
+/* Progress of the block going out, told to the receiver while the block is under way, so
+ * that a slow link shows movement long before a whole block is stored. */
+typedef struct BlockProgress {
+    Qiniu_Rio_PutExtra* extra;
+    int blkIdx;
+    size_t size;
+    size_t reported;
+    int64_t reportedAtMs;
+} BlockProgress;
+
+static int64_t monotonic_ms(void)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+/* At most a few reports a second; a block's last bytes are told once the store has
+ * taken it (its id with them). */
+static void block_sent(void* user, size_t sent)
+{
+    BlockProgress* progress = user;
+    if (sent <= progress->reported || sent >= progress->size)
+        return;
+    const int64_t now = monotonic_ms();
+    if (progress->reported && now - progress->reportedAtMs < QINIU_RIO_REPORT_INTERVAL_MS)
+        return;
+    progress->reported = sent;
+    progress->reportedAtMs = now;
+    Qiniu_Rio_BlkputRet partial;
+    partial.ctx = NULL;
+    partial.offset = (unsigned int)sent;
+    progress->extra->notify(progress->extra->notifyRecvr, progress->blkIdx, (int)progress->size, &partial);
+}
+
 /* Sends one block; on success *ctx is the store's malloc'd id of it. */
-static Qiniu_Error put_block(Qiniu_Client* self, const Upload* up, size_t size, char** ctx,
-                             unsigned int* offset)
+static Qiniu_Error put_block(Qiniu_Client* self, const Upload* up, Qiniu_Rio_PutExtra* extra, int blkIdx,
+                             size_t size, char** ctx, unsigned int* offset)
 {
     char url[64];
     snprintf(url, sizeof url, "/mkblk/%zu", size);
@@ -54,8 +90,10 @@ static Qiniu_Error put_block(Qiniu_Client* self, const Upload* up, size_t size, 
     if (!full)
         return qiniu_error(QINIU_ERR_LOCAL, "out of memory");
     cJSON* reply = NULL;
-    Qiniu_Error err =
-        qiniu_post(self, full, up->authorization, "application/octet-stream", up->block, size, &reply);
+    BlockProgress progress = {extra, blkIdx, size, 0, 0};
+    const int reports = extra && extra->notify;
+    Qiniu_Error err = qiniu_post_reporting(self, full, up->authorization, "application/octet-stream", up->block,
+                                           size, &reply, reports ? block_sent : NULL, &progress);
     free(full);
     if (err.code == 200) {
         const cJSON* id = cJSON_GetObjectItemCaseSensitive(reply, "ctx");
@@ -174,7 +212,7 @@ Qiniu_Error Qiniu_Rio_PutFile(Qiniu_Client* self, Qiniu_Rio_PutRet* ret, const c
             err = qiniu_error(QINIU_ERR_LOCAL, "the local file could not be read to its end");
         } else {
             unsigned int offset = 0;
-            err = put_block(self, &up, size, &up.ctxs[blk], &offset);
+            err = put_block(self, &up, extra, blk, size, &up.ctxs[blk], &offset);
             if (err.code == 200) {
                 done += (int64_t)size;
                 if (extra && extra->notify) {

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <mutex>
@@ -27,6 +28,18 @@ inline bool startService(LoopbackWebService& service)
         return false;
     CIniConfig::getInstance()->setValueServer(service.baseUrl());
     return true;
+}
+
+// The address of a port of 127.0.0.1 that was free a moment ago and listens no more, so
+// that a connection to it is refused.
+inline QString refusingUrl()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return QStringLiteral("http://127.0.0.1:1");
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
 
 inline void useActionFolder(const QString& folder)

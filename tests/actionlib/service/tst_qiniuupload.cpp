@@ -1,6 +1,6 @@
 // The cloud upload of description videos: object names and public URLs, uploads on their
 // own threads to the object store mounted on the loopback web service, their block
-// reports, the limit of two, refusals, the exact log lines, and keys kept out of the output.
+// reports (also of a block still going out), the limit of two, refusals, the exact log lines, and keys kept out of the output.
 #include "CloudFixtures.h"
 #include "CloudStore.h"
 #include "CloudStoreOnLoopback.h"
@@ -57,6 +57,16 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_steps;
+    }
+    // The reports of blocks the store has taken (the others tell of a block going out).
+    QVector<Step> storedBlocks() const
+    {
+        QVector<Step> stored;
+        for (const Step& step : steps()) {
+            if (step.offset == step.size)
+                stored << step;
+        }
+        return stored;
     }
     QPointer<QThread> lastThread() const
     {
@@ -262,7 +272,7 @@ private slots:
         QVERIFY(m_store->object("45/" + std::to_string(size) + ".mp4") == content.toStdString());
         QVERIFY(LoopbackWebService::fetch(url) == content);
 
-        const QVector<Receiver::Step> steps = receiver.steps();
+        const QVector<Receiver::Step> steps = receiver.storedBlocks();
         QCOMPARE(steps.size(), blocks.size());
         for (int i = 0; i < steps.size(); ++i) {
             QVERIFY(steps[i].toItself);
@@ -272,6 +282,18 @@ private slots:
             QCOMPARE(steps[i].offset, blocks[i]);
             QVERIFY(steps[i].thread != QCoreApplication::instance()->thread());
             QVERIFY(steps[i].thread == steps[0].thread);
+        }
+        // A block going out is told with what of it has gone, before the store has it.
+        int block = 0;
+        int sent = 0;
+        for (const Receiver::Step& step : receiver.steps()) {
+            QCOMPARE(step.index, block);
+            QVERIFY(step.offset > sent && step.offset <= step.size);
+            sent = step.offset;
+            if (step.offset == step.size) {
+                ++block;
+                sent = 0;
+            }
         }
 
         for (const QString& line : {"DEBUG CQiniuUpoadHandle::onUploadFile: " + path,
@@ -313,8 +335,8 @@ private slots:
         QVERIFY(m_store->hasObject("45/1.mp4"));
         QVERIFY(m_store->hasObject("45/2.mp4"));
 
-        const QVector<Receiver::Step> smallSteps = small.steps();
-        const QVector<Receiver::Step> largeSteps = large.steps();
+        const QVector<Receiver::Step> smallSteps = small.storedBlocks();
+        const QVector<Receiver::Step> largeSteps = large.storedBlocks();
         QCOMPARE(smallSteps.size(), 1);
         QCOMPARE(largeSteps.size(), 3);
         for (const Receiver::Step& step : smallSteps)
@@ -363,9 +385,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(thread.isNull(), kTimeoutMs);
         for (const QString& line : lines)
             QVERIFY2(log.lines().contains(line), qPrintable(line));
-        // The receiver hears only of stored blocks, never of the failure.
-        for (const Receiver::Step& step : receiver.steps())
-            QCOMPARE(step.offset, step.size);
+        // The receiver hears of the blocks stored, never of the failure: the refused block
+        // is never reported whole.
+        QCOMPARE(receiver.storedBlocks().size(), fault == "block" ? 1 : 2);
     }
 
     void missingNamesAreRefusedBeforeAnyRequest_data()

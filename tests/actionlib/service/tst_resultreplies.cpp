@@ -1,5 +1,5 @@
 // Result replies of the transport against the loopback service: the code each of the six
-// result handlers derives from a reply, the end of failed requests, and the pictures whose
+// result handlers derives from a reply, the -1 of failed requests, and the pictures whose
 // "done" signal needs a written file.
 #include "HttpTransfer.h"
 #include "NelvoTest.h"
@@ -24,23 +24,29 @@ private:
     Results m_results;
     QMap<int, QByteArray> m_finished; // request id to the answer sigUploadActionResponse reported
     QList<int> m_imagesDone;
+    QMap<int, int> m_answers; // request id to the number of results reported
 
     QString url(const QString& path) const { return m_service.baseUrl() + path; }
 
     int send(const QString& handler, const QString& path, int actionId)
     {
+        return sendTo(handler, url(path), actionId);
+    }
+
+    int sendTo(const QString& handler, const QString& address, int actionId)
+    {
         if (handler == "collect")
-            return m_transfer->postCollectAction(url(path), "{}", actionId);
+            return m_transfer->postCollectAction(address, "{}", actionId);
         if (handler == "cancel collect")
-            return m_transfer->postCancelCollect(url(path), "{}", actionId);
+            return m_transfer->postCancelCollect(address, "{}", actionId);
         if (handler == "is collected")
-            return m_transfer->postQueryIsCollected(url(path), "{}", actionId);
+            return m_transfer->postQueryIsCollected(address, "{}", actionId);
         if (handler == "add download")
-            return m_transfer->postAddDownLoadCount(url(path), "{}", actionId);
+            return m_transfer->postAddDownLoadCount(address, "{}", actionId);
         if (handler == "delete mine")
-            return m_transfer->postDeleteCreateActions(url(path), "{}", actionId);
+            return m_transfer->postDeleteCreateActions(address, "{}", actionId);
         if (handler == "praise")
-            return m_transfer->postPraiseAction(url(path), "{}");
+            return m_transfer->postPraiseAction(address, "{}");
         return -1;
     }
 
@@ -49,7 +55,10 @@ private slots:
     {
         QVERIFY2(ServiceTest::startService(m_service), qPrintable(m_service.errorString()));
         m_transfer = new HttpTransfer;
-        auto record = [this](int id, int actionId, int code) { m_results.insert(id, qMakePair(actionId, code)); };
+        auto record = [this](int id, int actionId, int code) {
+            m_results.insert(id, qMakePair(actionId, code));
+            ++m_answers[id];
+        };
         connect(m_transfer, &HttpTransfer::SigIsCollectResult, this, record);
         connect(m_transfer, &HttpTransfer::SigIsAddDownLoadResult, this, record);
         connect(m_transfer, &HttpTransfer::SigCancelMyUpload, this, record);
@@ -114,18 +123,44 @@ private slots:
             QCOMPARE(m_results.value(id).first, 4711);
     }
 
-    void aFailedRequestIsLoggedAndReportsNoResult()
+    // Whoever asked waits for an answer: a request that fails in any way answers -1, once.
+    void aFailedRequestAnswersMinusOne_data()
     {
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<QString>("failure");
+        for (const char* handler : {"collect", "cancel collect", "is collected", "add download", "delete mine"}) {
+            for (const char* failure : {"connection refused", "HTTP 500", "not JSON", "reset mid-stream"})
+                QTest::newRow(qPrintable(QString("%1: %2").arg(handler, failure))) << handler << failure;
+        }
+    }
+
+    void aFailedRequestAnswersMinusOne()
+    {
+        QFETCH(QString, handler);
+        QFETCH(QString, failure);
         ServiceTest::LogCapture log;
-        LoopbackWebService::Reply broken;
-        broken.body = R"({"info":"0000","models":[{"actionId":3}]})";
-        broken.resetMidStream = true;
-        m_service.scriptReply("/vex/broken", broken, 1);
-        const int id = send("is collected", "/vex/broken", 5);
+        LoopbackWebService::Reply answer;
+        answer.body = R"({"info":"0000","models":[{"actionId":3}]})";
+        if (failure == "HTTP 500") {
+            answer.status = 500;
+            answer.body = "Internal Server Error";
+            answer.contentType = "text/plain";
+        } else if (failure == "not JSON") {
+            answer.body = "<html>busy</html>";
+        } else if (failure == "reset mid-stream") {
+            answer.resetMidStream = true;
+        }
+        m_service.scriptReply("/vex/failing", answer, 1);
+        const int id = failure == "connection refused"
+            ? sendTo(handler, ServiceTest::refusingUrl() + "/vex/failing", 5)
+            : send(handler, "/vex/failing", 5);
         QTRY_VERIFY_WITH_TIMEOUT(m_finished.contains(id), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_results.contains(id), 10000);
+        QCOMPARE(m_results.value(id), qMakePair(5, -1));
         QCoreApplication::processEvents();
-        QVERIFY(!m_results.contains(id));
-        QVERIFY(log.contains("Http Error: "));
+        QCOMPARE(m_answers.value(id), 1);
+        if (failure != "not JSON")
+            QVERIFY(log.contains("Http Error: "));
     }
 
     void anAddedCommentIsLoggedAndReportedWithItsAnswer()

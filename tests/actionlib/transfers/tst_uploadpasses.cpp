@@ -1,9 +1,9 @@
 // Upload step 2's wait and its answers, against the loopback web service: the passes of
 // "上传" (the record at once when all is complete, giving up on the 11th counted pass when
-// the package or the cover is late, the end of a wait in which nothing moves), the picture
-// replies it takes (string values only, its own request only), the record's own answer as
-// the only success, the categories as the record sends them, and the kinds of upload
-// keeping their own requests and addresses.
+// the package or the cover is late, the end of a wait in which nothing moves, no end while a
+// slow video moves), the picture replies it takes (string values only, its own request
+// only), the record's own answer as the only success, the categories as the record sends
+// them, and the kinds of upload keeping their own requests and addresses.
 #include "CActionLibDataPool.h"
 #include "CVideoCapture.h"
 #include "UploadShareFixture.h"
@@ -243,6 +243,48 @@ private slots:
         pass();
         QTRY_COMPARE_WITH_TIMEOUT(m_share.lastBoxText(), QString("action file upload unfinished"), kWait);
         verifyGaveUp();
+    }
+
+    // A video on a slow uplink: the cloud upload reports its blocks as they go out, so the
+    // wait sees movement all along and the share goes out once the video is stored. The
+    // link and the stall limit are scaled down together from 50 KB/s and 30 s: one block
+    // of 4 MiB takes well over two stall limits to go out.
+    void slowVideoUploadIsNoStall()
+    {
+        // The loopback still holds about a megabyte in its buffers: it drains well within
+        // the stall limit.
+        constexpr int kStallMs = 5000;
+        constexpr int kBytesPerSecond = 4 * 1024 * 1024 / 12; // a block in 12 s
+        constexpr qint64 kVideoBytes = 6 * 1024 * 1024;
+        CloudStore store(kAccessKey, kSecretKey);
+        CloudStoreServer slowStore(store);
+        slowStore.narrowLink(kBytesPerSecond);
+        QVERIFY(slowStore.start());
+        CIniConfig* config = CIniConfig::getInstance();
+        config->storeValue(QLatin1String(CQiniuUpoadHandle::SETTING_UPLOAD_HOST), QString::fromStdString(slowStore.baseUrl()));
+        config->storeValue(QLatin1String(CQiniuUpoadHandle::SETTING_VIDEO_HOST), QString::fromStdString(slowStore.hostAndPort()));
+
+        m_share.startShare(*m_choosers);
+        m_share.chooseCover(*m_choosers, coverFile());
+        QVERIFY(m_share.waitForImageReplies(*m_replies, 1));
+        const QString video = m_share.file("slow.mp4");
+        QVERIFY(writeSparse(video, kVideoBytes));
+        m_share.chooseDescription(*m_choosers, video);
+        m_share.fill(QStringLiteral("Robot dance"), QStringLiteral("Both arms up"));
+        m_share.step2->setPassTiming(100, kStallMs);
+        // The button waits for the description; the wait is started regardless, as a click
+        // made before the video was chosen would have started it.
+        m_share.uploadButton()->setEnabled(true);
+        m_share.uploadButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_share.cloudFinished->size(), 1, 4 * kWait);
+        const bool stored = m_share.cloudFinished->first().at(1).toBool();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_share.lastBoxText().isEmpty(), kWait);
+        useCloudStoreSettings(m_share.service, QString::fromLatin1(kAccessKey), QString::fromLatin1(kSecretKey));
+        QVERIFY(stored);
+        QCOMPARE(m_share.lastBoxText(), QString("Upload Success"));
+        const QString videoUrl = QString::fromUtf8(m_share.records().first().value("actionVideoPath"));
+        QCOMPARE(LoopbackWebService::fetch(videoUrl).size(), int(kVideoBytes));
+        QCOMPARE(store.blockSizes(), (std::vector<size_t>{4 * 1024 * 1024, 2 * 1024 * 1024}));
     }
 
     void pictureReplies_data()

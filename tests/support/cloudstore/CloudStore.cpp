@@ -390,7 +390,39 @@ int CloudStore::refusedAuthorizations() const
 CloudStoreServer::CloudStoreServer(CloudStore& store)
     : m_store(store)
 {
+    // Blocks are read here, at the intake rate of a narrowed link (routes that read their
+    // own body come before the store's).
+    m_server.Post(R"(/mkblk/.*)", [this](const httplib::Request& req, httplib::Response& res,
+                                         const httplib::ContentReader& reader) {
+        std::string body;
+        const int rate = m_intakeRate.load();
+        const auto start = std::chrono::steady_clock::now();
+        reader([&](const char* data, size_t length) {
+            body.append(data, length);
+            if (rate > 0)
+                std::this_thread::sleep_until(start + std::chrono::microseconds((long long)body.size() * 1000000 / rate));
+            return true;
+        });
+        CloudStore::Answer out;
+        m_store.answer(req.method, req.path, req.get_header_value("Authorization"), body, out);
+        res.status = out.status;
+        res.set_content(out.body, out.contentType.c_str());
+    });
     m_store.mount(m_server);
+}
+
+void CloudStoreServer::narrowLink(int bytesPerSecond)
+{
+    m_intakeRate = bytesPerSecond;
+    m_server.set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        const int segment = 1400;
+        const int buffer = 32 * 1024;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        // Taken over by every connection the listener accepts.
+        setsockopt(sock, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
+        setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+    });
 }
 
 CloudStoreServer::~CloudStoreServer()

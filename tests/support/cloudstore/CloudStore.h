@@ -126,6 +126,11 @@ public:
     explicit CloudStoreServer(CloudStore& store);
     ~CloudStoreServer();
 
+    // Before start(): the server plays a slow uplink. It reads block bodies at most at
+    // bytesPerSecond, and its connections ask for the segment size and receive buffer of
+    // an ordinary network link, so that fewer of a sender's bytes wait in loopback
+    // buffers and its progress follows the rate.
+    void narrowLink(int bytesPerSecond);
     // False when no port could be bound.
     bool start();
     int port() const { return m_port; }
@@ -139,4 +144,5 @@ private:
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = -1;
+    std::atomic<int> m_intakeRate{0};
 };

@@ -17,13 +17,20 @@ extern "C" {
 
 #define QINIU_RIO_BLOCK_SIZE (4 * 1024 * 1024)
 
-/* A block the store has taken. offset: bytes of the block stored so far. */
+/* A block the store has taken (ctx its id), or one still going out (ctx NULL).
+ * offset: bytes of the block stored (or sent) so far. */
 typedef struct Qiniu_Rio_BlkputRet {
     const char* ctx;
     unsigned int offset;
 } Qiniu_Rio_BlkputRet;
 
-/* Called on the uploading thread after each block step (blkIdx from 0). */
+/* Shortest time between two reports of a block still going out. */
+#define QINIU_RIO_REPORT_INTERVAL_MS 200
+
+/* Called on the uploading thread as each block goes out (blkIdx from 0): while it is under
+ * way, with ret->ctx NULL and ret->offset the bytes of the block sent so far (fewer than
+ * blkSize; at most one report per QINIU_RIO_REPORT_INTERVAL_MS), and once the store has
+ * taken it, with its id and blkSize. */
 typedef void (*Qiniu_Rio_FnNotify)(void* recvr, int blkIdx, int blkSize, Qiniu_Rio_BlkputRet* ret);
 /* Called on the uploading thread when a block fails; the upload then ends with err. */
 typedef void (*Qiniu_Rio_FnNotifyErr)(void* recvr, int blkIdx, int blkSize, Qiniu_Error err);

@@ -1,0 +1,188 @@
+// Every list of the library against a service that cannot be reached and one that answers
+// 500: the list says in one line that its actions could not be loaded, and the next good
+// answer takes the line away; a screenshot of the lists page with its line.
+#include "ActionListsPage.h"
+#include "ActionYouMayLikeWidget.h"
+#include "CMessageBox.h"
+#include "FavoritesPage.h"
+#include "HomePageItemPreview.h"
+#include "ListTestSupport.h"
+#include "MyUploadPage.h"
+#include "NelvoTest.h"
+
+#include <QLabel>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kUser = 7;
+
+// A page and how it asks for its list again.
+struct ListPage
+{
+    std::function<QWidget*()> make;
+    std::function<void(QWidget*)> ask;
+};
+
+QMap<QString, ListPage> listPages()
+{
+    return {
+        {"action lists",
+         {[] { return new ActionListsPage; }, [](QWidget* w) { static_cast<ActionListsPage*>(w)->SetUserLogIn(true); }}},
+        {"favourites",
+         {[] { return new FavoritesPage; },
+          [](QWidget* w) { static_cast<FavoritesPage*>(w)->requestFavouiteActions(eTypeAll); }}},
+        {"my uploads",
+         {[] { return new MyUploadPage; },
+          [](QWidget* w) { static_cast<MyUploadPage*>(w)->requestUploadActions(eTypeAll); }}},
+        {"home section",
+         {[] { return new HomePageItemPreview(eGroupShowLatest); },
+          [](QWidget* w) { static_cast<HomePageItemPreview*>(w)->UpdateActionListItems(eTypeDance); }}},
+        {"you may like",
+         {[] {
+              // The detail page gives it the client's answers.
+              auto* widget = new ActionYouMayLikeWidget;
+              QObject::connect(g_actupdatemgr, &CActUpdateMangr::SigItemDate, widget,
+                               &ActionYouMayLikeWidget::slotOnItemDate);
+              return widget;
+          },
+          [](QWidget* w) {
+              static_cast<ActionYouMayLikeWidget*>(w)->requestForYouMayLikeAction(eGroupShowLatest, eTypeAll);
+          }}},
+    };
+}
+
+int shownRows(QWidget* page)
+{
+    int rows = 0;
+    for (IActionListItemPreview* list : page->findChildren<IActionListItemPreview*>())
+        rows += list->GetTableWidget()->rowCount();
+    return rows;
+}
+
+QLabel* failureLine(QWidget* page)
+{
+    return page->findChild<QLabel*>(QStringLiteral("labelQueryFailure"));
+}
+
+} // namespace
+
+class TestQueryFailureNotice : public QObject
+{
+    Q_OBJECT
+private:
+    LoopbackWebService m_service;
+    LoopbackWebService m_failing; // answers every request with 500
+
+    void useService(const QString& failure)
+    {
+        if (failure == "unreachable")
+            g_sServer = ServiceTest::refusingUrl();
+        else if (failure == "HTTP 500")
+            g_sServer = m_failing.baseUrl();
+        else
+            g_sServer = m_service.baseUrl();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        QVERIFY2(ListTest::startServiceWithImagePlugins(m_service, why), qPrintable(why));
+        m_service.withCatalogue([](LoopbackCatalogue& c) {
+            for (int id = 1; id <= 12; ++id) {
+                QJsonObject action = ListTest::catalogueAction(id, id % 2 ? "1" : "0", 1 + id % 5, 1.6e12 - id * 1e8);
+                action.insert("actionUser", QString::number(kUser));
+                c.actions << action;
+            }
+            c.favourites.insert(kUser, {1, 2, 3});
+        });
+        m_failing.setRequireValidKey(false);
+        m_failing.mount("*", "/*", [](const LoopbackWebService::Request&) {
+            LoopbackWebService::Reply reply;
+            reply.status = 500;
+            reply.contentType = "text/html";
+            reply.body = "<html>Internal Server Error</html>";
+            return reply;
+        });
+        QVERIFY2(m_failing.start(), qPrintable(m_failing.errorString()));
+    }
+
+    void init()
+    {
+        CMessageBox::clearShown();
+        g_actupdatemgr = new CActUpdateMangr;
+        g_actupdatemgr->SetUserID(kUser);
+        ListTest::clearLocalFolders();
+    }
+
+    void cleanup()
+    {
+        delete g_actupdatemgr;
+        g_actupdatemgr = nullptr;
+        useService(QString());
+    }
+
+    void failedListIsSaidUntilAGoodAnswer_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("failure");
+        for (const QString& page : listPages().keys()) {
+            for (const char* failure : {"unreachable", "HTTP 500"})
+                QTest::newRow(qPrintable(page + ": " + failure)) << page << QString(failure);
+        }
+    }
+
+    void failedListIsSaidUntilAGoodAnswer()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, failure);
+        const ListPage list = listPages().value(page);
+        useService(failure);
+        std::unique_ptr<QWidget> widget(list.make());
+        list.ask(widget.get());
+        QLabel* line = failureLine(widget.get());
+        QVERIFY(line);
+        QTRY_VERIFY_WITH_TIMEOUT(!line->isHidden(), 15000);
+        QCOMPARE(line->text(), QString("The actions could not be loaded. Please try again later."));
+        QCOMPARE(shownRows(widget.get()), 0);
+
+        useService(QString());
+        list.ask(widget.get());
+        QTRY_VERIFY_WITH_TIMEOUT(shownRows(widget.get()) > 0, 15000);
+        QVERIFY(line->isHidden());
+    }
+
+    // Only answers to the page's current query take the line away.
+    void staleAnswerLeavesTheLine()
+    {
+        useService("unreachable");
+        FavoritesPage page;
+        const int given = page.requestId();
+        page.requestFavouiteActions(eTypeAll);
+        QVERIFY(page.requestId() != given);
+        QLabel* line = failureLine(&page);
+        QTRY_VERIFY_WITH_TIMEOUT(!line->isHidden(), 15000);
+        emit g_actupdatemgr->SigTotalFavorites(given, 3);
+        QVERIFY(!line->isHidden());
+        emit g_actupdatemgr->SigTotalFavorites(page.requestId(), 3);
+        QVERIFY(line->isHidden());
+    }
+
+    void screenshot()
+    {
+        useService("unreachable");
+        ActionListsPage page;
+        page.resize(1000, 640);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QLabel* line = failureLine(&page);
+        QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), 15000);
+        QVERIFY(NelvoTest::saveArtifact(page.grab().toImage(), "queryfailure-actionlists.png"));
+    }
+};
+
+NELVO_TEST_MAIN(TestQueryFailureNotice)
+#include "tst_queryfailurenotice.moc"
