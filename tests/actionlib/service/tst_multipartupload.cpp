@@ -201,6 +201,18 @@ private slots:
         QVERIFY(log.contains("[uploadData] field [file] holds no readable file record; sent without it"));
     }
 
+    // An address with a percent escape is logged as it is, the ids after it in their places.
+    void theDebugLineKeepsTheAddress()
+    {
+        ServiceTest::LogCapture log;
+        const QString address = url("/vex/up%2Fload");
+        const int id = m_transfer->postUploadData(kUploadType, address, {{"actionUserId", "45"}}, 1234, 45, -1);
+        QTRY_VERIFY_WITH_TIMEOUT(answered(id), 10000);
+        QVERIFY(log.contains(QStringLiteral("[uploadData] requestType: %1, serverUrl: %2, actionOriginalId: 1234, "
+                                            "userId: 45\nparam: [actionUserId->45]")
+                                 .arg(kUploadType, address)));
+    }
+
     void progressSkipsNothingSentAndEndsAtTheTotal()
     {
         const QByteArray data(3 * 1024 * 1024, 'p');

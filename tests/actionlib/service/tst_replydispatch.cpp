@@ -254,6 +254,25 @@ private slots:
         QCOMPARE(itemsOf(items, favouritesId).first().actionName, QString("as listed"));
     }
 
+    // Every favourite announced is answered, also when the service's detail names
+    // another action than the one asked; the foreign action does not stand for it.
+    void aDetailNamingAnotherActionIsStillAnswered()
+    {
+        m_service.scriptReply("/vex/collect/find",
+                              reply(listReply({QJsonObject{{"collectRelationId", 31}}, QJsonObject{{"collectRelationId", 32}}})),
+                              1);
+        m_service.scriptReply("/vex/action/detail",
+                              reply(R"({"info":"0000","models":{"actionId":99,"actionName":"another"}})"), 2);
+        QSignalSpy totals(m_hub, &CActUpdateMangr::SigTotalFavorites);
+        QSignalSpy items(m_hub, &CActUpdateMangr::SigItemDate);
+        const int id = m_hub->QueryFavorites(-1);
+        QTRY_COMPARE_WITH_TIMEOUT(itemsOf(items, id).size(), 2, 10000);
+        QCOMPARE(totals.size(), 1);
+        QCOMPARE(totals.first(), (QList<QVariant>{id, 2}));
+        for (const ActItemData& item : itemsOf(items, id))
+            QVERIFY(item.actionId != 99 && item.actionName != "another");
+    }
+
     void completeRepliesAreDispatchedOnce_data()
     {
         QTest::addColumn<int>("pieces");

@@ -36,6 +36,7 @@ struct BlockStep
     int index;
     int size;
     unsigned offset;
+    bool stored; // the store has the block (its id came with the report)
 };
 
 // What the kit's callbacks reported during one upload.
@@ -45,16 +46,27 @@ struct Recorder
     std::vector<BlockStep> errors;
     std::vector<std::thread::id> threads;
 
+    // The reports of stored blocks; the others tell of a block still going out.
+    std::vector<BlockStep> stored() const
+    {
+        std::vector<BlockStep> blocks;
+        for (const BlockStep& step : steps) {
+            if (step.stored)
+                blocks.push_back(step);
+        }
+        return blocks;
+    }
+
     static void onBlock(void* self, int index, int size, Qiniu_Rio_BlkputRet* ret)
     {
         auto* rec = static_cast<Recorder*>(self);
-        rec->steps.push_back({index, size, ret ? ret->offset : 0u});
+        rec->steps.push_back({index, size, ret ? ret->offset : 0u, ret && ret->ctx});
         rec->threads.push_back(std::this_thread::get_id());
     }
     static void onError(void* self, int index, int size, Qiniu_Error err)
     {
         auto* rec = static_cast<Recorder*>(self);
-        rec->errors.push_back({index, size, unsigned(err.code)});
+        rec->errors.push_back({index, size, unsigned(err.code), false});
         rec->threads.push_back(std::this_thread::get_id());
     }
 };
@@ -320,11 +332,24 @@ private slots:
         QVERIFY(m_store->object(key.toStdString()) == content.toStdString());
         QCOMPARE(sizesSince(m_store->blockSizes(), before), blocks);
 
-        // One report per block, in order, each with the whole block stored, on the caller's thread.
-        QCOMPARE(sizesOf(rec.steps), blocks);
+        // One report per stored block, in order, each with the whole block; before it, any
+        // reports of the block going out, each with more of it sent and none whole; all on
+        // the caller's thread.
+        const std::vector<BlockStep> stored = rec.stored();
+        QCOMPARE(sizesOf(stored), blocks);
+        for (size_t i = 0; i < stored.size(); ++i) {
+            QCOMPARE(stored[i].index, int(i));
+            QCOMPARE(stored[i].offset, unsigned(stored[i].size));
+        }
+        int block = 0;
+        unsigned sent = 0;
         for (size_t i = 0; i < rec.steps.size(); ++i) {
-            QCOMPARE(rec.steps[i].index, int(i));
-            QCOMPARE(rec.steps[i].offset, unsigned(rec.steps[i].size));
+            const BlockStep& step = rec.steps[i];
+            QCOMPARE(step.index, block);
+            QVERIFY(step.offset > sent);
+            QCOMPARE(step.stored, step.offset == unsigned(step.size));
+            sent = step.stored ? 0 : step.offset;
+            block += step.stored ? 1 : 0;
             QVERIFY(rec.threads[i] == std::this_thread::get_id());
         }
         QVERIFY(rec.errors.empty());
@@ -387,7 +412,7 @@ private slots:
         QVERIFY(!out.message.isEmpty());
         QVERIFY(!m_store->hasObject(key.toStdString()));
         QCOMPARE(int(m_store->blockSizes().size() - before), storedBlocks);
-        QCOMPARE(int(rec.steps.size()), storedBlocks);
+        QCOMPARE(int(rec.stored().size()), storedBlocks);
         if (failedBlock < 0) {
             QVERIFY(rec.errors.empty());
         } else {
