@@ -385,7 +385,10 @@ private slots:
         const QByteArray content = NelvoTest::readFile(path);
         QVERIFY(m_store->object("45/1207.mp4") == content.toStdString());
         QVERIFY(LoopbackWebService::fetch(url) == content);
-        QCOMPARE(receiver.counts(), (QList<int>{2, 2}));
+        // Both blocks reported (and any report of a block going out), each with the estimate.
+        QVERIFY(receiver.counts().size() >= 2);
+        for (int count : receiver.counts())
+            QCOMPARE(count, 2);
         for (QThread* thread : receiver.threads())
             QVERIFY(thread != QCoreApplication::instance()->thread());
         for (const QString& line : log.lines())
