@@ -1,5 +1,6 @@
 // Opening (parse), saving (CreateAesData) and exporting (".hts") a project of
-// 200 groups x 300 frames x 16 servos. Prints the best of several runs per step.
+// 200 groups x 300 frames x 16 servos. Prints the best of several runs per step, and its
+// ratio to a memcpy of the bytes the step reads or writes, measured in the same run.
 #include "AesParser.h"
 #include "CConfigs.h"
 #include "TabConvertor.h"
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -38,13 +40,27 @@ qint64 best(const std::function<void()>& step, const std::function<void()>& tidy
     return fastest;
 }
 
+// Best time of a memcpy of bytes into a fresh buffer: the anchor each step is compared with,
+// measured in the same run.
+qint64 copyNs(qint64 bytes)
+{
+    std::vector<char> source(size_t(bytes), 'x');
+    return best([&] {
+        std::vector<char> target(source.size());
+        std::memcpy(target.data(), source.data(), source.size());
+        volatile char last = target.empty() ? 0 : target.back();
+        (void)last;
+    });
+}
+
 void report(const char* what, qint64 ns, qint64 bytes)
 {
     const double ms = double(ns) / 1e6;
     const double perThousand = ms / (double(kGroups) * kFrames / 1000.0);
-    const double mbPerS = double(bytes) / (double(ns) / 1e9) / 1e6;
-    std::printf("%-28s %9.3f ms  %8.4f ms per 1000 frames  %9.1f MB/s  (%lld bytes)\n", what, ms,
-                perThousand, mbPerS, (long long)bytes);
+    const qint64 anchor = copyNs(bytes);
+    std::printf("%-30s %9.3f ms  %8.4f ms per 1000 frames  %7.1fx a memcpy of its %lld bytes (%.3f ms)\n", what,
+                ms, perThousand, anchor > 0 ? double(ns) / double(anchor) : 0.0, (long long)bytes,
+                double(anchor) / 1e6);
 }
 
 void writeModel()

@@ -1,7 +1,8 @@
 // Times a column of action rows with 10,000 real thumbnail files (120 x 120 PNG pictures,
 // one per action):
 //   - filling: addItemData of 1,000 and of 10,000 rows into a shown list, as milliseconds
-//     per 1,000 rows; filling stays linear when the second is within 2x of the first;
+//     per 1,000 rows and as a ratio to a plain QTableWidget given the same rows in the same
+//     run; filling stays linear when the second is within 2x of the first;
 //   - painting while scrolling: the list's viewport painted at every scroll step through all
 //     rows, first with the thumbnails not yet decoded, then again, each frame's paint against
 //     the same frames painted with the decoded-picture cache switched off, and against one
@@ -90,6 +91,30 @@ double fillMsPer1000(int rows, const std::vector<ActItemData>& items)
     return timer.nsecsElapsed() / 1e6 / rows * 1000.0;
 }
 
+// The anchor of filling, in the same run: the same rows given to a plain QTableWidget of the
+// list's size in one go - three items each, the action's record on the middle one, as the
+// list adds them - without the list's check boxes, row painter, row sizing and column
+// fitting. (A plain table given a check box per row grows quadratically.)
+double plainFillMsPer1000(int rows, const std::vector<ActItemData>& items)
+{
+    QTableWidget table(0, 3);
+    table.resize(406, 646);
+    table.show();
+    QApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
+    table.setRowCount(rows);
+    for (int i = 0; i < rows; ++i) {
+        table.setItem(i, 0, new QTableWidgetItem);
+        auto* action = new QTableWidgetItem(items[size_t(i)].actionName);
+        action->setData(Qt::UserRole, QVariant::fromValue(items[size_t(i)]));
+        table.setItem(i, 1, action);
+        table.setItem(i, 2, new QTableWidgetItem);
+    }
+    QApplication::processEvents();
+    return timer.nsecsElapsed() / 1e6 / rows * 1000.0;
+}
+
 struct Frames {
     std::vector<double> paint;  // the viewport painted
     std::vector<double> scroll; // the scroll step before it (the view moves its cell widgets)
@@ -168,10 +193,14 @@ int main(int argc, char* argv[])
 
     const double small = fillMsPer1000(1000, items);
     const double large = fillMsPer1000(rows, items);
-    std::printf("Filling (addItemData into a shown list):\n");
-    std::printf("  1,000 rows:  %8.2f ms per 1,000 rows\n", small);
-    std::printf("  %d rows: %8.2f ms per 1,000 rows  (%.2fx; linear within 2x: %s)\n", rows, large, large / small,
-                large <= 2 * small ? "yes" : "NO");
+    const double plainSmall = plainFillMsPer1000(1000, items);
+    const double plainLarge = plainFillMsPer1000(rows, items);
+    std::printf("Filling (addItemData into a shown list), against a plain QTableWidget given the same rows:\n");
+    std::printf("  1,000 rows:  %8.2f ms per 1,000 rows  (%.2fx the plain table's %.2f ms)\n", small,
+                small / plainSmall, plainSmall);
+    std::printf("  %d rows: %8.2f ms per 1,000 rows  (%.2fx the plain table's %.2f ms; %.2fx the 1,000 rows: "
+                "linear within 2x: %s)\n",
+                rows, large, large / plainLarge, plainLarge, large / small, large <= 2 * small ? "yes" : "NO");
 
     IActionListItemPreview list;
     list.resize(406, 646);

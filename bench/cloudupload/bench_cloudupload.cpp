@@ -1,7 +1,10 @@
 // Throughput of Qiniu_Rio_PutFile (4 MiB blocks, then "make file") to the loopback object
-// store, beside one `curl --data-binary` POST of the same file to the same store, and the
-// kit's peak memory growth (it keeps one block in memory). The store runs in a child
-// process so that its copies of the file do not count as the kit's memory.
+// store, beside curl sending the same requests to the same store: one curl posts the same
+// blocks with `--data-binary` over one connection, a second one posts "make file" with the
+// block ids the store answered. Both sides thus pay the store's work alike, and the ratio
+// is the kit's own cost. Also the kit's peak memory growth (it keeps one block in memory).
+// The store runs in a child process so that its copies of the file do not count as the
+// kit's memory.
 // Needs curl. Usage: bench_cloudupload [MiB] [runs]
 #include "ChildService.h"
 #include "CloudFixtures.h"
@@ -14,7 +17,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -36,6 +41,95 @@ long peakRssKiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// The file cut into the kit's blocks, as files of their own for curl; their paths.
+QStringList writeBlocks(const QString& file, const QString& folder)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QStringList blocks;
+    for (int i = 0; !in.atEnd(); ++i) {
+        const QByteArray block = in.read(QINIU_RIO_BLOCK_SIZE);
+        QFile out(QStringLiteral("%1/block%2.bin").arg(folder).arg(i));
+        if (!out.open(QIODevice::WriteOnly) || out.write(block) != block.size())
+            return {};
+        blocks << out.fileName();
+    }
+    return blocks;
+}
+
+bool runCurl(const QStringList& arguments, QByteArray* output)
+{
+    QProcess curl;
+    curl.start(QStringLiteral("curl"), arguments);
+    if (!curl.waitForFinished(-1) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0) {
+        std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
+        return false;
+    }
+    if (output)
+        *output = curl.readAllStandardOutput();
+    return true;
+}
+
+struct Timing
+{
+    qint64 blocksNs = -1; // until the store has taken the last block
+    qint64 wholeNs = -1;  // until the file is made
+};
+
+// curl uploading the blocks and making the file from them; -1 times when it failed.
+Timing curlUpload(const QString& base, const QString& headers, const QStringList& blocks, qint64 size,
+                  const QByteArray& key)
+{
+    QStringList blockArgs;
+    for (const QString& block : blocks) {
+        if (!blockArgs.isEmpty())
+            blockArgs << QStringLiteral("--next");
+        blockArgs << QStringLiteral("-sS") << QStringLiteral("-f") << QStringLiteral("-H") << "@" + headers
+                  << QStringLiteral("--data-binary") << "@" + block
+                  << base + QStringLiteral("/mkblk/%1").arg(QFileInfo(block).size());
+    }
+    Timing timing;
+    QElapsedTimer t;
+    t.start();
+    QByteArray replies;
+    if (!runCurl(blockArgs, &replies))
+        return timing;
+    const qint64 blocksNs = t.nsecsElapsed();
+    QStringList ctxs;
+    QRegularExpressionMatchIterator ctx =
+        QRegularExpression(QStringLiteral("\"ctx\"\\s*:\\s*\"([^\"]+)\"")).globalMatch(QString::fromUtf8(replies));
+    while (ctx.hasNext())
+        ctxs << ctx.next().captured(1);
+    if (ctxs.size() != blocks.size()) {
+        std::fprintf(stderr, "the store answered %d block ids for %d blocks\n", int(ctxs.size()), int(blocks.size()));
+        return timing;
+    }
+    const QString makeFile = base + QStringLiteral("/mkfile/%1/key/%2")
+                                        .arg(size)
+                                        .arg(QString::fromLatin1(key.toBase64(QByteArray::Base64UrlEncoding)));
+    if (!runCurl({QStringLiteral("-sS"), QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                  QStringLiteral("-H"), "@" + headers, QStringLiteral("--data-binary"), ctxs.join(QLatin1Char(',')),
+                  makeFile},
+                 nullptr))
+        return timing;
+    timing.wholeNs = t.nsecsElapsed();
+    timing.blocksNs = blocksNs;
+    return timing;
+}
+
+// The kit's progress callback: when the store took each block.
+void blockTaken(void* recvr, int, int, Qiniu_Rio_BlkputRet*)
+{
+    auto* clock = static_cast<std::pair<QElapsedTimer*, qint64*>*>(recvr);
+    *clock->second = clock->first->nsecsElapsed();
+}
+
+double mibPerSecond(int mib, qint64 ns)
+{
+    return ns > 0 ? mib / (double(ns) / 1e9) : 0.0;
 }
 
 } // namespace
@@ -88,47 +182,55 @@ int main(int argc, char* argv[])
             return 1;
         h.write(QByteArray("Authorization: UpToken ") + QByteArray(token) + "\nExpect:\nContent-Type: application/octet-stream\n");
     }
-    const QString blockUrl = QString::fromStdString(base) + QStringLiteral("/mkblk/%1").arg(size);
+    const QStringList blocks = writeBlocks(file, dir.path());
+    if (blocks.isEmpty()) {
+        std::fprintf(stderr, "cannot cut %s into blocks\n", qPrintable(file));
+        return 1;
+    }
 
-    qint64 bestCurl = std::numeric_limits<qint64>::max();
-    qint64 bestKit = std::numeric_limits<qint64>::max();
+    Timing bestCurl{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
+    Timing bestKit = bestCurl;
     long kitGrowthKiB = 0;
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        QProcess curl;
-        curl.start(QStringLiteral("curl"), {"-sS", "-f", "-o", "/dev/null", "-H", "@" + headers,
-                                            "--data-binary", "@" + file, blockUrl});
-        if (!curl.waitForFinished(-1) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0) {
-            std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
+        const Timing curl = curlUpload(QString::fromStdString(base), headers, blocks, size, "1/1.bin");
+        if (curl.wholeNs < 0)
             return 1;
-        }
-        bestCurl = std::min(bestCurl, t.elapsed());
+        bestCurl.blocksNs = std::min(bestCurl.blocksNs, curl.blocksNs);
+        bestCurl.wholeNs = std::min(bestCurl.wholeNs, curl.wholeNs);
 
         const long rssBefore = peakRssKiB();
         Qiniu_Client client;
         Qiniu_Client_InitMacAuth(&client, 1024, nullptr);
-        t.restart();
-        const Qiniu_Error err = Qiniu_Rio_PutFile(&client, nullptr, token, "1/1.bin", qPrintable(file), nullptr);
-        const qint64 elapsed = t.elapsed();
+        QElapsedTimer t;
+        qint64 lastBlockNs = -1;
+        std::pair<QElapsedTimer*, qint64*> clock(&t, &lastBlockNs);
+        Qiniu_Rio_PutExtra extra{};
+        extra.notifyRecvr = &clock;
+        extra.notify = blockTaken;
+        t.start();
+        const Qiniu_Error err = Qiniu_Rio_PutFile(&client, nullptr, token, "1/1.bin", qPrintable(file), &extra);
+        const qint64 elapsed = t.nsecsElapsed();
         const int code = err.code;
         Qiniu_Client_Cleanup(&client);
         if (code != 200) {
             std::fprintf(stderr, "the kit's upload failed with %d\n", code);
             return 1;
         }
-        bestKit = std::min(bestKit, elapsed);
+        bestKit.blocksNs = std::min(bestKit.blocksNs, lastBlockNs);
+        bestKit.wholeNs = std::min(bestKit.wholeNs, elapsed);
         kitGrowthKiB = std::max(kitGrowthKiB, peakRssKiB() - rssBefore);
     }
     Qiniu_Free(token);
     Qiniu_Global_Cleanup();
     store.stop();
 
-    const double curlRate = mib * 1000.0 / std::max<qint64>(1, bestCurl);
-    const double kitRate = mib * 1000.0 / std::max<qint64>(1, bestKit);
-    std::printf("curl --data-binary, one POST: %6lld ms  %8.1f MiB/s\n", (long long)bestCurl, curlRate);
-    std::printf("kit, %d blocks + make file: %6lld ms  %8.1f MiB/s\n", (mib + 3) / 4, (long long)bestKit, kitRate);
-    std::printf("kit / curl throughput: %.0f%% (target >= 80%%)\n", 100.0 * kitRate / curlRate);
+    std::printf("%d MiB in %d blocks, best of %d runs:\n", mib, int(blocks.size()), runs);
+    std::printf("  blocks:             curl %8.1f MiB/s, kit %8.1f MiB/s, ratio %.2f\n",
+                mibPerSecond(mib, bestCurl.blocksNs), mibPerSecond(mib, bestKit.blocksNs),
+                double(bestCurl.blocksNs) / double(bestKit.blocksNs));
+    std::printf("  blocks + make file: curl %8.1f MiB/s, kit %8.1f MiB/s, ratio %.2f (target >= 0.80)\n",
+                mibPerSecond(mib, bestCurl.wholeNs), mibPerSecond(mib, bestKit.wholeNs),
+                double(bestCurl.wholeNs) / double(bestKit.wholeNs));
     std::printf("kit peak memory growth: %.1f MiB (one block is 4 MiB)\n", kitGrowthKiB / 1024.0);
     return 0;
 }

@@ -1,11 +1,13 @@
 // Throughput of a package download through the client hub (DownloadAct: the downloader's
 // thread appends each block to the package file, checks the answer and the finished size,
 // then the record moves) against `curl -o` of the same file from the same loopback web
-// service, alternating runs in one process. The package is not a zip, so both sides only
-// transfer and store. Needs curl.
+// service (a child process serving the package from its file), alternating runs. The package
+// is not a zip, so both sides only transfer and store. Needs curl.
 // Usage: bench_download [MiB] [runs]
 #include "ActUpdateMangr.h"
+#include "ChildService.h"
 #include "CIniConfig.h"
+#include "CloudFixtures.h"
 #include "GlobalConfig.h"
 #include "LoopbackWebService.h"
 
@@ -76,30 +78,43 @@ qint64 runHub(const QString& url, qint64 size, int actionId)
 
 int main(int argc, char* argv[])
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication app(argc, argv);
     const int mib = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     const qint64 size = qint64(mib) * 1024 * 1024;
 
-    QByteArray package(int(size), Qt::Uninitialized);
-    quint32 state = 2463534242u;
-    for (char& c : package) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        c = char(state);
+    // The package is a file the service sends as it reads it, in a child process of its own:
+    // neither its bytes nor the service's work count as the client's, and both sides read
+    // the same pages from the same server.
+    QTemporaryDir serviceFolder;
+    const QString packageFile = serviceFolder.filePath(QStringLiteral("package.bin"));
+    if (!CloudFixtures::writePatternFile(packageFile, size)) {
+        std::fprintf(stderr, "cannot write the package %s\n", qPrintable(packageFile));
+        return 1;
     }
-    LoopbackWebService service;
-    if (!service.start()) {
+    ChildService service([&] {
+        auto* web = new LoopbackWebService;
+        web->mount("GET", QStringLiteral("/bench/package.bin"), [packageFile](const LoopbackWebService::Request&) {
+            LoopbackWebService::Reply reply;
+            reply.contentType = "application/octet-stream";
+            reply.bodyFile = packageFile;
+            return reply;
+        });
+        if (!web->start())
+            return -1;
+        web->setRequireValidKey(false);
+        web->setRecording(false);
+        return web->port();
+    });
+    if (service.port() <= 0) {
         std::fprintf(stderr, "the loopback service did not start\n");
         return 1;
     }
-    service.setRequireValidKey(false);
-    CIniConfig::getInstance()->setValueServer(service.baseUrl());
-    service.serveFile(QStringLiteral("/bench/package.bin"), package);
-    package.clear();
-    const QString url = service.baseUrl() + QStringLiteral("/bench/package.bin");
+
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication app(argc, argv);
+    const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(service.port());
+    CIniConfig::getInstance()->setValueServer(baseUrl);
+    const QString url = baseUrl + QStringLiteral("/bench/package.bin");
     QTemporaryDir curlFolder;
 
     qint64 bestCurl = -1;
@@ -120,6 +135,5 @@ int main(int argc, char* argv[])
     const double hubRate = mibPerSecond(size, bestHub);
     std::printf("package %d MiB, best of %d: curl -o %.1f MiB/s, DownloadAct %.1f MiB/s, ratio %.2f (target >= 0.90)\n",
                 mib, runs, curlRate, hubRate, hubRate / curlRate);
-    service.stop();
     return 0;
 }

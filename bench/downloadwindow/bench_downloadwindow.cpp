@@ -1,14 +1,18 @@
 // Download speed with the download window open: a package of the given size (200 MiB by
 // default) is fetched by the client from the loopback web service while the window lists
 // the given number of records (1,000 by default: half finished, half paused) and follows
-// the download's progress. Beside it, in the same run, `curl -o /dev/null` fetches the same
-// URL from the same service. Two more figures: the client alone with no window (what the
+// the download's progress. Beside it, in the same run, `curl -o` fetches the same URL from
+// the same service into a file; the service runs in a child process and serves the package
+// from its file. Each figure is printed as its ratio to curl (target: the window open at
+// 0.9 or more). Two more figures: the client alone with no window (what the
 // window itself costs), and the window with a record rewrite at every progress step (the
 // cost the window avoids by writing a running download's byte count at most every 250 ms).
 // Each figure is the best of several runs, the four taken in turns.
 // Needs curl. Usage: bench_downloadwindow [MiB] [runs] [records]
 #include "ActUpdateMangr.h"
+#include "ChildService.h"
 #include "CIniConfig.h"
+#include "CloudFixtures.h"
 #include "DownloadWidget.h"
 #include "GlobalConfig.h"
 #include "LoopbackWebService.h"
@@ -18,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -31,19 +36,6 @@
 namespace {
 
 const char kPackagePath[] = "/packages/bench.pkg";
-
-QByteArray packageBytes(qint64 bytes)
-{
-    QByteArray data(int(bytes), Qt::Uninitialized);
-    quint32 x = 2463534242u;
-    for (int i = 0; i < data.size(); ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        data[i] = char(x);
-    }
-    return data;
-}
 
 void listRecords(const QString& actionFolder, int count)
 {
@@ -69,15 +61,20 @@ void listRecords(const QString& actionFolder, int count)
     }
 }
 
-double curlSeconds(const QString& url)
+// Seconds of one `curl -o` into folder (the client too writes the package to a file), or -1.
+double curlSeconds(const QString& url, const QString& folder, qint64 bytes)
 {
+    const QString target = QDir(folder).filePath(QStringLiteral("curl.pkg"));
     QProcess curl;
     QElapsedTimer timer;
     timer.start();
-    curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), url});
+    curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-o"), target, url});
     if (!curl.waitForFinished(-1) || curl.exitCode() != 0)
         return -1;
-    return timer.nsecsElapsed() / 1e9;
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const bool whole = QFileInfo(target).size() == bytes;
+    QFile::remove(target);
+    return whole ? seconds : -1;
 }
 
 struct Download
@@ -140,38 +137,50 @@ Download windowDownload(CActUpdateMangr& hub, const QString& url, int actionId, 
 
 int main(int argc, char* argv[])
 {
+    const int mib = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const int records = argc > 3 ? std::max(0, atoi(argv[3])) : 1000;
+    const qint64 bytes = qint64(mib) << 20;
+
+    // The service runs in a child process and serves the package from its file, so that the
+    // figures measure the client and curl, not the service's copies.
+    QTemporaryDir root;
+    const QString packageFile = QDir(root.path()).filePath(QStringLiteral("served.pkg"));
+    if (!CloudFixtures::writePatternFile(packageFile, bytes)) {
+        std::fprintf(stderr, "cannot write the package %s\n", qPrintable(packageFile));
+        return 1;
+    }
+    ChildService service([&] {
+        auto* web = new LoopbackWebService;
+        web->mount("GET", QString::fromLatin1(kPackagePath), [packageFile](const LoopbackWebService::Request&) {
+            LoopbackWebService::Reply reply;
+            reply.contentType = "application/octet-stream";
+            reply.bodyFile = packageFile;
+            return reply;
+        });
+        if (!web->start())
+            return -1;
+        web->setRequireValidKey(false);
+        web->setRecording(false);
+        return web->port();
+    });
+    if (service.port() <= 0) {
+        std::fprintf(stderr, "the loopback service did not start\n");
+        return 1;
+    }
+
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Settings of the run go to a private folder, never the user's.
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    const int mib = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
-    const int records = argc > 3 ? std::max(0, atoi(argv[3])) : 1000;
 
-    QTemporaryDir root;
     const QString actions = QDir(root.path()).filePath(QStringLiteral("actions"));
     QDir().mkpath(actions);
-    LoopbackWebService service;
-    service.setRequireValidKey(false);
-    if (!service.start()) {
-        std::fprintf(stderr, "the loopback service did not start: %s\n", qPrintable(service.errorString()));
-        return 1;
-    }
+    const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(service.port());
     CIniConfig::getInstance()->setValueActPath(actions);
-    CIniConfig::getInstance()->setValueServer(service.baseUrl());
-    const qint64 bytes = qint64(mib) << 20;
-    // Sent in 64 KiB writes, as a network delivers it, so the client reports its progress
-    // in many steps.
-    const QByteArray package = packageBytes(bytes);
-    service.mount("GET", QString::fromLatin1(kPackagePath), [package](const LoopbackWebService::Request&) {
-        LoopbackWebService::Reply reply;
-        reply.contentType = "application/octet-stream";
-        reply.body = package;
-        reply.pieces = int(package.size() / (64 << 10));
-        return reply;
-    });
-    const QString url = service.baseUrl() + QString::fromLatin1(kPackagePath);
+    CIniConfig::getInstance()->setValueServer(baseUrl);
+    const QString url = baseUrl + QString::fromLatin1(kPackagePath);
 
     CActUpdateMangr hub;
     g_actupdatemgr = &hub;
@@ -189,7 +198,7 @@ int main(int argc, char* argv[])
     // Each run takes the four in another order, so that none always comes first.
     const std::function<void()> variants[] = {
         [&] {
-            const double curl = curlSeconds(url);
+            const double curl = curlSeconds(url, root.path(), bytes);
             if (curl > 0 && (curlBest < 0 || curl < curlBest))
                 curlBest = curl;
         },
@@ -218,7 +227,7 @@ int main(int argc, char* argv[])
     }
     const double mb = double(bytes) / (1 << 20);
     std::printf("package %d MiB, %d records listed, best of %d runs\n", mib, records, runs);
-    std::printf("curl -o /dev/null                %8.1f MB/s\n", mb / curlBest);
+    std::printf("curl -o                          %8.1f MiB/s\n", mb / curlBest);
     const struct {
         const char* name;
         const Download& figure;
@@ -226,8 +235,8 @@ int main(int argc, char* argv[])
                 {"client, window open", windowBest},
                 {"window open, record every step", everyStepBest}};
     for (const auto& row : rows) {
-        std::printf("%-32s %8.1f MB/s  %5.1f %% of curl  (first data %.2f s, last step %.2f s, %d steps)\n", row.name,
-                    mb / row.figure.seconds, 100.0 * curlBest / row.figure.seconds, row.figure.firstData,
+        std::printf("%-32s %8.1f MiB/s  ratio to curl %.2f  (first data %.2f s, last step %.2f s, %d steps)\n", row.name,
+                    mb / row.figure.seconds, curlBest / row.figure.seconds, row.figure.firstData,
                     row.figure.lastStep, row.figure.steps);
     }
     return 0;

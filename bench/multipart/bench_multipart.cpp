@@ -1,9 +1,10 @@
-// Throughput of a multipart upload of a package (64 MiB by default) through the transport
-// - the body built from the packed form on the worker thread and posted, up to the
-// service's answer - beside `curl -F` posting the same file with the same fields to the
-// same loopback service; the client's peak memory growth against three times the file's
-// size. Packing the file (the hub's part) is timed and printed on its own. The service
-// runs in a child process, so that its copies of the body do not count.
+// Throughput of a multipart upload of a package (64 MiB by default) as the user pays for
+// it - the file packed into its record (the hub's part), then the body built from the
+// packed form on the worker thread and posted, up to the service's answer - beside
+// `curl -F` posting the same file with the same fields to the same loopback service, as a
+// ratio (target 0.8 or more); the two steps are also printed apart. Also the client's peak
+// memory growth against three times the file's size. The service runs in a child process,
+// so that its copies of the body do not count.
 // Needs curl. Usage: bench_multipart [MiB] [runs]
 #include "ChildService.h"
 #include "FileDirHandle.h"
@@ -165,10 +166,10 @@ int main(int argc, char* argv[])
     const double uploadRate = mib * 1000.0 / std::max<qint64>(1, bestUpload);
     const double packedRate = mib * 1000.0 / std::max<qint64>(1, bestUpload + bestPack);
     std::printf("curl -F, %d MiB package:           %6lld ms  %8.1f MiB/s\n", mib, (long long)bestCurl, curlRate);
-    std::printf("multipart body built and posted:  %6lld ms  %8.1f MiB/s\n", (long long)bestUpload, uploadRate);
-    std::printf("upload / curl throughput: %.0f%% (target >= 80%%)\n", 100.0 * uploadRate / curlRate);
-    std::printf("with packing the file first (%lld ms): %.0f%% of curl\n", (long long)bestPack,
-                100.0 * packedRate / curlRate);
+    std::printf("package packed, then posted:      %6lld ms  %8.1f MiB/s  ratio to curl %.2f (target >= 0.80)\n",
+                (long long)(bestPack + bestUpload), packedRate, packedRate / curlRate);
+    std::printf("  of which the body built and posted %lld ms (ratio to curl %.2f), packing %lld ms\n",
+                (long long)bestUpload, uploadRate / curlRate, (long long)bestPack);
     std::printf("peak memory growth of the upload: %.1f MiB = %.2f x the file (target < 3 x)\n",
                 uploadGrowthKiB / 1024.0, uploadGrowthKiB / 1024.0 / mib);
     std::printf("peak memory growth with packing:  %.1f MiB = %.2f x the file\n", packedGrowthKiB / 1024.0,

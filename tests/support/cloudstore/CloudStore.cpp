@@ -390,6 +390,9 @@ int CloudStore::refusedAuthorizations() const
 CloudStoreServer::CloudStoreServer(CloudStore& store)
     : m_store(store)
 {
+    // An answer's header and body go out at once instead of the second write waiting for
+    // the client's delayed acknowledgement (some 40 ms a request on loopback).
+    m_server.set_tcp_nodelay(true);
     // Blocks are read here, at the intake rate of a narrowed link (routes that read their
     // own body come before the store's).
     m_server.Post(R"(/mkblk/.*)", [this](const httplib::Request& req, httplib::Response& res,

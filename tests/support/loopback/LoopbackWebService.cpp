@@ -23,6 +23,9 @@ const char* const kOriginalContentType = "X-Loopback-Content-Type";
 const char* const kOriginalRange = "X-Loopback-Range";
 // Marks the requests start() sends to itself: answered, never recorded.
 const char* const kWarmUp = "X-Loopback-Warm-Up";
+// Bodies up to this size are handed to httplib as a copy; larger ones are written from
+// the reply's own bytes.
+constexpr int kCopiedBodyLimit = 64 * 1024;
 
 // Runs each connection on a thread of its own (a kept-alive connection holds its thread
 // while it idles, and tests make many clients). A connection's thread, once done, is
@@ -231,6 +234,9 @@ void LoopbackWebService::Impl::install(httplib::Server& server, int listener)
     server.Put(".*", handler);
     server.Delete(".*", handler);
     server.new_task_queue = [] { return new ConnectionThreads; };
+    // An answer's header and body go out at once instead of the second write waiting for
+    // the client's delayed acknowledgement (some 40 ms a request on loopback).
+    server.set_tcp_nodelay(true);
     server.set_keep_alive_timeout(1);
 }
 
@@ -413,21 +419,25 @@ void LoopbackWebService::Impl::send(const Reply& reply, httplib::Response& res)
                                  });
         return;
     }
-    auto body = std::make_shared<std::string>(reply.body.toStdString());
+    // Shares the reply's bytes instead of copying them: a large body then goes out as it
+    // stands, and the service's own copies never throttle what a client or a benchmark
+    // measures.
+    const auto body = std::make_shared<const QByteArray>(reply.body);
     const size_t pieces = size_t(std::max(1, reply.pieces));
     const int trickle = reply.trickleMs;
     if (reply.chunked) {
         auto sent = std::make_shared<size_t>(0);
         res.set_chunked_content_provider(contentType, [body, pieces, trickle, sent](size_t, httplib::DataSink& sink) {
-            if (*sent >= body->size()) {
+            const size_t size = size_t(body->size());
+            if (*sent >= size) {
                 sink.done();
                 return true;
             }
-            const size_t step = std::max<size_t>(1, (body->size() + pieces - 1) / pieces);
-            const size_t n = std::min(step, body->size() - *sent);
+            const size_t step = std::max<size_t>(1, (size + pieces - 1) / pieces);
+            const size_t n = std::min(step, size - *sent);
             if (trickle > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(trickle));
-            sink.write(body->data() + *sent, n);
+            sink.write(body->constData() + *sent, n);
             *sent += n;
             return true;
         });
@@ -435,22 +445,30 @@ void LoopbackWebService::Impl::send(const Reply& reply, httplib::Response& res)
     }
     if (pieces > 1 || trickle > 0 || reply.resetMidStream) {
         const bool reset = reply.resetMidStream;
-        res.set_content_provider(body->size(), contentType,
+        res.set_content_provider(size_t(body->size()), contentType,
                                  [body, pieces, trickle, reset](size_t offset, size_t length, httplib::DataSink& sink) {
-                                     if (reset && offset >= body->size() / 2)
+                                     const size_t size = size_t(body->size());
+                                     if (reset && offset >= size / 2)
                                          return false; // drops the connection mid-stream
-                                     const size_t step = std::max<size_t>(1, (body->size() + pieces - 1) / pieces);
+                                     const size_t step = std::max<size_t>(1, (size + pieces - 1) / pieces);
                                      size_t n = std::min(step, length);
                                      if (reset)
-                                         n = std::min(n, body->size() / 2 - offset);
+                                         n = std::min(n, size / 2 - offset);
                                      if (trickle > 0)
                                          std::this_thread::sleep_for(std::chrono::milliseconds(trickle));
-                                     sink.write(body->data() + offset, std::max<size_t>(1, n));
+                                     sink.write(body->constData() + offset, std::max<size_t>(1, n));
                                      return true;
                                  });
         return;
     }
-    res.set_content(*body, contentType.c_str());
+    if (body->size() < kCopiedBodyLimit) {
+        res.set_content(body->constData(), size_t(body->size()), contentType.c_str());
+        return;
+    }
+    res.set_content_provider(size_t(body->size()), contentType,
+                             [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 return sink.write(body->constData() + offset, length);
+                             });
 }
 
 void LoopbackWebService::Impl::handle(const httplib::Request& req, httplib::Response& res, int listener)
