@@ -20,14 +20,17 @@ QPushButton* button(TitleBar& bar, const char* name)
     return found;
 }
 
-// The image an icon was made from, compared by its pixels.
+// The image an icon was made from, compared by its pixels. The pixmap holds them
+// premultiplied, so the file's pixels are premultiplied too: that step is exact, whereas
+// turning faint premultiplied pixels back into plain ones rounds differently with the
+// processor's vector instructions.
 bool sameIcon(const QIcon& icon, const QString& resource)
 {
     const QImage expected(resource);
     if (expected.isNull() || icon.isNull())
         return false;
-    return icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32)
-        == expected.convertToFormat(QImage::Format_ARGB32);
+    return icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        == expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 const char* const kFaces[] = {"pbClose", "pbMin", "pbMax"};
