@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -41,7 +42,10 @@ qint64 runCurl(const QString& url, const QString& target, qint64 size)
     if (!curl.waitForFinished(600000) || curl.exitCode() != 0)
         return -1;
     const qint64 elapsed = timer.nsecsElapsed();
-    return QFileInfo(target).size() == size ? elapsed : -1;
+    // Removed again, as each of the hub's runs writes a new file too.
+    const bool whole = QFileInfo(target).size() == size;
+    QFile::remove(target);
+    return whole ? elapsed : -1;
 }
 
 // Nanoseconds from DownloadAct to sigOnDownloadFinish, or -1.
