@@ -15,6 +15,7 @@
 #include "VEXVideoPlayer.h"
 #include "VEXWidget.h"
 #include "ui_ActionDetailWidget.h"
+#include "ServicePicture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -199,8 +200,7 @@ void ActionDetailWidget::showPreviewImage()
     }
     // A picture drawn for double density ("name@2x.png") is kept at twice the label's size.
     const QSize size = path.indexOf(QStringLiteral("@2x")) > 0 ? label->size() * 2 : label->size();
-    const QPixmap picture(path);
-    label->setPixmap(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    label->setPixmap(QPixmap::fromImage(ServicePicture::read(path, size)));
 }
 
 bool ActionDetailWidget::isVideoURLValid(const QString& url)

@@ -14,6 +14,7 @@
 #include "VEXLogin.h"
 #include "VEXWidget.h"
 #include "ui_ActionLibWidget.h"
+#include "ServicePicture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -231,8 +232,8 @@ void ActionLibWidget::rebuildBanner()
     for (const RecommendActItemData* banner : qAsConst(m_banners)) {
         if (!banner || !QFile::exists(banner->image))
             continue;
-        QImage image;
-        if (!image.load(banner->image)) {
+        const QImage image = ServicePicture::read(banner->image);
+        if (image.isNull()) {
             NelvotronLog::getInstance()->printError(QStringLiteral("Failed to load image file %1").arg(banner->image));
             return;
         }

@@ -10,6 +10,7 @@
 #include "UserRankItemDelegate.h"
 #include "VEXWidget.h"
 #include "ui_BusinessPromoteWidget.h"
+#include "ServicePicture.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,8 +135,8 @@ void BusinessPromoteWidget::setCoverImage(const QString& path)
     QString picture = path;
     if (picture.isEmpty() || !QFileInfo::exists(picture))
         picture = CConfigs::getLocalResPath(QStringLiteral("display") + QDir::separator() + VEX_DISPLAY_IMAGE_1);
-    QPixmap pixmap;
-    if (!pixmap.load(picture)) {
+    const QPixmap pixmap = QPixmap::fromImage(ServicePicture::read(picture));
+    if (pixmap.isNull()) {
         NelvotronLog::getInstance()->printError(QStringLiteral("Failed to load image file %1").arg(picture));
         return;
     }

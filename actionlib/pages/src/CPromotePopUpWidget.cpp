@@ -4,6 +4,7 @@
 #include "CConfigs.h"
 #include "CommonConstants.h"
 #include "ui_CPromotePopUpWidget.h"
+#include "ServicePicture.h"
 
 #include <QDir>
 #include <QMouseEvent>
@@ -44,7 +45,8 @@ void CPromotePopUpWidget::init()
 void CPromotePopUpWidget::updateImage(const QString& path)
 {
     const QString picture = path.isEmpty() ? CConfigs::getLocalResPath(VEX_DEFAULT_IMAGE) : path;
-    if (!m_pixmap.load(picture)
+    m_pixmap = QPixmap::fromImage(ServicePicture::read(picture));
+    if (m_pixmap.isNull()
         && !m_pixmap.load(CConfigs::getLocalResPath(QStringLiteral("display") + QDir::separator() + VEX_DISPLAY_IMAGE_1)))
         m_pixmap = QPixmap();
     m_ui->labImage->setPixmap(m_pixmap);

@@ -6,6 +6,7 @@
 #include "CommonConstants.h"
 #include "RoundPicture.h"
 #include "UserCommentItem.h"
+#include "ServicePicture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -71,7 +72,8 @@ QPixmap cachedPicture(const QString& path)
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    if (!pixmap.load(path))
+    pixmap = QPixmap::fromImage(ServicePicture::read(path));
+    if (pixmap.isNull())
         return QPixmap();
     QPixmapCache::insert(key, pixmap);
     return pixmap;

@@ -3,6 +3,7 @@
 #include "ActionRowRoles.h"
 #include "CConfigs.h"
 #include "CommonConstants.h"
+#include "ServicePicture.h"
 
 #include <QApplication>
 #include <QDate>
@@ -79,13 +80,14 @@ QPixmap cachedPicture(const QString& path, const QSize& size)
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    // Decoded as an image: QPixmap::load would keep the full-size picture in the same cache
-    // as well, and a long list's full-size pictures would push the scaled ones out.
-    QImage image;
-    if (!image.load(path))
+    // Read as an image scaled to the cell while it is read: QPixmap::load would keep the
+    // full-size picture in the same cache as well, and a long list's full-size pictures
+    // would push the scaled ones out. Drawn stretched into the cell: the whole picture,
+    // aspect ratio not kept.
+    const QImage image = ServicePicture::read(path, size);
+    if (image.isNull())
         return QPixmap();
-    // Drawn stretched into the cell: the whole picture, aspect ratio not kept.
-    pixmap = QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    pixmap = QPixmap::fromImage(image);
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }

@@ -100,6 +100,16 @@ public:
     // Fills item from one action object of a reply (absent keys leave fields as they are).
     static void getActItemData(const QJsonObject& object, ActItemData& item);
 
+    // Settings: the most bytes a JSON reply and a picture may hold; a reply that passes
+    // its limit is aborted and fails as a network error does. Read when the transport is
+    // made (stored value, else the deployment default, else the default here).
+    static const char* const JSON_REPLY_LIMIT_KEY;    // "Replies/jsonMaxBytes"
+    static const char* const PICTURE_REPLY_LIMIT_KEY; // "Replies/pictureMaxBytes"
+    static constexpr qint64 kDefaultJsonReplyLimit = 4 * 1024 * 1024;
+    static constexpr qint64 kDefaultPictureReplyLimit = 32 * 1024 * 1024;
+    // Records read from a reply whose request named no page size (the favourites, say).
+    static constexpr int kRecordsWithoutPageSize = 1000;
+
 signals:
     // Work handed to the worker thread.
     void SigInit();
@@ -200,6 +210,12 @@ protected:
     static QString requestTypeOf(const QNetworkReply* reply);
     // Dispatch of a complete reply by its type (worker thread).
     void dispatchReply(QNetworkReply* reply, const QByteArray& bytes);
+    // The byte limit of a reply: a picture's or a JSON reply's.
+    qint64 replyLimit(const QNetworkReply* reply) const;
+    // Aborts a reply that passed its limit; it then fails through OnError and OnFinished.
+    void refuseReply(QNetworkReply* reply, const QString& why);
+    // A preview picture that did not arrive: the page shows the action again without it.
+    void reportPreviewFailed(int nRequestID, int nActionID);
 
     // Action records (lists, favourites, details).
     void HandleActionListData(int nRequestID);
@@ -209,7 +225,14 @@ protected:
     void HandlePrevewImageData(int, int nActionID);
     void HandleMyUploadsData(int nRequestID);
     void HandleCreateActionsData(int nRequestID);
-    void reportListAction(int nRequestID, const QJsonObject& object, int totalPage);
+    void reportListAction(int nRequestID, ActItemData item, int totalPage);
+    // How many records a reply to the request is read for: the page size it asked for, or
+    // a bound of its own when it named none.
+    int askedRecords(int nRequestID) const;
+    // Logs, once per reply, the records past what was asked.
+    static void logIgnoredRecords(const char* handler, int ignored, int asked);
+    // The records of `available` that are read; the rest are logged as ignored.
+    int recordsToRead(const char* handler, int nRequestID, int available);
     void requestActionDetail(int nRequestID, int actionId);
 
     // Recommendations, promotions and rankings.
@@ -303,4 +326,6 @@ protected:
     RecordHandOver* m_pHandOver = nullptr;
     QString m_strPreviewFolder;
     QString m_strDetailedFolder;
+    qint64 m_nJsonReplyLimit = kDefaultJsonReplyLimit;
+    qint64 m_nPictureReplyLimit = kDefaultPictureReplyLimit;
 };

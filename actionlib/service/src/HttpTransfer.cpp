@@ -1,6 +1,7 @@
 // HttpTransfer: construction, the worker thread, request ids and the issuing operations.
 #include "HttpTransfer.h"
 
+#include "CIniConfig.h"
 #include "NelvotronLog.h"
 #include "RecordHandOver.h"
 
@@ -8,7 +9,29 @@
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 
-HttpTransfer::HttpTransfer() : QObject(nullptr), m_nRequestId(-1)
+const char* const HttpTransfer::JSON_REPLY_LIMIT_KEY = "Replies/jsonMaxBytes";
+const char* const HttpTransfer::PICTURE_REPLY_LIMIT_KEY = "Replies/pictureMaxBytes";
+
+namespace {
+
+// A byte count of the settings; a value that is no positive number gives the fallback.
+qint64 byteLimitSetting(const char* key, qint64 fallback)
+{
+    CIniConfig* config = CIniConfig::getInstance();
+    QString value = config->storedValue(QLatin1String(key));
+    if (value.isEmpty())
+        value = config->defaultValue(QLatin1String(key));
+    bool ok = false;
+    const qint64 limit = value.trimmed().toLongLong(&ok);
+    return ok && limit > 0 ? limit : fallback;
+}
+
+} // namespace
+
+HttpTransfer::HttpTransfer()
+    : QObject(nullptr), m_nRequestId(-1),
+      m_nJsonReplyLimit(byteLimitSetting(JSON_REPLY_LIMIT_KEY, kDefaultJsonReplyLimit)),
+      m_nPictureReplyLimit(byteLimitSetting(PICTURE_REPLY_LIMIT_KEY, kDefaultPictureReplyLimit))
 {
     registerActItemDataMetaType();
     qRegisterMetaType<MapStringDataType>("MapStringDataType");

@@ -17,21 +17,13 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 
+#include <algorithm>
 
 namespace {
 
-using ReplyJson::dateText;
 using ReplyJson::number;
 using ReplyJson::parseObject;
 using ReplyJson::replyText;
-using ReplyJson::text;
-
-// A count above 0 truncated; anything else 0.
-qint64 count(const QJsonValue& value)
-{
-    const double d = value.isDouble() ? value.toDouble() : 0.0;
-    return d > 0 ? qint64(quint64(d)) : 0;
-}
 
 } // namespace
 
@@ -51,102 +43,46 @@ const QString& HttpTransfer::detailedFolder()
     return m_strDetailedFolder;
 }
 
-namespace {
-
-// The fields getActItemData fills, by the JSON key that carries each.
-enum class ActionKey {
-    SonType, Resource, Id, SchemeId, SchemeName, Name, Desciber, HeadUrl, ImagePath, VideoPath, Path, Time, Date,
-    Size, DownloadTime, CommentTime, PraiseTime, BrowseTime, HotValue, User, Title, CollectTime, Status, UserId,
-    UserName, UserImage
-};
-
-const QHash<QString, ActionKey>& actionKeys()
-{
-    static const QHash<QString, ActionKey> keys = {
-        {NET_ACTION_TYPE, ActionKey::SonType},
-        {NET_ACTION_RESOURCE, ActionKey::Resource},
-        {NET_ACTION_ID, ActionKey::Id},
-        {NET_SCHEME_ID, ActionKey::SchemeId},
-        {NET_SCHEME_NAME, ActionKey::SchemeName},
-        {NET_ACTION_NAME, ActionKey::Name},
-        {NET_ACTION_DESCIBER, ActionKey::Desciber},
-        {NET_ACTION_HEADURL, ActionKey::HeadUrl},
-        {NET_ACTION_IMAGE_PATH, ActionKey::ImagePath},
-        {NET_ACTION_VIDEO_PATH, ActionKey::VideoPath},
-        {NET_ACTION_PATH, ActionKey::Path},
-        {NET_ACTION_TIME, ActionKey::Time},
-        {NET_ACTION_PUBLIC_DATE, ActionKey::Date},
-        {NET_ACTION_SIZE, ActionKey::Size},
-        {NET_ACTION_DOWNLOAD_TIME, ActionKey::DownloadTime},
-        {NET_ACTION_COMMENT_TIME, ActionKey::CommentTime},
-        {NET_ACTION_PRAISE_TIME, ActionKey::PraiseTime},
-        {NET_ACTION_BROWN_TIME, ActionKey::BrowseTime},
-        {NET_ACTION_HOT_VALUE, ActionKey::HotValue},
-        {NET_ACTION_USER, ActionKey::User},
-        {NET_ACTION_TITLE, ActionKey::Title},
-        {NET_ACTION_COLLECT_TIME, ActionKey::CollectTime},
-        {NET_ACTION_STATUS, ActionKey::Status},
-        {NET_USER_ID, ActionKey::UserId},
-        {NET_USER_NAME, ActionKey::UserName},
-        {NET_USER_IMAGE, ActionKey::UserImage},
-    };
-    return keys;
-}
-
-} // namespace
-
 void HttpTransfer::getActItemData(const QJsonObject& object, ActItemData& item)
 {
-    // One pass over the members: a lookup by key scans the object, and a list reply holds
-    // a thousand objects of some twenty members each. Members the record does not know
-    // are skipped; absent keys leave their fields as they are.
-    const QHash<QString, ActionKey>& keys = actionKeys();
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        const auto key = keys.constFind(it.key());
-        if (key == keys.constEnd())
-            continue;
-        const QJsonValue value = it.value();
-        switch (key.value()) {
-        case ActionKey::SonType: item.actionSonType = number(value); break;
-        case ActionKey::Resource: item.actionResource = text(value).toInt(); break;
-        case ActionKey::Id: item.actionId = number(value); break;
-        case ActionKey::SchemeId: item.schemeId = number(value); break;
-        case ActionKey::SchemeName: item.schemeName = text(value); break;
-        case ActionKey::Name: item.actionName = text(value); break;
-        case ActionKey::Desciber: item.actionDesciber = text(value); break;
-        case ActionKey::HeadUrl: item.actionHeadUrl = text(value); break;
-        case ActionKey::ImagePath: item.actionImagePath = text(value); break;
-        case ActionKey::VideoPath: item.actionVideoPath = text(value); break;
-        case ActionKey::Path: item.actionPath = text(value); break;
-        case ActionKey::Time: {
-            const double d = value.isDouble() ? value.toDouble() : 0.0;
-            item.actionTime = d > 0 ? qint64(d) : 0;
-            break;
-        }
-        case ActionKey::Date: item.actionDate = dateText(value); break;
-        case ActionKey::Size: item.actionSize = qint64(text(value).toDouble()); break;
-        case ActionKey::DownloadTime: item.actionDownloadTime = count(value); break;
-        case ActionKey::CommentTime: item.actionCommentTime = count(value); break;
-        case ActionKey::PraiseTime: item.actionPraiseTime = count(value); break;
-        case ActionKey::BrowseTime: item.actionBrowseTime = count(value); break;
-        case ActionKey::HotValue: item.hostSum = count(value); break;
-        case ActionKey::User: item.actionUser = text(value); break;
-        case ActionKey::Title: item.actionTitle = text(value); break;
-        case ActionKey::CollectTime: item.actionCollectTime = count(value); break;
-        case ActionKey::Status: item.actionStatus = number(value); break;
-        case ActionKey::UserId: item.userId = number(value); break;
-        case ActionKey::UserName: item.userName = text(value); break;
-        case ActionKey::UserImage: item.userImage = text(value); break;
-        }
+    ReplyJson::readAction(object, item);
+}
+
+int HttpTransfer::askedRecords(int nRequestID) const
+{
+    // The page size the request asked for ("pageSize", as text or number): the service
+    // answers a page with at most that many records.
+    QJsonObject request;
+    if (parseObject(m_mapRequestData.value(nRequestID), request)) {
+        const QJsonValue size = request.value(QStringLiteral("pageSize"));
+        const int asked = size.isString() ? size.toString().toInt() : number(size);
+        if (asked > 0)
+            return asked;
     }
+    return kRecordsWithoutPageSize;
+}
+
+void HttpTransfer::logIgnoredRecords(const char* handler, int ignored, int asked)
+{
+    if (ignored > 0)
+        NelvotronLog::getInstance()->printError(
+            QStringLiteral("%1: %2 records beyond the %3 asked for were ignored")
+                .arg(QLatin1String(handler))
+                .arg(ignored)
+                .arg(asked));
+}
+
+int HttpTransfer::recordsToRead(const char* handler, int nRequestID, int available)
+{
+    const int asked = askedRecords(nRequestID);
+    logIgnoredRecords(handler, available - asked, asked);
+    return std::min(available, asked);
 }
 
 // One action of a list (or a favourites entry that carries it): kept until its preview
 // picture is stored, pictures requested, reported.
-void HttpTransfer::reportListAction(int nRequestID, const QJsonObject& object, int totalPage)
+void HttpTransfer::reportListAction(int nRequestID, ActItemData item, int totalPage)
 {
-    ActItemData item;
-    getActItemData(object, item);
     const QString detailedUrl = item.actionImagePath;
     // Names the local preview file in the record (the page shows that file) and fetches
     // the picture unless it is on disk already.
@@ -162,23 +98,20 @@ void HttpTransfer::HandleActionListData(int nRequestID)
     if (!takeResponse(nRequestID, bytes))
         return;
     NelvotronLog::getInstance()->printDebug(QStringLiteral("HandleActionListData: %1").arg(replyText(bytes)));
-    QJsonObject reply;
-    if (!parseObject(bytes, reply)) {
+    const int asked = askedRecords(nRequestID);
+    ReplyJson::ActionList list;
+    if (!ReplyJson::readActionList(bytes, asked, list)) {
         emit SigQueryFailed(nRequestID);
         return;
     }
-    const int totalPage = number(reply.value(NET_ACTION_TOTALPAGE));
-    m_mapTotalPages[nRequestID] = totalPage;
-    emit SigTotalPage(nRequestID, totalPage);
-    if (reply.contains(NET_TOTAL_RECORDS_COUNT))
-        emit sigRecordCount(nRequestID, number(reply.value(NET_TOTAL_RECORDS_COUNT)));
-    const QJsonValue models = reply.value(NET_MODELS);
-    if (!models.isArray())
-        return;
-    for (const QJsonValue& element : models.toArray()) {
-        if (element.isObject())
-            reportListAction(nRequestID, element.toObject(), m_mapTotalPages.value(nRequestID, 0));
-    }
+    bytes.clear();
+    m_mapTotalPages[nRequestID] = list.totalPage;
+    emit SigTotalPage(nRequestID, list.totalPage);
+    if (list.hasCount)
+        emit sigRecordCount(nRequestID, list.count);
+    logIgnoredRecords("HandleActionListData", list.ignored, asked);
+    for (const ActItemData& item : qAsConst(list.actions))
+        reportListAction(nRequestID, item, list.totalPage);
 }
 
 void HttpTransfer::downLoadPreviewImage(int nRequestID, ActItemData& itemData)
@@ -239,14 +172,19 @@ void HttpTransfer::HandleFavoritesData(int nRequestID)
     const int totalPage = m_mapTotalPages.value(nRequestID, 0);
     const QJsonArray entries = models.toArray();
     emit SigTotalFavorites(nRequestID, entries.size());
-    for (const QJsonValue& element : entries) {
+    const int read = recordsToRead("HandleFavoritesData", nRequestID, entries.size());
+    for (int i = 0; i < read; ++i) {
+        const QJsonValue element = entries.at(i);
         if (!element.isObject())
             continue;
         const QJsonObject entry = element.toObject();
         if (entry.contains(NET_ACTION_INFO)) {
             const QJsonValue info = entry.value(NET_ACTION_INFO);
-            if (info.isObject())
-                reportListAction(nRequestID, info.toObject(), totalPage);
+            if (info.isObject()) {
+                ActItemData item;
+                getActItemData(info.toObject(), item);
+                reportListAction(nRequestID, item, totalPage);
+            }
             continue;
         }
         const QJsonValue relation = entry.value(NET_COLLECT_RELATION_ID);
@@ -295,7 +233,9 @@ void HttpTransfer::HandleMyUploadsData(int nRequestID)
         return;
     const QJsonArray entries = models.toArray();
     emit SigTotalMyUploads(nRequestID, entries.size());
-    for (const QJsonValue& element : entries) {
+    const int read = recordsToRead(__func__, nRequestID, entries.size());
+    for (int i = 0; i < read; ++i) {
+        const QJsonValue element = entries.at(i);
         if (!element.isObject())
             continue;
         const QJsonObject entry = element.toObject();
@@ -316,7 +256,9 @@ void HttpTransfer::HandleCreateActionsData(int nRequestID)
         return;
     const QJsonArray entries = models.toArray();
     emit SigTotalFavorites(nRequestID, entries.size());
-    for (const QJsonValue& element : entries) {
+    const int read = recordsToRead(__func__, nRequestID, entries.size());
+    for (int i = 0; i < read; ++i) {
+        const QJsonValue element = entries.at(i);
         if (!element.isObject())
             continue;
         const QJsonObject entry = element.toObject();

@@ -163,7 +163,10 @@ void HttpTransfer::handleRankActionData(int nRequestID, int nSchemeID)
     // The rows are built here and appended to the scheme on the GUI thread, where the
     // promotion page empties and reads the ranking.
     QVector<UserRankItem> rows;
-    for (const QJsonValue& element : reply.value(NET_MODELS).toArray()) {
+    const QJsonArray models = reply.value(NET_MODELS).toArray();
+    const int read = recordsToRead("handleRankActionData", nRequestID, models.size());
+    for (int i = 0; i < read; ++i) {
+        const QJsonValue element = models.at(i);
         if (!element.isObject()) {
             errorLine(QStringLiteral("handleRankActionData: action item is not object"));
             continue;

@@ -30,15 +30,23 @@ void HttpTransfer::handleRecommendListData(int nRequestID)
         QStringLiteral("Receive http recommend list data: %1").arg(ReplyJson::replyText(bytes)));
     QJsonObject reply;
     if (ReplyJson::parseObject(bytes, reply))
-        recoverRecommendActionDataFromJsonString(reply, 0);
+        recoverRecommendActionDataFromJsonString(reply, nRequestID);
 }
 
-void HttpTransfer::recoverRecommendActionDataFromJsonString(const QJsonObject& reply, int)
+void HttpTransfer::recoverRecommendActionDataFromJsonString(const QJsonObject& reply, int nRequestID)
 {
     const QJsonValue models = reply.value(NET_MODELS);
     if (!models.isArray())
         return;
+    // Banners and their actions count together: each action starts two picture requests.
+    const int asked = askedRecords(nRequestID);
+    int ignored = 0;
+    int records = 0;
     for (const QJsonValue& element : models.toArray()) {
+        if (records >= asked) {
+            ++ignored;
+            continue;
+        }
         if (!element.isObject())
             continue;
         const QJsonObject object = element.toObject();
@@ -58,6 +66,10 @@ void HttpTransfer::recoverRecommendActionDataFromJsonString(const QJsonObject& r
             for (const QJsonValue& entry : forward.toArray()) {
                 if (!entry.isObject())
                     continue;
+                if (++records > asked) {
+                    ++ignored;
+                    continue;
+                }
                 auto* action = new ActItemData;
                 getActItemData(entry.toObject(), *action);
                 banner->clickForward.append(action);
@@ -69,7 +81,9 @@ void HttpTransfer::recoverRecommendActionDataFromJsonString(const QJsonObject& r
         }
         holdBanner(banner);
         downloadRecommendSubjectImage(banner->recommendId);
+        ++records;
     }
+    logIgnoredRecords("handleRecommendListData", ignored, asked);
 }
 
 void HttpTransfer::downloadRecommendSubjectImage(int nRecommendID)

@@ -6,6 +6,7 @@
 #include "LocalFileName.h"
 #include "NelvotronLog.h"
 #include "ReplyJson.h"
+#include "ServicePicture.h"
 
 #include <QFileInfo>
 #include <QNetworkRequest>
@@ -17,6 +18,8 @@ namespace {
 const char* const kDispatchedProperty = "nelvoDispatched";
 // Set on a reply whose bytes are gathered for it alone (uploads, added comments).
 const char* const kCollectsProperty = "nelvoCollects";
+// Set on a reply aborted for passing its limit, so that it is refused once.
+const char* const kRefusedProperty = "nelvoRefused";
 
 const QSet<QString>& imageTypes()
 {
@@ -32,6 +35,16 @@ int intAttribute(const QNetworkReply* reply, int attribute)
     return reply->request().attribute(QNetworkRequest::Attribute(attribute)).toInt();
 }
 
+// An answer whose HTTP status is not 2xx (an error page, even one in JSON) is no answer.
+bool hasSuccessStatus(const QNetworkReply* reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return true; // not HTTP (a local file): nothing to judge by
+    const int code = status.toInt();
+    return code >= 200 && code < 300;
+}
+
 } // namespace
 
 QString HttpTransfer::requestTypeOf(const QNetworkReply* reply)
@@ -42,12 +55,36 @@ QString HttpTransfer::requestTypeOf(const QNetworkReply* reply)
     return zero < 0 ? text : text.left(zero);
 }
 
+qint64 HttpTransfer::replyLimit(const QNetworkReply* reply) const
+{
+    return imageTypes().contains(requestTypeOf(reply)) ? m_nPictureReplyLimit : m_nJsonReplyLimit;
+}
+
+void HttpTransfer::refuseReply(QNetworkReply* reply, const QString& why)
+{
+    if (reply->property(kRefusedProperty).toBool())
+        return;
+    reply->setProperty(kRefusedProperty, true);
+    NelvotronLog::getInstance()->printError(
+        QStringLiteral("Http Error: %1 reply refused: %2").arg(requestTypeOf(reply), why));
+    reply->abort();
+}
+
 void HttpTransfer::OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal)
 {
     auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply)
+        return;
+    // The reply waits in memory until it is complete: one that announces or brings more
+    // than its limit is cut off at once.
+    const qint64 limit = replyLimit(reply);
+    if (bytesReceived > limit || bytesTotal > limit) {
+        refuseReply(reply, QStringLiteral("more than %1 bytes").arg(limit));
+        return;
+    }
     // Only the report in which the received count reaches a known, non-zero total acts;
     // a reply of unknown length is taken when it has finished cleanly (OnFinished).
-    if (!reply || bytesReceived == 0 || bytesReceived != bytesTotal)
+    if (bytesReceived == 0 || bytesReceived != bytesTotal)
         return;
     if (reply->property(kDispatchedProperty).toBool())
         return;
@@ -67,8 +104,14 @@ void HttpTransfer::collectReplyBytes(QNetworkReply* reply)
 void HttpTransfer::readyRead()
 {
     auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (reply)
-        m_mapReplyBytes[reply].append(reply->readAll());
+    if (!reply)
+        return;
+    QByteArray& bytes = m_mapReplyBytes[reply];
+    bytes.append(reply->readAll());
+    if (bytes.size() > m_nJsonReplyLimit) {
+        bytes.clear();
+        refuseReply(reply, QStringLiteral("more than %1 bytes").arg(m_nJsonReplyLimit));
+    }
 }
 
 void HttpTransfer::resetResp()
@@ -90,14 +133,26 @@ bool HttpTransfer::takeResponse(int nRequestID, QByteArray& bytes)
 void HttpTransfer::dispatchReply(QNetworkReply* reply, const QByteArray& bytes)
 {
     const QString type = requestTypeOf(reply);
-    if (imageTypes().contains(type)) {
-        // An error page is no image: storing it would keep it as the cached picture.
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status < 200 || status >= 300)
-            return;
+    // An error page is no answer (and no image: storing it would keep it as the cached
+    // picture). Statuses of 400 and up fail through OnError as well.
+    if (!hasSuccessStatus(reply)) {
+        NelvotronLog::getInstance()->printDebug(
+            QStringLiteral("Http Error: %1 answered with HTTP status %2")
+                .arg(type)
+                .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()));
+        return;
     }
     const int requestId = intAttribute(reply, eAttrRequestId);
     const int actionId = intAttribute(reply, eAttrActionId);
+    if (imageTypes().contains(type) && !ServicePicture::declaresBoundedSize(bytes)) {
+        NelvotronLog::getInstance()->printError(
+            QStringLiteral("Http Error: %1 refused: the picture declares more than %2 pixels")
+                .arg(type)
+                .arg(ServicePicture::kMaxPixels));
+        if (type == QLatin1String("HttpRequestPreviewImage"))
+            reportPreviewFailed(requestId, actionId);
+        return;
+    }
     const int schemeId = intAttribute(reply, eAttrSchemeId);
     const QString url = reply->request().url().toString();
 
@@ -217,6 +272,17 @@ void HttpTransfer::OnFinished()
     reply->deleteLater();
 }
 
+void HttpTransfer::reportPreviewFailed(int nRequestID, int nActionID)
+{
+    auto held = m_mapActItems.find(nActionID);
+    if (held != m_mapActItems.end()) {
+        const ActItemData item = held.value();
+        m_mapActItems.erase(held);
+        emit SigItemDate(nRequestID, item, m_mapTotalPages.value(nRequestID, 0));
+    }
+    m_mapPreviewImageData.remove(nActionID);
+}
+
 void HttpTransfer::OnError(QNetworkReply::NetworkError code)
 {
     Q_UNUSED(code);
@@ -240,15 +306,7 @@ void HttpTransfer::OnError(QNetworkReply::NetworkError code)
     } else if (type == QLatin1String("HttpRequestActionDetail")) {
         m_mapDetailData.remove(intAttribute(reply, eAttrActionId));
     } else if (type == QLatin1String("HttpRequestPreviewImage")) {
-        // The page shows the action again, without its picture.
-        const int actionId = intAttribute(reply, eAttrActionId);
-        auto held = m_mapActItems.find(actionId);
-        if (held != m_mapActItems.end()) {
-            const ActItemData item = held.value();
-            m_mapActItems.erase(held);
-            emit SigItemDate(requestId, item, m_mapTotalPages.value(requestId, 0));
-        }
-        m_mapPreviewImageData.remove(actionId);
+        reportPreviewFailed(requestId, intAttribute(reply, eAttrActionId));
     }
 
     if (m_mapReplies.value(requestId, nullptr) == reply)

@@ -296,7 +296,7 @@ private slots:
         QSignalSpy totals(m_hub, &CActUpdateMangr::SigTotalPage);
         QSignalSpy items(m_hub, &CActUpdateMangr::SigItemDate);
         QSignalSpy finished(m_hub, &CActUpdateMangr::sigUploadActionResponse);
-        const int id = m_hub->QueryActList(0, 0, 1, 24, -1, 0);
+        const int id = m_hub->QueryActList(0, 0, 1, 30, -1, 0);
         QTRY_VERIFY_WITH_TIMEOUT(finishedWithId(finished, id), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(itemsOf(items, id).size(), 30, 10000);
         QCOMPARE(totals.size(), 1);
