@@ -186,6 +186,8 @@ protected slots:
     void OnError(QNetworkReply::NetworkError code);
     void OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal);
     void readyRead();
+    // Refuses a reply as soon as it announces or holds more than its limit.
+    void OnReplyBytesArrived();
     void OnUploadProgress(qlonglong bytesSent, qlonglong bytesTotal);
     void OnShutdown();
 

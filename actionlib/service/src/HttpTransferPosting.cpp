@@ -58,6 +58,8 @@ QNetworkReply* HttpTransfer::postJson(int requestId, const QString& url, const Q
     connect(reply, &QNetworkReply::errorOccurred, this, &HttpTransfer::OnError);
     if (collectBytes)
         collectReplyBytes(reply);
+    else
+        connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::OnReplyBytesArrived);
     connect(reply, &QNetworkReply::downloadProgress, this, &HttpTransfer::OnDownloadProgress);
     if (keepReply)
         m_mapReplies[requestId] = reply;
@@ -188,6 +190,7 @@ void HttpTransfer::connectDownloadReply(QNetworkReply* reply)
 {
     connect(reply, &QNetworkReply::finished, this, &HttpTransfer::OnFinished);
     connect(reply, &QNetworkReply::errorOccurred, this, &HttpTransfer::OnError);
+    connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::OnReplyBytesArrived);
     connect(reply, &QNetworkReply::downloadProgress, this, &HttpTransfer::OnDownloadProgress);
 }
 

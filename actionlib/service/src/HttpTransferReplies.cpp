@@ -70,18 +70,25 @@ void HttpTransfer::refuseReply(QNetworkReply* reply, const QString& why)
     reply->abort();
 }
 
-void HttpTransfer::OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal)
+void HttpTransfer::OnReplyBytesArrived()
 {
+    // The reply waits in memory until it is complete: one that announces or brings more
+    // than its limit is cut off at once. (readyRead comes with every piece, while the
+    // reply is still open; downloadProgress only every tenth of a second.)
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply)
         return;
-    // The reply waits in memory until it is complete: one that announces or brings more
-    // than its limit is cut off at once.
     const qint64 limit = replyLimit(reply);
-    if (bytesReceived > limit || bytesTotal > limit) {
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (reply->bytesAvailable() > limit || announced > limit)
         refuseReply(reply, QStringLiteral("more than %1 bytes").arg(limit));
+}
+
+void HttpTransfer::OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal)
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply || reply->property(kRefusedProperty).toBool())
         return;
-    }
     // Only the report in which the received count reaches a known, non-zero total acts;
     // a reply of unknown length is taken when it has finished cleanly (OnFinished).
     if (bytesReceived == 0 || bytesReceived != bytesTotal)
@@ -240,7 +247,8 @@ void HttpTransfer::OnFinished()
         const QByteArray rest = reply->readAll();
         if (!rest.isEmpty())
             m_mapReplyBytes[reply].append(rest);
-    } else if (reply->error() == QNetworkReply::NoError && !reply->property(kDispatchedProperty).toBool()) {
+    } else if (reply->error() == QNetworkReply::NoError && !reply->property(kDispatchedProperty).toBool()
+               && !reply->property(kRefusedProperty).toBool()) {
         // A reply of unknown length (chunked) is complete once it finished without error.
         const QByteArray rest = reply->readAll();
         if (!rest.isEmpty()) {

@@ -1,0 +1,279 @@
+// A hostile or broken web service on the loopback, through the hub: a list of far more
+// records than asked, replies and pictures past their byte limits, a picture that decodes
+// to 20,000 x 20,000 pixels, an error status carrying JSON and numbers out of every
+// integer's range. Each ends as a failed or bounded request, and the process stays small.
+#include "ActUpdateMangr.h"
+#include "CConfigs.h"
+#include "NelvoTest.h"
+#include "ServicePicture.h"
+#include "ServiceTestSupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <sys/resource.h>
+
+namespace {
+
+const QString kList = QStringLiteral("/vex/action/getListByPageForPc");
+constexpr int kPageSize = 24;
+// The whole run stays below this (the service's own copies of the replies included).
+constexpr long kPeakLimitKb = 300 * 1024;
+
+long peakKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Standard CRC-32 of PNG chunks (qChecksum gives CRC-16 only).
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+QByteArray chunk(const char* type, const QByteArray& data)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), out.data());
+    const QByteArray body = QByteArray(type, 4) + data;
+    out += body;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(crc32(body), crc.data());
+    return out + crc;
+}
+
+// A valid grey PNG of side x side pixels, all black: a few kilobytes that decode to
+// side * side bytes or more.
+QByteArray blackPng(int side)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(side), header.data());
+    qToBigEndian<quint32>(quint32(side), header.data() + 4);
+    header[8] = 1; // bit depth
+    header[9] = 0; // grey
+    QByteArray rows(qsizetype(side) * (1 + (side + 7) / 8), '\0'); // filter byte + bits per row
+    // qCompress writes zlib's stream after a four-byte length of its own.
+    const QByteArray data = qCompress(rows, 9).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) + chunk("IEND", {});
+}
+
+QByteArray compact(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+LoopbackWebService::Reply jsonReply(const QByteArray& body, int status = 200)
+{
+    LoopbackWebService::Reply reply;
+    reply.status = status;
+    reply.body = body;
+    return reply;
+}
+
+QList<ActItemData> itemsOf(const QSignalSpy& spy, int requestId)
+{
+    QList<ActItemData> items;
+    for (const QList<QVariant>& call : spy) {
+        if (call.at(0).toInt() == requestId)
+            items << call.at(1).value<ActItemData>();
+    }
+    return items;
+}
+
+int callsWith(const QSignalSpy& spy, int requestId, int at = 0)
+{
+    int calls = 0;
+    for (const QList<QVariant>& call : spy)
+        calls += call.at(at).toInt() == requestId ? 1 : 0;
+    return calls;
+}
+
+} // namespace
+
+class TestHostileReplies : public QObject
+{
+    Q_OBJECT
+private:
+    LoopbackWebService m_service;
+    CActUpdateMangr* m_hub = nullptr;
+    QByteArray m_bomb; // a PNG of 20,000 x 20,000 pixels
+
+    QString address(const QString& path) const { return m_service.baseUrl() + path; }
+    // A list of one action whose preview picture is served under path.
+    QByteArray oneActionWithPicture(const QString& path) const
+    {
+        return compact({{"totalPage", 1},
+                        {"models", QJsonArray{QJsonObject{{"actionId", 7}, {"actionHeadUrl", address(path)}}}}});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_bomb = blackPng(20000);
+        QVERIFY2(m_bomb.size() < 256 * 1024, "the fixture should be a small file");
+        QVERIFY2(ServiceTest::startService(m_service), qPrintable(m_service.errorString()));
+        m_hub = new CActUpdateMangr;
+    }
+
+    void cleanupTestCase() { delete m_hub; }
+
+    void init()
+    {
+        m_service.clearRequests();
+        m_service.clearScripts();
+        QDir(CConfigs::getLocalPreviewImgDir()).removeRecursively();
+        QDir(CConfigs::getLocalDetailedImageDir()).removeRecursively();
+    }
+
+    void hostileRepliesEndBounded_data();
+    void hostileRepliesEndBounded();
+    void picturesAreReadWithinTheirBound();
+};
+
+void TestHostileReplies::hostileRepliesEndBounded_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("items");  // actions reported for the list request
+    QTest::addColumn<int>("totals"); // SigTotalPage for it
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("100,000 records for a page of 24") << "records" << kPageSize << 1
+                                                      << "99976 records beyond the 24 asked for were ignored";
+    QTest::newRow("a 5 MiB list reply") << "json" << 0 << 0 << "reply refused: more than 4194304 bytes";
+    QTest::newRow("a 5 MiB list reply without a length") << "chunked json" << 0 << 0
+                                                         << "reply refused: more than 4194304 bytes";
+    QTest::newRow("a 40 MiB picture") << "picture" << 2 << 1 << "reply refused: more than 33554432 bytes";
+    QTest::newRow("a picture of 20,000 x 20,000 pixels") << "bomb" << 2 << 1 << "the picture declares more than";
+    QTest::newRow("status 500 with a JSON list") << "500" << 0 << 0 << "answered with HTTP status 500";
+    QTest::newRow("numbers out of range") << "numbers" << 1 << 1 << "HandleActionListData";
+}
+
+void TestHostileReplies::hostileRepliesEndBounded()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, items);
+    QFETCH(int, totals);
+    QFETCH(QString, logged);
+
+    LoopbackWebService::Reply reply;
+    if (kind == "records") {
+        // The first records name pictures; the rest are as small as a record gets. Written
+        // as text: a QJsonArray of them would cost the test more than the client.
+        QByteArray body = R"({"totalPage":4167,"models":[)";
+        for (int i = 1; i <= 100000; ++i) {
+            if (i > 1)
+                body += ',';
+            if (i <= 30) {
+                const QString path = QStringLiteral("/img/p%1.png").arg(i);
+                m_service.serveFile(path, blackPng(4));
+                body += compact({{"actionId", i}, {"actionHeadUrl", address(path)}});
+            } else {
+                body += R"({"actionId":)" + QByteArray::number(i) + '}';
+            }
+        }
+        reply = jsonReply(body + "]}");
+    } else if (kind == "json" || kind == "chunked json") {
+        const QJsonObject action{{"actionId", 1}, {"actionName", QString(5 * 1024 * 1024, QLatin1Char('x'))}};
+        reply = jsonReply(compact({{"totalPage", 1}, {"models", QJsonArray{action}}}));
+        reply.chunked = kind == "chunked json";
+        reply.pieces = 64;
+    } else if (kind == "picture") {
+        m_service.serveFile("/img/huge.png", QByteArray(40 * 1024 * 1024, 'p'));
+        reply = jsonReply(oneActionWithPicture("/img/huge.png"));
+    } else if (kind == "bomb") {
+        m_service.serveFile("/img/bomb.png", m_bomb);
+        reply = jsonReply(oneActionWithPicture("/img/bomb.png"));
+    } else if (kind == "500") {
+        reply = jsonReply(compact({{"totalPage", 1}, {"models", QJsonArray{QJsonObject{{"actionId", 3}}}}}), 500);
+    } else if (kind == "numbers") {
+        reply = jsonReply(R"({"totalPage":1e300,"count":-1e297,"models":[{"actionId":-1e297,"actionSonType":1e300,)"
+                          R"("schemeId":4294967296,"userId":-2147483649,"actionStatus":1e19,"actionTime":1e300,)"
+                          R"("actionDate":-1e297,"actionSize":"1e300","actionDownloadTime":1e300,)"
+                          R"("actionCommentTime":18446744073709551616,"actionPraiseTime":9e18,"hostSum":1e20}]})");
+    }
+    m_service.scriptReply(kList, reply, 1);
+
+    ServiceTest::LogCapture log;
+    QSignalSpy reported(m_hub, &CActUpdateMangr::SigItemDate);
+    QSignalSpy pages(m_hub, &CActUpdateMangr::SigTotalPage);
+    QSignalSpy counts(m_hub, &CActUpdateMangr::sigRecordCount);
+    QSignalSpy finished(m_hub, &CActUpdateMangr::sigUploadActionResponse);
+    const int id = m_hub->QueryActList(0, 0, 1, kPageSize, -1, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(callsWith(finished, id, 1) >= 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(itemsOf(reported, id).size(), items, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(logged), 10000);
+    QCOMPARE(callsWith(pages, id), totals);
+
+    if (kind == "records") {
+        // Two pictures per record read at most, and the log line is logged once.
+        int logLines = 0;
+        for (const QString& line : log.lines())
+            logLines += line.contains("records beyond") ? 1 : 0;
+        QCOMPARE(logLines, 1);
+        QVERIFY(m_service.requestCount() <= 1 + 2 * kPageSize);
+    }
+    if (kind == "picture" || kind == "bomb") {
+        // Reported with its picture, then again without: the picture is not kept.
+        QTRY_VERIFY_WITH_TIMEOUT(callsWith(finished, id, 1) >= 2, 60000);
+        QCOMPARE(QDir(CConfigs::getLocalPreviewImgDir()).entryList(QDir::Files), QStringList());
+        m_service.serveFile("/img/huge.png", QByteArray());
+    }
+    if (kind == "numbers") {
+        QCOMPARE(pages.last().at(1).toInt(), 0);
+        QCOMPARE(counts.last().at(1).toInt(), 0);
+        const ActItemData item = itemsOf(reported, id).first();
+        const QList<qint64> numbers{item.actionId,           item.actionSonType,   item.schemeId,
+                                    item.userId,             item.actionStatus,    item.actionTime,
+                                    item.actionSize,         item.actionDownloadTime, item.actionCommentTime,
+                                    item.hostSum};
+        for (const qint64 number : numbers)
+            QCOMPARE(number, qint64(0));
+        QCOMPARE(item.actionPraiseTime, qint64(9000000000000000000LL));
+        // An unreadable date reads as 0: the epoch.
+        QCOMPARE(item.actionDate, QDateTime::fromSecsSinceEpoch(0).toString("yyyy-MM-dd hh:mm:ss"));
+    }
+    // No reply is logged whole.
+    for (const QString& line : log.lines())
+        QVERIFY2(line.size() < 8 * 1024, qPrintable(line.left(200)));
+    QVERIFY2(peakKb() < kPeakLimitKb, qPrintable(QStringLiteral("peak %1 KiB").arg(peakKb())));
+}
+
+void TestHostileReplies::picturesAreReadWithinTheirBound()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString bomb = folder.filePath("bomb.png");
+    QFile file(bomb);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(m_bomb) > 0);
+    file.close();
+    QVERIFY(ServicePicture::read(bomb).isNull());
+    QVERIFY(ServicePicture::read(bomb, QSize(60, 40)).isNull());
+
+    const QString picture = folder.filePath("picture.png");
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QVERIFY(image.save(picture));
+    QCOMPARE(ServicePicture::read(picture).size(), QSize(300, 200));
+    const QImage thumbnail = ServicePicture::read(picture, QSize(60, 40));
+    QCOMPARE(thumbnail.size(), QSize(60, 40));
+    QCOMPARE(thumbnail.pixelColor(30, 20), QColor(Qt::darkCyan));
+    QVERIFY2(peakKb() < kPeakLimitKb, qPrintable(QStringLiteral("peak %1 KiB").arg(peakKb())));
+}
+
+NELVO_TEST_MAIN(TestHostileReplies)
+#include "tst_hostilereplies.moc"
