@@ -16,9 +16,8 @@ namespace ReplyJson {
 
 namespace {
 
-// 2^63 and 2^64 are exact in a double; a value below them fits the 64-bit integer types.
+// 2^63 is exact in a double; a value below it (and above -2^63) fits a signed 64-bit integer.
 constexpr double kTwoTo63 = 9223372036854775808.0;
-constexpr double kTwoTo64 = 18446744073709551616.0;
 
 // A double truncated to a signed 64-bit integer; outside its range (no number a service
 // means) it reads as 0, as a value of the wrong type does.
@@ -63,8 +62,9 @@ int number(const QJsonValue& value)
 
 qint64 count(const QJsonValue& value)
 {
+    // Counts are kept in a signed 64-bit field: a count past its range reads as 0 too.
     const double d = value.isDouble() ? value.toDouble() : 0.0;
-    return d > 0 && d < kTwoTo64 ? qint64(quint64(d)) : 0;
+    return d > 0 && d < kTwoTo63 ? qint64(d) : 0;
 }
 
 QString text(const QJsonValue& value)

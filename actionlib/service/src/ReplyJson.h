@@ -20,7 +20,8 @@ QString replyText(const QByteArray& bytes);
 bool parseObject(const QByteArray& bytes, QJsonObject& object);
 // A JSON number as int; anything else, or a number outside the range of int, 0.
 int number(const QJsonValue& value);
-// A count: a JSON number above 0 truncated; anything else, or a number beyond 64 bits, 0.
+// A count: a JSON number above 0 truncated; anything else, or a number past the range of
+// qint64, 0.
 qint64 count(const QJsonValue& value);
 // A JSON string; anything else the empty text.
 QString text(const QJsonValue& value);

@@ -18,21 +18,12 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include <sys/resource.h>
-
 namespace {
 
 const QString kList = QStringLiteral("/vex/action/getListByPageForPc");
 constexpr int kPageSize = 24;
 // The whole run stays below this (the service's own copies of the replies included).
 constexpr long kPeakLimitKb = 300 * 1024;
-
-long peakKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 // Standard CRC-32 of PNG chunks (qChecksum gives CRC-16 only).
 quint32 crc32(const QByteArray& bytes)
@@ -250,7 +241,7 @@ void TestHostileReplies::hostileRepliesEndBounded()
     // No reply is logged whole.
     for (const QString& line : log.lines())
         QVERIFY2(line.size() < 8 * 1024, qPrintable(line.left(200)));
-    QVERIFY2(peakKb() < kPeakLimitKb, qPrintable(QStringLiteral("peak %1 KiB").arg(peakKb())));
+    QVERIFY2(NelvoTest::peakResidentKiB() < kPeakLimitKb, qPrintable(QStringLiteral("peak %1 KiB").arg(NelvoTest::peakResidentKiB())));
 }
 
 void TestHostileReplies::picturesAreReadWithinTheirBound()
@@ -272,7 +263,7 @@ void TestHostileReplies::picturesAreReadWithinTheirBound()
     const QImage thumbnail = ServicePicture::read(picture, QSize(60, 40));
     QCOMPARE(thumbnail.size(), QSize(60, 40));
     QCOMPARE(thumbnail.pixelColor(30, 20), QColor(Qt::darkCyan));
-    QVERIFY2(peakKb() < kPeakLimitKb, qPrintable(QStringLiteral("peak %1 KiB").arg(peakKb())));
+    QVERIFY2(NelvoTest::peakResidentKiB() < kPeakLimitKb, qPrintable(QStringLiteral("peak %1 KiB").arg(NelvoTest::peakResidentKiB())));
 }
 
 NELVO_TEST_MAIN(TestHostileReplies)
