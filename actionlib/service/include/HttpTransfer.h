@@ -210,8 +210,9 @@ protected:
 
     // The request type a reply carries, up to its first NUL.
     static QString requestTypeOf(const QNetworkReply* reply);
-    // Dispatch of a complete reply by its type (worker thread).
-    void dispatchReply(QNetworkReply* reply, const QByteArray& bytes);
+    // Dispatch of a complete reply by its type (worker thread); false when it is no answer
+    // (an HTTP status other than 2xx), which then fails.
+    bool dispatchReply(QNetworkReply* reply, const QByteArray& bytes);
     // The byte limit of a reply: a picture's or a JSON reply's.
     qint64 replyLimit(const QNetworkReply* reply) const;
     // Aborts a reply that passed its limit; it then fails through OnError and OnFinished.

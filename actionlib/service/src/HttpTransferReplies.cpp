@@ -98,8 +98,7 @@ void HttpTransfer::OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTo
     const QByteArray bytes = reply->readAll();
     if (bytes.isEmpty())
         return;
-    reply->setProperty(kDispatchedProperty, true);
-    dispatchReply(reply, bytes);
+    reply->setProperty(kDispatchedProperty, dispatchReply(reply, bytes));
 }
 
 void HttpTransfer::collectReplyBytes(QNetworkReply* reply)
@@ -137,7 +136,7 @@ bool HttpTransfer::takeResponse(int nRequestID, QByteArray& bytes)
     return true;
 }
 
-void HttpTransfer::dispatchReply(QNetworkReply* reply, const QByteArray& bytes)
+bool HttpTransfer::dispatchReply(QNetworkReply* reply, const QByteArray& bytes)
 {
     const QString type = requestTypeOf(reply);
     // An error page is no answer (and no image: storing it would keep it as the cached
@@ -147,7 +146,7 @@ void HttpTransfer::dispatchReply(QNetworkReply* reply, const QByteArray& bytes)
             QStringLiteral("Http Error: %1 answered with HTTP status %2")
                 .arg(type)
                 .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()));
-        return;
+        return false;
     }
     const int requestId = intAttribute(reply, eAttrRequestId);
     const int actionId = intAttribute(reply, eAttrActionId);
@@ -158,7 +157,7 @@ void HttpTransfer::dispatchReply(QNetworkReply* reply, const QByteArray& bytes)
                 .arg(ServicePicture::kMaxPixels));
         if (type == QLatin1String("HttpRequestPreviewImage"))
             reportPreviewFailed(requestId, actionId);
-        return;
+        return true;
     }
     const int schemeId = intAttribute(reply, eAttrSchemeId);
     const QString url = reply->request().url().toString();
@@ -231,6 +230,7 @@ void HttpTransfer::dispatchReply(QNetworkReply* reply, const QByteArray& bytes)
                                                   : CConfigs::getFilePath(folder, localFileNameForUrl(url)));
     }
     // Any other type (the add-comment request, the uploads) is read and dropped.
+    return true;
 }
 
 void HttpTransfer::OnFinished()
@@ -251,15 +251,15 @@ void HttpTransfer::OnFinished()
                && !reply->property(kRefusedProperty).toBool()) {
         // A reply of unknown length (chunked) is complete once it finished without error.
         const QByteArray rest = reply->readAll();
-        if (!rest.isEmpty()) {
-            reply->setProperty(kDispatchedProperty, true);
-            dispatchReply(reply, rest);
-        }
+        if (!rest.isEmpty())
+            reply->setProperty(kDispatchedProperty, dispatchReply(reply, rest));
     }
 
     // A request whose asker waits for an answer gets one also when the reply brought none
-    // its handler could take; an aborted request was given up by its asker.
-    if (!reply->property(kDispatchedProperty).toBool() && reply->error() != QNetworkReply::OperationCanceledError)
+    // its handler could take; an aborted request was given up by its asker (a reply cut
+    // off for its size was not: it failed).
+    if (!reply->property(kDispatchedProperty).toBool()
+        && (reply->error() != QNetworkReply::OperationCanceledError || reply->property(kRefusedProperty).toBool()))
         answerUnansweredRequest(type, requestId, int(actionId));
 
     const QByteArray ownBytes = m_mapReplyBytes.take(reply);

@@ -141,17 +141,19 @@ void TestHostileReplies::hostileRepliesEndBounded_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("items");  // actions reported for the list request
     QTest::addColumn<int>("totals"); // SigTotalPage for it
+    QTest::addColumn<bool>("failed"); // the query reported as failed (SigQueryFailed)
     QTest::addColumn<QString>("logged");
 
-    QTest::newRow("100,000 records for a page of 24") << "records" << kPageSize << 1
+    QTest::newRow("100,000 records for a page of 24") << "records" << kPageSize << 1 << false
                                                       << "99976 records beyond the 24 asked for were ignored";
-    QTest::newRow("a 5 MiB list reply") << "json" << 0 << 0 << "reply refused: more than 4194304 bytes";
-    QTest::newRow("a 5 MiB list reply without a length") << "chunked json" << 0 << 0
+    QTest::newRow("a 5 MiB list reply") << "json" << 0 << 0 << true << "reply refused: more than 4194304 bytes";
+    QTest::newRow("a 5 MiB list reply without a length") << "chunked json" << 0 << 0 << true
                                                          << "reply refused: more than 4194304 bytes";
-    QTest::newRow("a 40 MiB picture") << "picture" << 2 << 1 << "reply refused: more than 33554432 bytes";
-    QTest::newRow("a picture of 20,000 x 20,000 pixels") << "bomb" << 2 << 1 << "the picture declares more than";
-    QTest::newRow("status 500 with a JSON list") << "500" << 0 << 0 << "answered with HTTP status 500";
-    QTest::newRow("numbers out of range") << "numbers" << 1 << 1 << "HandleActionListData";
+    QTest::newRow("a 40 MiB picture") << "picture" << 2 << 1 << false << "reply refused: more than 33554432 bytes";
+    QTest::newRow("a picture of 20,000 x 20,000 pixels") << "bomb" << 2 << 1 << false
+                                                         << "the picture declares more than";
+    QTest::newRow("status 500 with a JSON list") << "500" << 0 << 0 << true << "answered with HTTP status 500";
+    QTest::newRow("numbers out of range") << "numbers" << 1 << 1 << false << "HandleActionListData";
 }
 
 void TestHostileReplies::hostileRepliesEndBounded()
@@ -159,6 +161,7 @@ void TestHostileReplies::hostileRepliesEndBounded()
     QFETCH(QString, kind);
     QFETCH(int, items);
     QFETCH(int, totals);
+    QFETCH(bool, failed);
     QFETCH(QString, logged);
 
     LoopbackWebService::Reply reply;
@@ -204,11 +207,13 @@ void TestHostileReplies::hostileRepliesEndBounded()
     QSignalSpy pages(m_hub, &CActUpdateMangr::SigTotalPage);
     QSignalSpy counts(m_hub, &CActUpdateMangr::sigRecordCount);
     QSignalSpy finished(m_hub, &CActUpdateMangr::sigUploadActionResponse);
+    QSignalSpy failures(m_hub, &CActUpdateMangr::SigQueryFailed);
     const int id = m_hub->QueryActList(0, 0, 1, kPageSize, -1, 0);
     QTRY_VERIFY_WITH_TIMEOUT(callsWith(finished, id, 1) >= 1, 60000);
     QTRY_COMPARE_WITH_TIMEOUT(itemsOf(reported, id).size(), items, 60000);
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(logged), 10000);
     QCOMPARE(callsWith(pages, id), totals);
+    QCOMPARE(callsWith(failures, id), failed ? 1 : 0);
 
     if (kind == "records") {
         // Two pictures per record read at most, and the log line is logged once.
