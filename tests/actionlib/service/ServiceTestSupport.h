@@ -1,11 +1,15 @@
 #pragma once
 // Shared set-up of the client tests: a loopback web service that checks the configured
 // signing constant, the client pointed at it, and a capture of every log line.
+#include "ActItemData.h"
+#include "CConfigs.h"
 #include "CIniConfig.h"
 #include "LoopbackWebService.h"
 #include "RequestEnvelope.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTcpServer>
 #include <QtTest>
@@ -45,6 +49,26 @@ inline QString refusingUrl()
 inline void useActionFolder(const QString& folder)
 {
     CIniConfig::getInstance()->setValueActPath(folder);
+}
+
+// Before each test of replies: no request seen, no reply scripted, no picture stored.
+inline void startAfresh(LoopbackWebService& service)
+{
+    service.clearRequests();
+    service.clearScripts();
+    QDir(CConfigs::getLocalPreviewImgDir()).removeRecursively();
+    QDir(CConfigs::getLocalDetailedImageDir()).removeRecursively();
+}
+
+// The actions a spy on SigItemDate recorded for a request.
+inline QList<ActItemData> itemsOf(const QSignalSpy& spy, int requestId)
+{
+    QList<ActItemData> items;
+    for (const QList<QVariant>& call : spy) {
+        if (call.at(0).toInt() == requestId)
+            items << call.at(1).value<ActItemData>();
+    }
+    return items;
 }
 
 // Records a signal as QSignalSpy does, but on the test's own thread: the signal reaches the

@@ -76,15 +76,7 @@ LoopbackWebService::Reply jsonReply(const QByteArray& body, int status = 200)
     return reply;
 }
 
-QList<ActItemData> itemsOf(const QSignalSpy& spy, int requestId)
-{
-    QList<ActItemData> items;
-    for (const QList<QVariant>& call : spy) {
-        if (call.at(0).toInt() == requestId)
-            items << call.at(1).value<ActItemData>();
-    }
-    return items;
-}
+using ServiceTest::itemsOf;
 
 int callsWith(const QSignalSpy& spy, int requestId, int at = 0)
 {
@@ -123,13 +115,7 @@ private slots:
 
     void cleanupTestCase() { delete m_hub; }
 
-    void init()
-    {
-        m_service.clearRequests();
-        m_service.clearScripts();
-        QDir(CConfigs::getLocalPreviewImgDir()).removeRecursively();
-        QDir(CConfigs::getLocalDetailedImageDir()).removeRecursively();
-    }
+    void init() { ServiceTest::startAfresh(m_service); }
 
     void hostileRepliesEndBounded_data();
     void hostileRepliesEndBounded();

@@ -25,15 +25,7 @@ QByteArray listReply(const QJsonArray& models, const QJsonObject& extra = {})
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-QList<ActItemData> itemsOf(const QSignalSpy& spy, int requestId)
-{
-    QList<ActItemData> items;
-    for (const QList<QVariant>& call : spy) {
-        if (call.at(0).toInt() == requestId)
-            items << call.at(1).value<ActItemData>();
-    }
-    return items;
-}
+using ServiceTest::itemsOf;
 
 bool finishedWithId(const QSignalSpy& spy, int id)
 {
@@ -73,13 +65,7 @@ private slots:
 
     void cleanupTestCase() { delete m_hub; }
 
-    void init()
-    {
-        m_service.clearRequests();
-        m_service.clearScripts();
-        QDir(CConfigs::getLocalPreviewImgDir()).removeRecursively();
-        QDir(CConfigs::getLocalDetailedImageDir()).removeRecursively();
-    }
+    void init() { ServiceTest::startAfresh(m_service); }
 
     void actionObjectsConvertByTheirRules_data()
     {
