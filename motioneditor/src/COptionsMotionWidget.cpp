@@ -24,6 +24,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 constexpr int ServoColumnWidth = 52;
@@ -369,7 +371,8 @@ QString COptionsMotionWidget::timeCellText(float units, float scale)
 QString COptionsMotionWidget::roundedTimeText(float units, float scale)
 {
     const float milliseconds = units * scale;
-    return QString::asprintf("%d", int(double(milliseconds) + 0.5));
+    // Whole milliseconds as digits: a long frame's time may lie past the int range.
+    return QString::number(std::floor(double(milliseconds) + 0.5), 'f', 0);
 }
 
 void COptionsMotionWidget::UpdataGridByGroupManager(int frameIndex, CActionBlockGroupManager* group)

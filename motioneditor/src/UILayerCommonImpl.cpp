@@ -348,7 +348,7 @@ void CUILayerCommonImpl::ILayerOptionHandler_OnAddActionBlock(int groupId, CActi
         frame->SetRunTime(all);
         frame->SetAllTime(all);
         group->AddBlockData(frame);
-        SetSelectGroupBlock(int(start + 1.0f));
+        SetSelectGroupBlock(truncUnits(start + 1.0f));
         if (m_pLayerManager)
             m_pLayerManager->SetHScrollPos(truncUnits(start + all));
         AdjustAllGroupTime(group, 0);

@@ -1,6 +1,7 @@
 #include "ActionLayer.h"
 
 #include "ActionBlockDataManager.h"
+#include "LittleEndian.h"
 #include "MP3Widget.h"
 #include "Util.h"
 
@@ -349,7 +350,7 @@ void ActionLayer::GetSelectGroupAction(int column, int& groupIndex, int& frameIn
             t += frame->GetAllTime();
             if (column < t) {
                 frameIndex = f;
-                offset = int(frame->GetAllTime() + column - t);
+                offset = LittleEndian::truncToInt(double(frame->GetAllTime() + column - t));
                 return;
             }
         }
@@ -363,7 +364,8 @@ void ActionLayer::DrawBlockAction(QPixmap* pixmap)
     if (!pixmap || pixmap->isNull() || !m_pWidget || !m_pDataManager)
         return;
     int groupIndex = -1, frameIndex = -1, offset = -1;
-    GetSelectGroupAction(int(m_pWidget->GetCurrentSelectCol()), groupIndex, frameIndex, offset);
+    GetSelectGroupAction(LittleEndian::truncToInt(m_pWidget->GetCurrentSelectCol()), groupIndex, frameIndex,
+                         offset);
     if (groupIndex == -1 || frameIndex == -1)
         return;
     CActionBlockGroupManager* group = m_pDataManager->GetAt(groupIndex);

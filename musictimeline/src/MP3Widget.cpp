@@ -5,6 +5,7 @@
 #include "CMessageBox.h"
 #include "ILayerOptionHandler.h"
 #include "IOperation.h"
+#include "LittleEndian.h"
 #include "MP3Player.h"
 #include "MusicUndoStore.h"
 #include "NelvotronLog.h"
@@ -36,6 +37,16 @@ const QColor kCell("#707070");
 const QColor kFifthCell("#8b7f64");
 const QColor kSelectionRect("#FFBB77");
 const char* const kPointerImage = ":/res/images/icon_pointer.png";
+
+// The cursor may stand at any time a project holds, up to the float range in time units:
+// its whole milliseconds and cells saturate instead of overflowing.
+qint64 wholePart(double value)
+{
+    constexpr double kLimit = 4611686018427387904.0; // 2^62
+    if (std::isnan(value))
+        return 0;
+    return qint64(qBound(-kLimit, value, kLimit));
+}
 
 } // namespace
 
@@ -175,7 +186,7 @@ QString MP3Widget::getFormatDisplayTime(quint64 ms) const
 
 quint64 MP3Widget::getCurrentTimeMs() const
 {
-    return quint64(m_dCurSelectX / GetCellPitch() * getCellTimeMs());
+    return quint64(qMax<qint64>(0, wholePart(m_dCurSelectX / GetCellPitch() * getCellTimeMs())));
 }
 
 double MP3Widget::GetCurrentSelectCol() const
@@ -214,7 +225,7 @@ void MP3Widget::updateCellCount()
     int n = 10;
     if (m_pDataManager && m_pDataManager->GetCount() > 0) {
         if (CActionBlockGroupManager* last = m_pDataManager->GetAt(m_pDataManager->GetCount() - 1))
-            n = qMax(10, int(last->GetEndTime() / 100.0f + 5.0f));
+            n = qMax(10, LittleEndian::truncToInt(double(last->GetEndTime() / 100.0f + 5.0f)));
     }
     if (!m_strMp3Path.isEmpty() && m_waveLayer.GetTime() >= n)
         n = m_waveLayer.GetTime() + 1;
@@ -331,7 +342,8 @@ void MP3Widget::UpdateMP3Action(int groupId, float time)
         return;
     const float ms = time * float(m_nTimeScale);
     m_dCurSelectX = ms * GetXScale();
-    const int cell = int(m_dCurSelectX / GetCellPitch());
+    // A cursor past the timeline's pixel range scrolls to its end.
+    const int cell = boundedCellCount(wholePart(m_dCurSelectX / GetCellPitch()));
     if (cell >= m_nStartCellIndex + visibleCells() || cell <= m_nStartCellIndex) {
         m_nStartCellIndex = cell;
         emit SigCellIndexChanged(cell);
@@ -344,9 +356,9 @@ void MP3Widget::UpdateMP3Action(int column)
     m_actionLayer.ClearSelectGroupBlock();
     if (isMusicPlaying())
         return;
-    const int ms = column * m_nTimeScale;
-    m_dCurSelectX = ms * GetXScale();
-    const int cell = int(m_dCurSelectX / GetCellPitch());
+    const qint64 ms = qint64(column) * m_nTimeScale;
+    m_dCurSelectX = double(ms) * GetXScale();
+    const int cell = boundedCellCount(wholePart(m_dCurSelectX / GetCellPitch()));
     if (cell >= m_nStartCellIndex + visibleCells()) {
         // One page on, not to the cell.
         m_nStartCellIndex += visibleCells();
@@ -362,7 +374,7 @@ CActionBlockData* MP3Widget::getCurrentSelectedFrameData(CActionBlockGroupManage
 {
     if (!m_pDataManager)
         return nullptr;
-    const quint64 t = quint64(m_dCurSelectX / GetCellPitch() * getCellTimeMs());
+    const quint64 t = getCurrentTimeMs();
     for (int g = m_pDataManager->FirstGroupIndex(0); g < m_pDataManager->EndIndex(); ++g) {
         CActionBlockGroupManager* candidate = m_pDataManager->GetAt(g);
         if (!candidate)
@@ -378,10 +390,11 @@ CActionBlockData* MP3Widget::getCurrentSelectedFrameData(CActionBlockGroupManage
                 frameStart += frame->GetAllTime();
             if (!frame)
                 continue;
-            const qint64 start = qint64(startUnits * float(m_nTimeScale));
-            if (qint64(t) >= start) {
-                const qint64 end = qint64(frame->GetAllTime() * float(m_nTimeScale) + start);
-                if (qint64(t) < end) {
+            const double start = std::trunc(double(startUnits * float(m_nTimeScale)));
+            if (double(t) >= start) {
+                const double end =
+                    std::trunc(double(frame->GetAllTime() * float(m_nTimeScale) + float(start)));
+                if (double(t) < end) {
                     if (group)
                         *group = candidate;
                     return frame;
@@ -644,7 +657,9 @@ void MP3Widget::DrawTimeSelLine(QPixmap* pixmap)
     if (!pixmap)
         return;
     QPainter painter(pixmap);
-    const int x = int(m_dCurSelectX - double(GetCellPitch()) * m_nStartCellIndex);
+    // A cursor far off the view is drawn just off it, where it stays unseen.
+    const double offset = m_dCurSelectX - double(GetCellPitch()) * m_nStartCellIndex;
+    const int x = int(qBound(-double(pixmap->width()), offset, 2.0 * pixmap->width()));
     const QPixmap pointer(kPointerImage);
     int lineTop = 0;
     if (!pointer.isNull()) {

@@ -8,6 +8,7 @@
 #include "ActionBlockDataManager.h"
 #include "ILayerOptionHandler.h"
 #include "IOperation.h"
+#include "LittleEndian.h"
 #include "CModalRunner.h"
 #include "VEXUndoRedoManager.h"
 
@@ -46,7 +47,8 @@ QPoint roundedPos(const QPointF& pos)
 int MP3Widget::columnOfContentX(double contentX) const
 {
     const double ms = contentX / GetCellPitch() * getCellTimeMs();
-    return int(ms / m_nTimeScale);
+    // A long project's far end at a coarse zoom lies past the int columns.
+    return LittleEndian::truncToInt(ms / m_nTimeScale);
 }
 
 QRect MP3Widget::contentRect() const

@@ -5,6 +5,7 @@
 #include "CIniConfig.h"
 #include "CMessageBox.h"
 #include "IOperation.h"
+#include "LittleEndian.h"
 #include "MP3Widget.h"
 #include "NelvotronLog.h"
 #include "CModalRunner.h"
@@ -134,7 +135,7 @@ void MainWidget::SetActionBlockDataManager(CActionBlockDataManager* manager, int
 
 int MainWidget::GetCurrentSelectCol()
 {
-    return int(m_pMP3Widget->GetCurrentSelectCol());
+    return LittleEndian::truncToInt(m_pMP3Widget->GetCurrentSelectCol());
 }
 
 void MainWidget::SetTimeScale(int scale)

@@ -25,6 +25,7 @@
 #include "MP3Widget.h"
 #include "MainWindowWidget.h"
 #include "Mp3Fixtures.h"
+#include "ProjectBytes.h"
 #include "RobotController.h"
 #include "UILayerManager.h"
 #include "Util.h"
@@ -45,6 +46,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <numeric>
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
@@ -143,6 +145,8 @@ private slots:
     void failedSaveKeepsTheOldProject();
     void exportHts_data();
     void exportHts();
+    void longProjectsSaveAndReopenUnchanged_data();
+    void longProjectsSaveAndReopenUnchanged();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -935,6 +939,83 @@ void TestProjectCommands::exportHts()
         QVERIFY(!QFileInfo::exists(path(answer + ".hts")));
     }
     QCOMPARE(m_window->projectDatas().strFileName, before.strFileName);
+}
+
+// Long projects open, save and reopen byte for byte: groups starting past a million and
+// past ten million time units, and a 3.3-hour script of 60,000 frames of 200 ms that is
+// converted on opening. The groups are laid end to end, as opening lays them.
+void TestProjectCommands::longProjectsSaveAndReopenUnchanged_data()
+{
+    using namespace ProjectBytes;
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<int>>("frames"); // per group in the editor
+    QTest::addColumn<float>("lastEnd");    // of the last group in the editor
+    QTest::addColumn<int>("htsSeconds");   // of the robot file exported; -1: past its trailer
+
+    const auto motion = [](int id, float start, const QList<float>& alls) {
+        QList<QByteArray> frames;
+        float end = start;
+        for (float all : alls) {
+            frames << frame(frames.size() + 1, all, all, "Action", {{1, 90}, {2, 45}});
+            end += all;
+        }
+        return group(id, start, end, "Group" + QString::number(id), frames);
+    };
+    QTest::newRow("groups past 10^6 and 10^7 units")
+        << "long.aesx"
+        << project({block(0, timePayload(10, 100008)), block(4, layer({})),
+                    block(1, layer({motion(1, 0, {1000000, 50}), motion(2, 1000050, {9000050}),
+                                    motion(3, 10000100, {100, 100})}))})
+        << QList<int>{2, 1, 2} << 10000300.0f << -1;
+
+    QByteArray script = "Function Main()\n";
+    for (int i = 0; i < 60000; ++i)
+        script += "    Move(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 200, 200)\n";
+    script += "end\n";
+    QTest::newRow("60,000 frames of 200 ms") << "long.tab" << script << QList<int>{60000} << 1200000.0f << 12000;
+}
+
+void TestProjectCommands::longProjectsSaveAndReopenUnchanged()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<int>, frames);
+    QFETCH(float, lastEnd);
+    QFETCH(int, htsSeconds);
+    QVERIFY(put(file, bytes));
+    const QString project = path("long.aesx");
+    if (file.endsWith(".tab")) {
+        m_fileAnswers.insert(QStringLiteral("Save New Format Project"), project);
+        CMessageBox::scriptAnswers({QMessageBox::Yes});
+    }
+    open(path(file));
+    const QByteArray opened = NelvoTest::readFile(project);
+    QCOMPARE(editorFrames(), frames);
+    auto* layers = m_window->motionEditor()->GetWidget()->findChild<CUILayerManager*>();
+    const CActionBlockDataManager* motion = layers->FindLayer(ACTION_LAYER_MOTION)->GetActionBlockDataManager();
+    QCOMPARE(motion->GetFinalBlockData()->GetEndTime(), lastEnd);
+
+    for (int round = 0; round < 2; ++round) {
+        setModified(true, false);
+        m_window->slotSave();
+        QVERIFY(!isModified());
+        QCOMPARE(NelvoTest::readFile(project), opened);
+        open(project);
+    }
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()),
+             file.endsWith(".tab") ? QStringList{"Convert to new format or not?"} : QStringList{});
+
+    m_fileAnswers.insert(QStringLiteral("Export Hts"), path("long.hts"));
+    m_window->slotExportToHts();
+    const QByteArray hts = NelvoTest::readFile(path("long.hts"));
+    // Every frame is in it.
+    QCOMPARE(editorFrames(), frames);
+    QCOMPARE(hts.size(), 33 * (std::accumulate(frames.begin(), frames.end(), 0) + 2));
+    int seconds = -1;
+    QVERIFY(CHtsParser::getActTotalTime(hts.constData(), hts.size(), seconds));
+    if (htsSeconds >= 0)
+        QCOMPARE(seconds, htsSeconds);
 }
 
 NELVO_TEST_MAIN(TestProjectCommands)

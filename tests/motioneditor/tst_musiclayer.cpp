@@ -6,7 +6,6 @@
 #include "ProjectBytes.h"
 
 #include "ActionBlockDataManager.h"
-#include "ActionTimeLimits.h"
 #include "CConfigs.h"
 #include "CMessageBox.h"
 #include "IGroupDataPlay.h"
@@ -447,8 +446,8 @@ void TestMusicLayer::realPanelIsMadeAndReleased()
     QVERIFY(widget.isNull());
 }
 
-// Project data may carry group times near the float range: they reach the timeline held to
-// the data model's range, and its width in pixels fits its int scroll range.
+// Project data may carry group times near the float range: the timeline reaches the group's
+// end (100 units a second at 10 ms a unit), and its width in pixels fits its int scroll range.
 void TestMusicLayer::hugeGroupTimesKeepTimelineWidthAnInt()
 {
     IUILayerManager* manager = nullptr;
@@ -461,7 +460,7 @@ void TestMusicLayer::hugeGroupTimesKeepTimelineWidthAnInt()
     manager->SetData(bytes.data(), bytes.size());
     auto* panel = static_cast<MainWidget*>(manager->FindLayer(ACTION_LAYER_MUSIC)->GetOptionHandler());
     MP3Widget* timeline = panel->GetMP3Widget();
-    QCOMPARE(timeline->GetLength(), qint64(ActionTimeLimits::MaxUnits / 100 + 5));
+    QVERIFY(timeline->GetLength() * 100 >= qint64(INT_MAX));
     QVERIFY(qint64(timeline->GetCellCount()) * timeline->GetCellPitch() + timeline->width() <= INT_MAX);
     manager->ReleaseConnection();
 }

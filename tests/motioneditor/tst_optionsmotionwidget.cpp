@@ -521,18 +521,23 @@ void TestOptionsMotionWidget::timeCellEdit_data()
     QTest::addColumn<QString>("allCell");
     QTest::addColumn<float>("run");
     QTest::addColumn<float>("all");
-    QTest::newRow("run 250") << 0 << true << "250" << "250" << "300" << 25.f << 30.f;
-    QTest::newRow("run 200") << 0 << true << "200" << "200" << "300" << 20.f << 30.f;
-    QTest::newRow("run empty") << 0 << true << "" << "200" << "300" << 20.f << 30.f;
-    QTest::newRow("run 199 refused") << 0 << true << "199" << "200" << "300" << 20.f << 30.f;
-    QTest::newRow("run above all") << 0 << true << "500" << "500" << "500" << 50.f << 50.f;
-    QTest::newRow("run 600000") << 0 << true << "600000" << "600000" << "600000" << 60000.f << 60000.f;
-    QTest::newRow("run 600001 refused") << 0 << true << "600001" << "200" << "300" << 20.f << 30.f;
-    QTest::newRow("total below run") << 1 << false << "220" << "220" << "220" << 22.f << 22.f;
-    QTest::newRow("total 600001 refused") << 0 << false << "600001" << "200" << "300" << 20.f << 30.f;
-    QTest::newRow("total 600000") << 0 << false << "600000" << "200" << "600000" << 20.f << 60000.f;
-    // 125 ms is put back as whole milliseconds and then written from the cells.
-    QTest::newRow("refused, rounded back") << 2 << false << "100" << "125" << "126" << 12.5f << 12.6f;
+    QTest::addColumn<float>("stored"); // the all time stored in the frame before; 0: as loaded
+    QTest::newRow("run 250") << 0 << true << "250" << "250" << "300" << 25.f << 30.f << 0.f;
+    QTest::newRow("run 200") << 0 << true << "200" << "200" << "300" << 20.f << 30.f << 0.f;
+    QTest::newRow("run empty") << 0 << true << "" << "200" << "300" << 20.f << 30.f << 0.f;
+    QTest::newRow("run 199 refused") << 0 << true << "199" << "200" << "300" << 20.f << 30.f << 0.f;
+    QTest::newRow("run above all") << 0 << true << "500" << "500" << "500" << 50.f << 50.f << 0.f;
+    QTest::newRow("run 600000") << 0 << true << "600000" << "600000" << "600000" << 60000.f << 60000.f << 0.f;
+    QTest::newRow("run 600001 refused") << 0 << true << "600001" << "200" << "300" << 20.f << 30.f << 0.f;
+    QTest::newRow("total below run") << 1 << false << "220" << "220" << "220" << 22.f << 22.f << 0.f;
+    QTest::newRow("total 600001 refused") << 0 << false << "600001" << "200" << "300" << 20.f << 30.f << 0.f;
+    QTest::newRow("total 600000") << 0 << false << "600000" << "200" << "600000" << 20.f << 60000.f << 0.f;
+    // A stored 125.5 ms, not a whole millisecond, is put back as whole milliseconds and then
+    // written from the cells.
+    QTest::newRow("refused, rounded back") << 2 << false << "100" << "125" << "126" << 12.5f << 12.6f << 12.55f;
+    // So is a time past the int range of milliseconds, and it reads back unchanged.
+    QTest::newRow("refused, long time put back")
+        << 2 << false << "100" << "125" << "9999999848243207295109594873856" << 12.5f << 1e30f << 1e30f;
 }
 
 void TestOptionsMotionWidget::timeCellEdit()
@@ -544,10 +549,11 @@ void TestOptionsMotionWidget::timeCellEdit()
     QFETCH(QString, allCell);
     QFETCH(float, run);
     QFETCH(float, all);
+    QFETCH(float, stored);
     PanelFixture f;
     f.load(7);
-    if (row == 2) // a stored time that does not fall on a whole millisecond
-        f.frame(7, 3)->SetAllTime(12.55f);
+    if (stored > 0)
+        f.frame(7, row + 1)->SetAllTime(stored);
     const int frameId = row + 1;
     const float oldAll = f.frame(7, frameId)->GetAllTime();
     const int undoBefore = undoSize();

@@ -5,7 +5,6 @@
 #include "ProjectBytes.h"
 
 #include "ActionBlockDataManager.h"
-#include "ActionTimeLimits.h"
 #include "AesParser.h"
 #include "ILayerUI.h"
 #include "IUILayerManager.h"
@@ -15,6 +14,7 @@
 #include "UITimeLayer.h"
 #include "VEXUndoRedoManager.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <limits>
@@ -144,7 +144,8 @@ private slots:
     void layerUnderPixel();
     void scrolling();
     void releasingLayerData();
-    void hostileTimesAreClampedOnEntry();
+    void longAndHostileTimesOnEntry_data();
+    void longAndHostileTimesOnEntry();
 };
 
 void TestUILayerManager::init()
@@ -543,37 +544,92 @@ void TestUILayerManager::releasingLayerData()
     QCOMPARE(projectOf(*manager), inOrder(timePayload(10, 300), musicLayer(), sampleMotionLayer()));
 }
 
-// NaN, infinite and huge times of a project are held to the data model's range as they are
-// read, so that the timeline that draws them converts only sane values to pixels.
-void TestUILayerManager::hostileTimesAreClampedOnEntry()
+// Times of a project are read as they are stored, however long the project: only NaN,
+// infinities and negative values, which are no time at all, become 0. Opening lays the
+// groups end to end; saving and reopening then gives the same bytes. The music panel draws
+// the groups and puts its cursor on each, also far past the int range of pixels.
+void TestUILayerManager::longAndHostileTimesOnEntry_data()
 {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float most = std::numeric_limits<float>::max();
+    QTest::addColumn<QByteArray>("time");
+    QTest::addColumn<QByteArray>("music");
+    QTest::addColumn<QByteArray>("motion");
+    QTest::addColumn<QByteArray>("musicRead");  // "" : as stored
+    QTest::addColumn<QByteArray>("motionRead"); // "" : as stored
+
+    const QByteArray song = layer({group(1, 0, 300, "song", {frame(1, 300, 300, "track", {})}, "music")});
+    const auto motionGroup = [](int id, float start, float end, const QList<float>& alls) {
+        QList<QByteArray> frames;
+        for (float all : alls)
+            frames << frame(frames.size() + 1, all, all, "F", {{1, 90}});
+        return group(id, start, end, "G", frames);
+    };
+    QTest::newRow("a group past a million units")
+        << timePayload(10, 300) << song
+        << layer({motionGroup(1, 0, 100, {50, 50}), motionGroup(2, 1000050.5f, 1000150.5f, {100})}) << QByteArray()
+        << QByteArray();
+    QTest::newRow("groups past ten million, ending past 3e8")
+        << timePayload(10, 300) << song
+        << layer({motionGroup(1, 12345678, 12345778, {100}), motionGroup(2, 12345778, 312345780, {300000000, 2})})
+        << QByteArray() << QByteArray();
+    QTest::newRow("60,000 frames of 200 ms")
+        << timePayload(10, 12005) << layer({})
+        << layer({motionGroup(1, 0, 1200000, QVector<float>(60000, 20.0f).toList())}) << QByteArray()
+        << QByteArray();
+    QTest::newRow("largest times, largest scale")
+        << timePayload(100, 300) << layer({group(1, most, most, "song", {frame(1, most, most, "t", {})}, "music")})
+        << layer({motionGroup(1, 0, 3e30f, {1e30f, 2e30f}), motionGroup(2, most, most, {most, most})}) << QByteArray()
+        << QByteArray();
+    QTest::newRow("NaN, infinities and negative times are 0")
+        << timePayload(INT_MAX, INT_MAX)
+        << layer({group(1, nan, inf, "song", {frame(1, inf, 1e38f, "t", {})}, "music")})
+        << layer({group(1, 0, 3e30f, "G", {frame(1, 1e30f, 1e30f, "F", {{1, 90}}), frame(2, -inf, inf, "F", {{1, 90}})}),
+                  group(2, -inf, nan, "H", {frame(1, -5, nan, "F", {})})})
+        << layer({group(1, 0, 0, "song", {frame(1, 0, 1e38f, "t", {})}, "music")})
+        << layer({group(1, 0, 3e30f, "G", {frame(1, 1e30f, 1e30f, "F", {{1, 90}}), frame(2, 0, 0, "F", {{1, 90}})}),
+                  group(2, 0, 0, "H", {frame(1, 0, 0, "F", {})})});
+}
+
+void TestUILayerManager::longAndHostileTimesOnEntry()
+{
+    QFETCH(QByteArray, time);
+    QFETCH(QByteArray, music);
+    QFETCH(QByteArray, motion);
+    QFETCH(QByteArray, musicRead);
+    QFETCH(QByteArray, motionRead);
     FakeLayout layout;
     ManagerPtr manager = makeManager(&layout);
-    QVERIFY(setExact(*manager, inOrder(timePayload(INT_MAX, INT_MAX),
-                                       layer({group(1, nan, inf, "song", {frame(1, inf, 1e38f, "t", {})}, "music")}),
-                                       layer({group(1, 0, 3e30f, "G", {frame(1, 1e30f, 1e30f, "F", {{1, 90}}),
-                                                                      frame(2, -inf, inf, "F", {{1, 90}})}),
-                                              group(2, -inf, nan, "H", {frame(1, nan, nan, "F", {})})}))));
-    QCOMPARE(manager->GetTimeScaleValues(), ActionTimeLimits::MaxScale);
-    for (int type : {ACTION_LAYER_MOTION, ACTION_LAYER_MUSIC}) {
-        const CActionBlockDataManager* model = manager->FindLayer(type)->GetActionBlockDataManager();
-        QVERIFY(model && model->GetCount() > 0);
-        for (int g = 0; g < model->GetCount(); ++g) {
-            const CActionBlockGroupManager* group = model->GetAt(g);
-            for (float t : {group->GetStartTime(), group->GetEndTime(), group->GetActionAllTimeSum()})
-                QVERIFY2(t >= 0 && t <= ActionTimeLimits::MaxUnits, qPrintable(QString::number(t)));
-            for (int f = 0; f < group->GetActionCount(); ++f) {
-                const float run = group->GetAt(f)->GetRunTime();
-                QVERIFY(run >= 0 && run <= ActionTimeLimits::MaxUnits);
-            }
-        }
-    }
-    // The music panel draws the groups at these times.
+    QVERIFY(setExact(*manager, inOrder(time, music, motion)));
+    QCOMPARE(layerBytes(manager->FindLayer(ACTION_LAYER_MUSIC)), musicRead.isEmpty() ? music : musicRead);
+    QCOMPARE(layerBytes(manager->FindLayer(ACTION_LAYER_MOTION)), motionRead.isEmpty() ? motion : motionRead);
+
+    // Opened as the shell opens it, saved and reopened: the same bytes.
+    manager->AdjustData();
+    const QByteArray saved = projectOf(*manager);
+    ManagerPtr reopened = makeManager();
+    QVERIFY(setExact(*reopened, saved));
+    reopened->AdjustData();
+    QCOMPARE(projectOf(*reopened), saved);
+
     QWidget* panel = manager->FindLayer(ACTION_LAYER_MUSIC)->GetOptionHandler()->GetWidget();
     panel->resize(1200, 300);
     QVERIFY(!panel->grab().isNull());
+    CActionBlockDataManager* model = manager->FindLayer(ACTION_LAYER_MOTION)->GetActionBlockDataManager();
+    for (int g = 0; g < model->GetCount(); ++g) {
+        const CActionBlockGroupManager* group = model->GetAt(g);
+        for (int f = 0; f < group->GetActionCount(); f += std::max(1, group->GetActionCount() / 3)) {
+            manager->UpdateMP3Widget(model, group->GetID(), f);
+            QVERIFY(manager->GetCurrentSelectCol() >= 0);
+            QVERIFY(!panel->grab().isNull());
+        }
+        manager->UpdateMP3Action(group->GetID(), group->GetEndTime() - 1.0f);
+        QVERIFY(manager->GetCurrentSelectCol() >= 0);
+        QVERIFY(!panel->grab().isNull());
+    }
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
+    QVERIFY(NelvoTest::saveArtifact(panel->grab().toImage(), "timeline-long-times-" + tag + ".png"));
 }
 
 NELVO_TEST_MAIN(TestUILayerManager)

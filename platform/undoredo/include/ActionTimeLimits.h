@@ -1,25 +1,21 @@
 #pragma once
-// The range of the times a project may bring in. Group and frame times are floats in time
-// units, turned into milliseconds by the time scale and into pixels by the timeline (at
-// most 10 pixels per millisecond); project data from outside may hold NaN, infinities or
-// huge values. Times are clamped where they are read, so that no later conversion to int
-// overflows: a time, and the frames of one group together, stay within MaxUnits, and the
-// scale within MaxScale - two such spans at the largest scale are still int pixels.
+// What a project's times and time scale may hold. Group and frame times are floats in time
+// units; project data from outside may hold NaN, infinities or negative values, which are no
+// time at all and are read as 0. Every finite time from 0 up is kept as it is, however large:
+// a long project loads, saves and reopens unchanged. Whoever turns a time into milliseconds
+// or pixels does so in a width that cannot overflow, or bounds it where it draws.
 #include <algorithm>
 #include <cmath>
 
 namespace ActionTimeLimits {
 
-constexpr float MaxUnits = 1000000.0f; // 27.7 hours at the default 10 ms per unit
 constexpr int MinScale = 1;
 constexpr int MaxScale = 100; // milliseconds per time unit
 
-// A stored time: NaN counts as 0, and the rest is held to [0, MaxUnits].
+// A stored time: NaN, infinities and negative values count as 0; the rest stays as it is.
 inline float clampUnits(float units)
 {
-    if (std::isnan(units))
-        return 0.0f;
-    return std::min(std::max(units, 0.0f), MaxUnits);
+    return std::isfinite(units) && units >= 0.0f ? units : 0.0f;
 }
 
 inline int clampScale(int scale)

@@ -169,16 +169,6 @@ bool CActionBlockGroupManager::SetData(const char* data, int length)
     if (!reader.readInt32(extLength) || !reader.readBytes(extLength, ext) || !reader.atEnd())
         return false;
 
-    // The frames of one group together stay within the time range too: a frame that would
-    // pass its end is shortened to it.
-    double span = 0;
-    for (auto& frame : frames) {
-        const double room = double(ActionTimeLimits::MaxUnits) - span;
-        if (frame->GetAllTime() > room)
-            frame->SetAllTime(float(room));
-        span += double(frame->GetAllTime());
-    }
-
     ClearBlockData();
     m_nID = id;
     m_fStartTime = ActionTimeLimits::clampUnits(start);

@@ -4,7 +4,6 @@
 #include "ProjectBytes.h"
 
 #include "ActionBlockDataManager.h"
-#include "ActionTimeLimits.h"
 #include "AesParser.h"
 #include "Util.h"
 
@@ -160,13 +159,13 @@ void TestActionBlockModel::refusesMalformed()
     QCOMPARE(modelBytes(model), sampleMotionLayer());
 }
 
-// Times from outside are held to [0, MaxUnits] where they are read (NaN counts as 0), and
-// the frames of a group together to MaxUnits: the timeline converts them to int pixels.
+// Times from outside that are no time at all (NaN, infinities, negative values) read as 0
+// and stay 0 when written back; every other time, however long the project, is kept as it is.
 void TestActionBlockModel::outOfRangeTimesAreClamped_data()
 {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float max = ActionTimeLimits::MaxUnits;
+    const float most = std::numeric_limits<float>::max();
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("NaN everywhere")
@@ -174,15 +173,18 @@ void TestActionBlockModel::outOfRangeTimesAreClamped_data()
         << layer({group(1, 0, 0, "G", {frame(1, 0, 0, "F", {})})});
     QTest::newRow("infinities")
         << layer({group(1, -inf, inf, "G", {frame(1, inf, -inf, "F", {})})})
-        << layer({group(1, 0, max, "G", {frame(1, max, 0, "F", {})})});
-    QTest::newRow("huge and negative")
+        << layer({group(1, 0, 0, "G", {frame(1, 0, 0, "F", {})})});
+    QTest::newRow("negative, huge kept")
         << layer({group(1, 3e30f, -7, "G", {frame(1, -1, 1e38f, "F", {})})})
-        << layer({group(1, max, 0, "G", {frame(1, 0, max, "F", {})})});
-    QTest::newRow("frames together past the range")
-        << layer({group(1, 0, 100, "G", {plainFrame(1, 600000), plainFrame(2, 600000), plainFrame(3, 50)})})
-        << layer({group(1, 0, 100, "G", {frame(1, 600000, 600000, "Action", {}),
-                                         frame(2, 600000, 400000, "Action", {}),
-                                         frame(3, 50, 0, "Action", {})})});
+        << layer({group(1, 3e30f, 0, "G", {frame(1, 0, 1e38f, "F", {})})});
+    const QByteArray longOnes =
+        layer({group(1, 0, 1200000, "G", {plainFrame(1, 600000), plainFrame(2, 600000)}),
+               group(2, 1000050.5f, 1000100.5f, "past a million", {plainFrame(1, 50)}),
+               group(3, 12345678, 312345680, "past ten million", {plainFrame(1, 300000000)}),
+               group(4, most, most, "largest", {frame(1, most, most, "F", {}), plainFrame(2, 0)})});
+    QTest::newRow("long projects: unchanged") << longOnes << longOnes;
+    QTest::newRow("negative zero is a time") << layer({group(1, -0.0f, 5, "G", {plainFrame(1, -0.0f)})})
+                                             << layer({group(1, -0.0f, 5, "G", {plainFrame(1, -0.0f)})});
     QTest::newRow("in range: unchanged") << sampleMotionLayer() << sampleMotionLayer();
 }
 
@@ -194,7 +196,7 @@ void TestActionBlockModel::outOfRangeTimesAreClamped()
     QVERIFY(setExact(model, payload));
     const QByteArray written = modelBytes(model);
     QCOMPARE(written, expected);
-    // What was clamped reads back as it was written.
+    // What was zeroed reads back as it was written.
     CActionBlockDataManager again;
     QVERIFY(setExact(again, written));
     QCOMPARE(modelBytes(again), written);
