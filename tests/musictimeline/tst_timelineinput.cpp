@@ -132,6 +132,7 @@ private slots:
     void clickVersusDrag_data();
     void clickVersusDrag();
     void doubleClickReportsCursorColumn();
+    void clickFarOnALongTimeline();
     void markLineDrag_data();
     void markLineDrag();
     void clickOnMarkLineThenDragElsewhere();
@@ -458,6 +459,24 @@ void TestTimelineInput::doubleClickReportsCursorColumn()
     sendMouse(*m_widget, QEvent::MouseButtonDblClick, Qt::LeftButton, QPoint(420, 100));
     QCOMPARE(doubleClicks.count(), 1);
     QCOMPARE(doubleClicks.first().first().toInt(), 420);
+}
+
+// A long project's timeline at the coarsest zoom reaches past the int range of time units:
+// a click at its far end reports the largest column instead of overflowing.
+void TestTimelineInput::clickFarOnALongTimeline()
+{
+    makeWidget();
+    m_widget->SetCellCount(INT_MAX);
+    auto* zoomOut = m_widget->findChild<QPushButton*>("btnZoomOut");
+    QVERIFY(zoomOut);
+    for (int i = 0; i < MP3Widget::eTimeLevelCount; ++i)
+        zoomOut->click();
+    const int visibleCells = m_widget->GetCellEndIndex(); // the view still starts at cell 0
+    m_widget->setStartCellIndex(m_widget->GetCellCount() - visibleCells);
+    press(*m_widget, Qt::LeftButton, QPoint(300, 100));
+    release(*m_widget, Qt::LeftButton, QPoint(300, 100));
+    QCOMPARE(m_layer.calls.size(), 1);
+    QVERIFY2(m_layer.calls.first().startsWith("LButtonDown(2147483647,300,100,"), qPrintable(m_layer.calls.first()));
 }
 
 void TestTimelineInput::markLineDrag_data()
