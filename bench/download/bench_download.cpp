@@ -5,11 +5,11 @@
 // is not a zip, so both sides only transfer and store. Needs curl.
 // Usage: bench_download [MiB] [runs]
 #include "ActUpdateMangr.h"
-#include "ChildService.h"
 #include "CIniConfig.h"
 #include "CloudFixtures.h"
 #include "GlobalConfig.h"
 #include "LoopbackWebService.h"
+#include "PackageService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -95,28 +95,15 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot write the package %s\n", qPrintable(packageFile));
         return 1;
     }
-    ChildService service([&] {
-        auto* web = new LoopbackWebService;
-        web->mount("GET", QStringLiteral("/bench/package.bin"), [packageFile](const LoopbackWebService::Request&) {
-            LoopbackWebService::Reply reply;
-            reply.contentType = "application/octet-stream";
-            reply.bodyFile = packageFile;
-            return reply;
-        });
-        if (!web->start())
-            return -1;
-        web->setRequireValidKey(false);
-        web->setRecording(false);
-        return web->port();
-    });
-    if (service.port() <= 0) {
+    const auto service = startPackageService(QStringLiteral("/bench/package.bin"), packageFile);
+    if (service->port() <= 0) {
         std::fprintf(stderr, "the loopback service did not start\n");
         return 1;
     }
 
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
-    const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(service.port());
+    const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(service->port());
     CIniConfig::getInstance()->setValueServer(baseUrl);
     const QString url = baseUrl + QStringLiteral("/bench/package.bin");
     QTemporaryDir curlFolder;

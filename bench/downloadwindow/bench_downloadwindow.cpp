@@ -10,12 +10,12 @@
 // Each figure is the best of several runs, the four taken in turns.
 // Needs curl. Usage: bench_downloadwindow [MiB] [runs] [records]
 #include "ActUpdateMangr.h"
-#include "ChildService.h"
 #include "CIniConfig.h"
 #include "CloudFixtures.h"
 #include "DownloadWidget.h"
 #include "GlobalConfig.h"
 #include "LoopbackWebService.h"
+#include "PackageService.h"
 
 #include <QApplication>
 #include <QDir>
@@ -150,21 +150,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot write the package %s\n", qPrintable(packageFile));
         return 1;
     }
-    ChildService service([&] {
-        auto* web = new LoopbackWebService;
-        web->mount("GET", QString::fromLatin1(kPackagePath), [packageFile](const LoopbackWebService::Request&) {
-            LoopbackWebService::Reply reply;
-            reply.contentType = "application/octet-stream";
-            reply.bodyFile = packageFile;
-            return reply;
-        });
-        if (!web->start())
-            return -1;
-        web->setRequireValidKey(false);
-        web->setRecording(false);
-        return web->port();
-    });
-    if (service.port() <= 0) {
+    const auto service = startPackageService(QString::fromLatin1(kPackagePath), packageFile);
+    if (service->port() <= 0) {
         std::fprintf(stderr, "the loopback service did not start\n");
         return 1;
     }
@@ -177,7 +164,7 @@ int main(int argc, char* argv[])
 
     const QString actions = QDir(root.path()).filePath(QStringLiteral("actions"));
     QDir().mkpath(actions);
-    const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(service.port());
+    const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(service->port());
     CIniConfig::getInstance()->setValueActPath(actions);
     CIniConfig::getInstance()->setValueServer(baseUrl);
     const QString url = baseUrl + QString::fromLatin1(kPackagePath);
