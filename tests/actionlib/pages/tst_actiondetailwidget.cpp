@@ -120,6 +120,19 @@ private:
         return out;
     }
 
+    // The favour-state questions about the given actions, oldest first. The ones an earlier
+    // test function asked about its own actions may still reach the service after this
+    // test has begun, so a test reads only those about the actions it shows.
+    QList<QJsonObject> favourQuestionsAbout(const QStringList& actionIds) const
+    {
+        QList<QJsonObject> out;
+        for (const QJsonObject& body : bodies("/vex/collect/find")) {
+            if (actionIds.contains(body.value("collectRelationId").toString()))
+                out << body;
+        }
+        return out;
+    }
+
     // Suggestions of the catalogue: users' dances 601 to 610 with thumbnails.
     void fillCatalogue()
     {
@@ -596,17 +609,19 @@ private slots:
 
     void theLoginStateAsksAboutTheShownAction()
     {
+        // A fresh page shows action 0, then action 570.
+        const QStringList shown{QStringLiteral("0"), QStringLiteral("570")};
         ActionDetailWidget page;
         page.SetUserLogIn(true);
-        QVERIFY(m_service.waitForRequests("/vex/collect/find", 1, 10000));
-        QCOMPARE(bodies("/vex/collect/find").last().value("collectRelationId").toString(), QStringLiteral("0"));
-        QCOMPARE(bodies("/vex/collect/find").last().value("collectUserId").toString(), QStringLiteral("-1"));
+        QTRY_VERIFY_WITH_TIMEOUT(!favourQuestionsAbout(shown).isEmpty(), 10000);
+        QCOMPARE(favourQuestionsAbout(shown).last().value("collectRelationId").toString(), QStringLiteral("0"));
+        QCOMPARE(favourQuestionsAbout(shown).last().value("collectUserId").toString(), QStringLiteral("-1"));
         page.slotOnActionPreviewClicked(action(570));
         g_actupdatemgr->SetUserID(5);
         m_service.withCatalogue([](LoopbackCatalogue& c) { c.favourites[5] << 570; });
         page.SetUserLogIn(false);
         QTRY_COMPARE_WITH_TIMEOUT(favourLook(page), QStringLiteral("favoured"), 10000);
-        QCOMPARE(bodies("/vex/collect/find").last().value("collectRelationId").toString(), QStringLiteral("570"));
+        QCOMPARE(favourQuestionsAbout(shown).last().value("collectRelationId").toString(), QStringLiteral("570"));
     }
 
     void aReplyClickBringsTheCommentBoxIntoView()
