@@ -265,8 +265,11 @@ private slots:
     }
 
     // The page empties the ranking and asks again many times over while earlier answers
-    // are still being built on the client's worker thread: every announced ranking holds
-    // whole answers, and the table shows the first rows of the last one.
+    // are still being built on the client's worker thread: every answer the service sent
+    // is announced once, every announced ranking holds whole answers, and the table shows
+    // the first rows of the last one. A request that fails on its way (on a loaded machine
+    // the connection to the loopback has been seen to fail, logged as "Http Error: ...")
+    // has no answer to announce.
     void rankingAnswersWhilePageEmptiesAndReads()
     {
         BusinessPromoteData* scheme = receiveScheme(61);
@@ -280,14 +283,28 @@ private slots:
                     if (announced == scheme)
                         sizes << scheme->rankActionList.size();
                 });
+        // Every reply's end, answered or failed, comes after its answer's announcement.
+        QSet<int> ended;
+        connect(g_actupdatemgr, &CActUpdateMangr::sigUploadActionResponse, &page,
+                [&ended](const QString&, int requestId, qlonglong, const QByteArray&) { ended << requestId; });
+        const QString rankingPath = QStringLiteral("/vex/action/host");
+        const int servedBefore = m_service.requestCount(rankingPath);
         constexpr int kRequests = 24;
+        QSet<int> asked;
         for (int i = 0; i < kRequests; ++i) {
-            QVERIFY(page.requestRankActionList() >= 0);
+            const int id = page.requestRankActionList();
+            QVERIFY(id >= 0);
+            asked << id;
             QCoreApplication::processEvents();
             QCOMPARE(rankTable(page)->rowCount() <= 10, true);
         }
-        QVERIFY2(QTest::qWaitFor([&] { return sizes.size() == kRequests; }, 30000),
-                 qPrintable(QStringLiteral("%1 of %2 answers announced").arg(sizes.size()).arg(kRequests)));
+        QVERIFY2(QTest::qWaitFor([&] { return ended.contains(asked); }, 60000),
+                 qPrintable(QStringLiteral("%1 of %2 requests ended").arg((ended & asked).size()).arg(kRequests)));
+        const int served = m_service.requestCount(rankingPath) - servedBefore;
+        QVERIFY2(sizes.size() == served, qPrintable(QStringLiteral("%1 answers announced, %2 of %3 requests served")
+                                                        .arg(sizes.size())
+                                                        .arg(served)
+                                                        .arg(kRequests)));
         for (int size : sizes)
             QVERIFY2(size > 0 && size % kRankedActions == 0, qPrintable(QString::number(size)));
         QCOMPARE(rankTable(page)->rowCount(), 10);
