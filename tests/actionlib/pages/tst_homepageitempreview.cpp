@@ -2,7 +2,8 @@
 // query of its construction, five rows at most, "Next" wrapping from the last page and
 // asking for page 1 while no count is known, categories and UpdateActionListItems (as the
 // service sees the queries), answers of superseded queries dropped, the hover buttons shown
-// once the favourite state is known (favoured, downloaded or under way), favour and
+// once the favourite state is known (favoured, downloaded or under way, also when the
+// service is gone), favour and
 // unfavour, the login gate of both buttons, and "More...".
 #include "ActionLibResources.h"
 #include "DownLoadItemDelegate.h"
@@ -259,6 +260,26 @@ private slots:
         const QList<LoopbackWebService::Request> asked = m_service.requestsTo("/vex/collect/find");
         QCOMPARE(asked.size(), 3);
         QCOMPARE(asked.at(1).json.value("collectUserId").toString(), QStringLiteral("7"));
+    }
+
+    // With the service gone the favourite question fails: its -1 still brings the buttons,
+    // showing no favourite.
+    void hoverButtonsComeWithTheServiceGone()
+    {
+        g_actupdatemgr->SetUserID(7);
+        m_service.withCatalogue([](LoopbackCatalogue& c) { c.favourites.insert(7, {101}); });
+        HomePageItemPreview section(eGroupOfficialLatest);
+        section.resize(420, 500);
+        section.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&section));
+        QVERIFY(settled(section, {101, 102, 103, 104, 105}));
+        const QString server = g_sServer;
+        g_sServer = ServiceTest::refusingUrl();
+        const bool shown = hoverAndWaitForButtons(section, 0);
+        g_sServer = server;
+        QVERIFY(shown);
+        QVERIFY(section.list()->getSecondBtn()->isVisible());
+        QVERIFY(!section.list()->getFirstBtn()->styleSheet().contains("btn_collection_press.png"));
     }
 
     void favourThenUnfavour()
