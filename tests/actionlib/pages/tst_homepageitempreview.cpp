@@ -3,8 +3,7 @@
 // asking for page 1 while no count is known, categories and UpdateActionListItems (as the
 // service sees the queries), answers of superseded queries dropped, the hover buttons shown
 // once the favourite state is known (favoured, downloaded or under way, also when the
-// service is gone), favour and
-// unfavour, the login gate of both buttons, and "More...".
+// service is gone), favour and unfavour, the login gate of both buttons, and "More...".
 #include "ActionLibResources.h"
 #include "DownLoadItemDelegate.h"
 #include "HomePageItemPreview.h"
