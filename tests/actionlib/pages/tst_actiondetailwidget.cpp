@@ -120,14 +120,14 @@ private:
         return out;
     }
 
-    // The favour-state questions about the given actions, oldest first. The ones an earlier
-    // test function asked about its own actions may still reach the service after this
-    // test has begun, so a test reads only those about the actions it shows.
-    QList<QJsonObject> favourQuestionsAbout(const QStringList& actionIds) const
+    // The request bodies sent to a path about the given actions (their id under key), oldest
+    // first. A page's requests may reach the service well after it asked - after the next
+    // test function has begun, too - so a check reads only those about its own actions.
+    QList<QJsonObject> bodiesAbout(const QString& path, const QString& key, const QList<int>& actionIds) const
     {
         QList<QJsonObject> out;
-        for (const QJsonObject& body : bodies("/vex/collect/find")) {
-            if (actionIds.contains(body.value("collectRelationId").toString()))
+        for (const QJsonObject& body : bodies(path)) {
+            if (actionIds.contains(LoopbackCatalogue::intValue(body, key, -1)))
                 out << body;
         }
         return out;
@@ -610,18 +610,18 @@ private slots:
     void theLoginStateAsksAboutTheShownAction()
     {
         // A fresh page shows action 0, then action 570.
-        const QStringList shown{QStringLiteral("0"), QStringLiteral("570")};
+        const auto questions = [this] { return bodiesAbout("/vex/collect/find", "collectRelationId", {0, 570}); };
         ActionDetailWidget page;
         page.SetUserLogIn(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!favourQuestionsAbout(shown).isEmpty(), 10000);
-        QCOMPARE(favourQuestionsAbout(shown).last().value("collectRelationId").toString(), QStringLiteral("0"));
-        QCOMPARE(favourQuestionsAbout(shown).last().value("collectUserId").toString(), QStringLiteral("-1"));
+        QTRY_VERIFY_WITH_TIMEOUT(!questions().isEmpty(), 10000);
+        QCOMPARE(questions().last().value("collectRelationId").toString(), QStringLiteral("0"));
+        QCOMPARE(questions().last().value("collectUserId").toString(), QStringLiteral("-1"));
         page.slotOnActionPreviewClicked(action(570));
         g_actupdatemgr->SetUserID(5);
         m_service.withCatalogue([](LoopbackCatalogue& c) { c.favourites[5] << 570; });
         page.SetUserLogIn(false);
         QTRY_COMPARE_WITH_TIMEOUT(favourLook(page), QStringLiteral("favoured"), 10000);
-        QCOMPARE(favourQuestionsAbout(shown).last().value("collectRelationId").toString(), QStringLiteral("570"));
+        QCOMPARE(questions().last().value("collectRelationId").toString(), QStringLiteral("570"));
     }
 
     void aReplyClickBringsTheCommentBoxIntoView()
@@ -660,6 +660,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() >= 2, 10000);
         QPointer<VEXVideoPlayer> player = page.videoPlayer();
         const int clicked = ListTest::rowAction(page.youMayLikeWidget()->listPreview(), 1).actionId;
+        // The question about 600's comments has arrived before the count is taken.
+        QTRY_VERIFY_WITH_TIMEOUT(!bodiesAbout(kComments, "actionId", {600}).isEmpty(), 10000);
         const int comments = m_service.requestCount(kComments);
         const QRect cell = table->visualItemRect(table->item(1, 1));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.topLeft() + QPoint(38, 38));
