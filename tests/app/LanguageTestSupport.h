@@ -48,5 +48,5 @@ inline QString storedLanguage()
         app.setAttribute(Qt::AA_Use96Dpi, true);                                           \
         TestObject tc;                                                                     \
         QTEST_SET_MAIN_SOURCE_PATH                                                         \
-        return QTest::qExec(&tc, argc, argv);                                              \
+        return NelvoTest::exec(&tc, argc, argv);                                           \
     }

@@ -136,7 +136,7 @@ int main(int argc, char* argv[])
         return runChild();
     QApplication app(argc, argv);
     TestCloseWhileReading test;
-    return QTest::qExec(&test, argc, argv);
+    return NelvoTest::exec(&test, argc, argv);
 }
 
 #include "tst_closewhilereading.moc"

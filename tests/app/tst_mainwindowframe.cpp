@@ -658,7 +658,7 @@ int main(int argc, char* argv[])
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestMainWindowFrame tc;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return NelvoTest::exec(&tc, argc, argv);
 }
 
 #include "tst_mainwindowframe.moc"

@@ -232,7 +232,7 @@ int main(int argc, char* argv[])
     // NelvotronMain makes the application object itself.
     NelvoTest::prepareEnvironment();
     TestStartup test;
-    return QTest::qExec(&test, argc, argv);
+    return NelvoTest::exec(&test, argc, argv);
 }
 
 #include "tst_startup.moc"

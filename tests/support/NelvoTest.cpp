@@ -10,8 +10,12 @@
 #include <QHash>
 #include <QImage>
 #include <QStandardPaths>
+#include <QTest>
+#include <QThread>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include <sys/resource.h>
 
@@ -22,7 +26,45 @@
 #define NELVO_BINARY_DIR ""
 #endif
 
+namespace {
+
+QtMessageHandler g_testRunnerHandler = nullptr;
+QThread* g_mainThread = nullptr;
+
+// QtTest's own handler names each message after the running test function and data row,
+// which the main thread frees as a row ends: a message of another thread (the transport's
+// workers log at any moment) may then read freed memory. Those messages go straight to the
+// standard error instead; the main thread's keep QtTest's handler (QTest::ignoreMessage,
+// the runner's output).
+void handleMessageOfAnyThread(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (QThread::currentThread() == g_mainThread) {
+        g_testRunnerHandler(type, context, message);
+        return;
+    }
+    static const char* const kinds[] = {"QDEBUG", "QWARN", "QCRITICAL", "QFATAL", "QINFO"};
+    const int kind = int(type);
+    std::fprintf(stderr, "%-9s: %s\n", kind >= 0 && kind < 5 ? kinds[kind] : "QMESSAGE",
+                 message.toLocal8Bit().constData());
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
+} // namespace
+
 namespace NelvoTest {
+
+int exec(QObject* testObject, int argc, char* argv[])
+{
+    // qInit installs QtTest's handler and qCleanup puts back the one before it, so ours
+    // stands above it for exactly the run.
+    QTest::qInit(testObject, argc, argv);
+    g_mainThread = QThread::currentThread();
+    g_testRunnerHandler = qInstallMessageHandler(handleMessageOfAnyThread);
+    const int failures = QTest::qRun();
+    QTest::qCleanup();
+    return failures;
+}
 
 void prepareEnvironment()
 {

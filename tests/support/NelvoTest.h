@@ -44,6 +44,10 @@ QStringList filesUnder(const QString& root);
 // The most memory the process has held resident so far, in KiB.
 long peakResidentKiB();
 
+// Runs the test object as QTest::qExec does, with messages of threads other than the main
+// one kept away from QtTest's own handler (see NelvoTest.cpp).
+int exec(QObject* testObject, int argc, char* argv[]);
+
 } // namespace NelvoTest
 
 // Like QTEST_MAIN, with NelvoTest::prepareEnvironment() before the QApplication.
@@ -55,5 +59,5 @@ long peakResidentKiB();
         app.setAttribute(Qt::AA_Use96Dpi, true);                                           \
         TestObject tc;                                                                     \
         QTEST_SET_MAIN_SOURCE_PATH                                                         \
-        return QTest::qExec(&tc, argc, argv);                                              \
+        return NelvoTest::exec(&tc, argc, argv);                                           \
     }
