@@ -238,6 +238,11 @@ void LoopbackWebService::Impl::install(httplib::Server& server, int listener)
     // the client's delayed acknowledgement (some 40 ms a request on loopback).
     server.set_tcp_nodelay(true);
     server.set_keep_alive_timeout(1);
+    // One request a connection, answered with "Connection: close": a client then never
+    // sends a request on a connection the service is closing for idling, a race that loses
+    // the request (Qt's "Unknown error") when requests come about a keep-alive time apart,
+    // as the home page's rows do.
+    server.set_keep_alive_max_count(1);
 }
 
 LoopbackWebService::Request LoopbackWebService::Impl::record(const httplib::Request& req, int listener)
