@@ -187,8 +187,10 @@ bool CFilesSaveAsUI::saveFile(IVEXMotionEditor* editor, SFileSaveAsDatas& datas,
     if (!music.isEmpty()) {
         const QString target = musicBesideProject(datas);
         // A copy that fails leaves the music already beside the project as it was; the
-        // project is then not saved whole.
-        if (!CFileDirHandle::copyFile(music, target, true, error))
+        // project is then not saved whole. (A project saved into the music folder under its
+        // track's name has its music beside it already.)
+        const bool besideAlready = QFileInfo(music).canonicalFilePath() == QFileInfo(target).canonicalFilePath();
+        if (!besideAlready && !CFileDirHandle::copyFile(music, target, true, error))
             return false;
         datas.strMusicPath = target;
     }
