@@ -62,8 +62,10 @@ public:
     static QString generateFileNameByBaseName(const QString& path, const QString& baseName);
 
     // False for empty or identical paths (also two spellings of one file) and a missing
-    // source; with overwrite an existing target is replaced.
-    static bool copyFile(const QString& src, const QString& dst, bool overwrite);
+    // source; with overwrite an existing target is replaced, else it makes the copy fail.
+    // True only when the whole source reached the target; a failed copy leaves a target
+    // already there as it was, and error (when given) receives the system's reason.
+    static bool copyFile(const QString& src, const QString& dst, bool overwrite, QString* error = nullptr);
 
     // "name(*suffix);;name(*suffix)"
     static QString getFileSelectFormat(const QString& name, const QString& suffix);

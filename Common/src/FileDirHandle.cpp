@@ -220,18 +220,48 @@ QString CFileDirHandle::generateFileNameByBaseName(const QString& path, const QS
     return getFileDirPath(path) + DIR_SPLIT_CHAR + baseName + QLatin1Char('.') + getFileSuffix(path);
 }
 
-bool CFileDirHandle::copyFile(const QString& src, const QString& dst, bool overwrite)
+bool CFileDirHandle::copyFile(const QString& src, const QString& dst, bool overwrite, QString* error)
 {
     if (src.isEmpty() || dst.isEmpty() || src == dst || !QFileInfo::exists(src))
         return false;
-    // Two spellings of one file: removing the "target" would destroy the source.
+    // Two spellings of one file: replacing the "target" would destroy the source.
     const QString target = QFileInfo(dst).canonicalFilePath();
     if (!target.isEmpty() && target == QFileInfo(src).canonicalFilePath())
         return false;
-    if (overwrite && QFileInfo::exists(dst))
-        QFile::remove(dst);
+    if (!overwrite && QFileInfo::exists(dst))
+        return false;
     createDir(getFileDirPath(dst));
-    return QFile::copy(src, dst);
+
+    // The copy is made whole beside the target and only then takes its place, so a copy
+    // that fails (a full disk) leaves a file already there as it was. Unbuffered, so that
+    // every failed write is seen (see writeWholeFile).
+    QFile in(src);
+    QSaveFile out(dst);
+    const auto fail = [&out, error](const QFileDevice& failed) {
+        if (error)
+            *error = failed.errorString();
+        out.cancelWriting();
+        return false;
+    };
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(in);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return fail(out);
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(chunk.data(), chunk.size());
+        if (got < 0)
+            return fail(in);
+        if (got == 0)
+            break;
+        for (qint64 done = 0; done < got;) {
+            const qint64 n = out.write(chunk.constData() + done, got - done);
+            if (n <= 0)
+                return fail(out);
+            done += n;
+        }
+    }
+    return out.commit() || fail(out);
 }
 
 QString CFileDirHandle::getFileSelectFormat(const QString& name, const QString& suffix)

@@ -35,11 +35,19 @@ public:
 
     // Writes the editor's project as "<path>/<name>.aesx" and copies the music folder's one
     // ".mp3" beside it as "<name>.mp3". The record's music path becomes that copy, or empty
-    // when the folder holds no single ".mp3" or the copy failed (the project has no music
-    // then). False, with nothing written, when there is no editor or it gives no data, and
-    // false when the project file cannot be written: then a file already there keeps its
-    // old content and error (when given) receives the system's reason.
+    // when the folder holds no single ".mp3". False, with nothing written, when there is no
+    // editor or it gives no data, and false when the project file or the music cannot be
+    // written: then a file already there keeps its old content and error (when given)
+    // receives the system's reason.
     static bool saveFile(IVEXMotionEditor* editor, SFileSaveAsDatas& datas, QString* error = nullptr);
+    // The files a save of the record writes: "<path>/<name>.aesx", the music beside it
+    // ("<name>.mp3") and the robot file of an upload ("<name>.hts").
+    static QString projectFile(const SFileSaveAsDatas& datas);
+    static QString musicBesideProject(const SFileSaveAsDatas& datas);
+    static QString robotFileBesideProject(const SFileSaveAsDatas& datas);
+    // The music a save copies beside the project: the music folder's one ".mp3", or ""
+    // when it holds none or several.
+    static QString musicToSave();
     // A failure message with the reason that saveFile gave on a line of its own.
     static QString withReason(const QString& text, const QString& reason);
 
@@ -76,8 +84,10 @@ private:
     void initUI(SFileSaveAsDatas datas);
     void saveData();
     bool showMessageIfEmpty();
-    bool saveFileWhenExist();
-    bool runInputChecks();
+    // Asks before the save replaces a file that exists: the project, the music copied
+    // beside it and, with withRobotFile (an upload), the robot file; true to go on.
+    bool saveFileWhenExist(bool withRobotFile);
+    bool runInputChecks(bool withRobotFile);
     void showMessageUploadResult(bool success);
     // Gathers, packs and sends the project; false (nothing sent) when a step fails.
     bool startUpload();

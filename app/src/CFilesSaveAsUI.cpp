@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <memory>
 
 CFilesSaveAsUI::CFilesSaveAsUI(SFileSaveAsDatas* datas, QWidget* parent)
@@ -84,23 +85,28 @@ bool CFilesSaveAsUI::showMessageIfEmpty()
     return true;
 }
 
-bool CFilesSaveAsUI::saveFileWhenExist()
+bool CFilesSaveAsUI::saveFileWhenExist(bool withRobotFile)
 {
     if (!m_pDatas)
         return false;
-    const QString project =
-        CConfigs::getFilePath(m_pDatas->strFilePath, m_pDatas->strFileName + QStringLiteral(".aesx"));
-    if (!QFileInfo::exists(project))
+    // Every file the save would replace: the project, its music and, for an upload, the
+    // robot file written beside them.
+    QStringList written{projectFile(*m_pDatas)};
+    if (!musicToSave().isEmpty())
+        written << musicBesideProject(*m_pDatas);
+    if (withRobotFile)
+        written << robotFileBesideProject(*m_pDatas);
+    if (std::none_of(written.cbegin(), written.cend(), [](const QString& file) { return QFileInfo::exists(file); }))
         return true;
     return CMessageBox::warning(this, tr("Warning"), tr("File exists"), QMessageBox::Save | QMessageBox::Cancel,
                                 QMessageBox::Save)
            == QMessageBox::Save;
 }
 
-bool CFilesSaveAsUI::runInputChecks()
+bool CFilesSaveAsUI::runInputChecks(bool withRobotFile)
 {
     saveData();
-    return showMessageIfEmpty() && saveFileWhenExist();
+    return showMessageIfEmpty() && saveFileWhenExist(withRobotFile);
 }
 
 void CFilesSaveAsUI::onFilePathClicked()
@@ -120,7 +126,7 @@ void CFilesSaveAsUI::onFilePathClicked()
 void CFilesSaveAsUI::onSaveLocalClicked()
 {
     // Save As always hands a record over; without one there is nothing to save into.
-    if (!m_pDatas || !runInputChecks())
+    if (!m_pDatas || !runInputChecks(false))
         return;
     m_pDatas->nSaveType = 1;
     if (m_pMotionEditor) {
@@ -170,19 +176,45 @@ bool CFilesSaveAsUI::saveFile(IVEXMotionEditor* editor, SFileSaveAsDatas& datas,
     if (!got || !data || length < 1)
         return false;
 
-    const QString project = CConfigs::getFilePath(datas.strFilePath, datas.strFileName + QStringLiteral(".aesx"));
+    const QString project = projectFile(datas);
     if (!CFileDirHandle::saveFile(project, data, length, error))
         return false;
 
     // The music folder holds the project's one track. The record names this save's copy
     // only: a path from an earlier save would let an upload pack music the project dropped.
     datas.strMusicPath.clear();
-    const QStringList music = CFileDirHandle::getRootFiles(CConfigs::getLocalMusicDir(), QStringLiteral(".mp3"));
-    if (music.size() == 1) {
-        const QString target = CConfigs::getFilePath(CFileDirHandle::getFileDirPath(project),
-                                                     datas.strFileName + QStringLiteral(".mp3"));
-        if (CFileDirHandle::copyFile(music.first(), target, true))
-            datas.strMusicPath = target;
+    const QString music = musicToSave();
+    if (!music.isEmpty()) {
+        const QString target = musicBesideProject(datas);
+        // A copy that fails leaves the music already beside the project as it was; the
+        // project is then not saved whole. (A project saved into the music folder under its
+        // track's name has its music beside it already.)
+        const bool besideAlready = QFileInfo(music).canonicalFilePath() == QFileInfo(target).canonicalFilePath();
+        if (!besideAlready && !CFileDirHandle::copyFile(music, target, true, error))
+            return false;
+        datas.strMusicPath = target;
     }
     return true;
+}
+
+QString CFilesSaveAsUI::musicToSave()
+{
+    const QStringList music = CFileDirHandle::getRootFiles(CConfigs::getLocalMusicDir(), QStringLiteral(".mp3"));
+    return music.size() == 1 ? music.first() : QString();
+}
+
+QString CFilesSaveAsUI::musicBesideProject(const SFileSaveAsDatas& datas)
+{
+    const QString project = projectFile(datas);
+    return CConfigs::getFilePath(CFileDirHandle::getFileDirPath(project), datas.strFileName + QStringLiteral(".mp3"));
+}
+
+QString CFilesSaveAsUI::projectFile(const SFileSaveAsDatas& datas)
+{
+    return CConfigs::getFilePath(datas.strFilePath, datas.strFileName + QStringLiteral(".aesx"));
+}
+
+QString CFilesSaveAsUI::robotFileBesideProject(const SFileSaveAsDatas& datas)
+{
+    return CFileDirHandle::getFilePath(datas.strFilePath, datas.strFileName + QStringLiteral(".hts"));
 }

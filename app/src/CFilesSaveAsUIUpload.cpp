@@ -59,7 +59,7 @@ void CFilesSaveAsUI::onSaveAndUpLoadClicked()
         return;
     }
     m_listFiles.clear();
-    if (!runInputChecks())
+    if (!runInputChecks(true))
         return;
     if (!startUpload())
         showMessageUploadResult(false);
@@ -78,7 +78,7 @@ bool CFilesSaveAsUI::startUpload()
     if (!m_pDatas->strMusicPath.isEmpty())
         m_listFiles.append(m_pDatas->strMusicPath);
 
-    const QString hts = CFileDirHandle::getFilePath(m_pDatas->strFilePath, m_pDatas->strFileName + QStringLiteral(".hts"));
+    const QString hts = robotFileBesideProject(*m_pDatas);
     if (!writeEditorHts(m_pMotionEditor, hts))
         return false;
     m_listFiles.append(hts);

@@ -20,6 +20,7 @@
 #include "ui_MainWindowWidget.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 
 namespace {
 // The export's proposal while the project has no name.
@@ -168,7 +169,16 @@ void MainWindowWidget::slotExportToHts()
     const QString path = CModalRunner::getSaveFileName(this, tr("Export Hts"), proposal, filter);
     if (path.isEmpty())
         return;
-    if (!writeEditorHts(m_pMotionEditor, htsExportPath(path)))
+    // The file dialog asked about the name as typed; a name that gets ".hts" added names
+    // another file, which is asked about here.
+    const QString written = htsExportPath(path);
+    if (written != path && QFileInfo::exists(written)
+        && CMessageBox::warning(this, QString(),
+                                tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(written).fileName()),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    if (!writeEditorHts(m_pMotionEditor, written))
         CMessageBox::warning(this, QString(), tr("create hts file failed."), QMessageBox::Ok);
 }
 

@@ -394,6 +394,12 @@
         <source>create hts file failed.</source>
         <translation>创建 hts 文件失败。</translation>
     </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 已存在。
+要替换它吗？</translation>
+    </message>
 </context>
 <context>
     <name>SettingDialog</name>

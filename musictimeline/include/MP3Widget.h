@@ -150,6 +150,8 @@ public:
     void redrawAllMarkLine();
     // Removes every file under folder; sub-folders are emptied and kept.
     static void ClearDir(const QString& folder);
+    // The same, leaving the entry keep (a path directly in folder) as it is.
+    static void ClearDir(const QString& folder, const QString& keep);
 
     // --- input: pointer, menus, drops ------------------------------------------------
     // Column (time units of the motion data) of a content x.
@@ -260,9 +262,13 @@ private:
     void UpdateTimeLineWidthMusic(qulonglong position);
     // Whether the music path names the local music folder's own copy of the track.
     bool isMusicDirCopy() const;
-    // Copies the loaded MP3 into the local music folder unless it is that very file;
-    // false when the copy failed.
-    bool copyMusicToMusicDir();
+    // Copies the loaded MP3 into the local music folder unless it is that very file, and
+    // then removes what else the folder held; false when the copy failed (the folder is
+    // left as it was, error receives the reason when there is one).
+    bool copyMusicToMusicDir(QString* error);
+    // After music that could not be kept in the music folder: drops it and loads again
+    // the music loaded before it, from the folder's copy (nothing when there is none).
+    void restoreMusicDirCopy();
     // Records the user's choice of music as an undo step, from the music at before.
     void recordChosenMusic(const QString& before);
     // Tells the user why a music file was refused, where a box is due.

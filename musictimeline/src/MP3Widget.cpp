@@ -3,6 +3,7 @@
 #include "ActionBlockDataManager.h"
 #include "CConfigs.h"
 #include "CMessageBox.h"
+#include "FileDirHandle.h"
 #include "ILayerOptionHandler.h"
 #include "IOperation.h"
 #include "LittleEndian.h"
@@ -735,12 +736,16 @@ void MP3Widget::OnMusicLoaded(bool sucessed, Constants::MP3Info stMP3Info, int b
     const QString before = chosen ? musicFileForUndo(m_strLoadedMp3Path) : QString();
     // The music folder must hold the project's MP3 before anyone is told it is loaded:
     // saving the project copies the music from there.
-    if (!copyMusicToMusicDir()) {
-        discardLoadedMusic();
-        CMessageBox::warning(nullptr, QObject::tr("Nelvotronix"),
-                             QObject::tr("The music file could not be copied into the music "
-                                         "folder, please select another music!"),
-                             QMessageBox::Ok, QMessageBox::NoButton);
+    QString reason;
+    if (!copyMusicToMusicDir(&reason)) {
+        // The music before stays the project's: it is still in the folder.
+        restoreMusicDirCopy();
+        QString text = QObject::tr("The music file could not be copied into the music "
+                                   "folder, please select another music!");
+        if (!reason.isEmpty())
+            text += QLatin1Char('\n') + reason;
+        CMessageBox::warning(nullptr, QObject::tr("Nelvotronix"), text, QMessageBox::Ok,
+                             QMessageBox::NoButton);
         return;
     }
     m_strLoadedMp3Path = m_strMp3Path;
@@ -812,7 +817,7 @@ bool MP3Widget::isMusicDirCopy() const
            || (!canonicalSource.isEmpty() && canonicalSource == QFileInfo(target).canonicalFilePath());
 }
 
-bool MP3Widget::copyMusicToMusicDir()
+bool MP3Widget::copyMusicToMusicDir(QString* error)
 {
     // The same file under another spelling of its path must not be deleted before it is
     // copied onto itself.
@@ -827,13 +832,28 @@ bool MP3Widget::copyMusicToMusicDir()
             QString("Music file %1 is not a readable file").arg(m_strMp3Path));
         return false;
     }
-    ClearDir(musicDir);
-    if (!QFile::copy(m_strMp3Path, target)) {
+    // The track there before goes only once the new one is whole beside it, so a copy
+    // that fails (a full disk) leaves the folder as it was.
+    if (!CFileDirHandle::copyFile(m_strMp3Path, target, true, error)) {
         NelvotronLog::getInstance()->printError(
             QString("Copying music file %1 to %2 failed").arg(m_strMp3Path, target));
         return false;
     }
+    ClearDir(musicDir, target);
     return true;
+}
+
+void MP3Widget::restoreMusicDirCopy()
+{
+    const QString previous = m_strLoadedMp3Path;
+    discardLoadedMusic();
+    if (previous.isEmpty())
+        return;
+    // Only the folder's own copy is loaded again: it needs no copy, which could fail anew.
+    const QString copy = QDir::toNativeSeparators(CConfigs::getLocalMusicDir() + "/"
+                                                  + QFileInfo(previous).fileName());
+    if (QFileInfo(copy).isFile())
+        LoadMusic(copy);
 }
 
 void MP3Widget::OnDeleteSelectedMusic()
@@ -865,11 +885,19 @@ void MP3Widget::OnMusicReleaseed(bool sucessed)
 
 void MP3Widget::ClearDir(const QString& folder)
 {
+    ClearDir(folder, QString());
+}
+
+void MP3Widget::ClearDir(const QString& folder, const QString& keep)
+{
     if (folder.isEmpty())
         return;
+    const QString kept = keep.isEmpty() ? QString() : QFileInfo(keep).absoluteFilePath();
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo& entry : entries) {
+        if (!kept.isEmpty() && entry.absoluteFilePath() == kept)
+            continue;
         // A link is removed as a link: following it could empty a folder elsewhere.
         if (entry.isDir() && !entry.isSymLink())
             ClearDir(entry.absoluteFilePath());

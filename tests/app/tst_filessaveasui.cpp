@@ -83,6 +83,7 @@ private slots:
     void cancelGivesTheRecordBack();
     void staticSave_data();
     void staticSave();
+    void savedBesideItsOwnTrack();
     void failedSaves_data();
     void failedSaves();
     void failedLocalSaveKeepsTheDialog();
@@ -333,6 +334,21 @@ void TestFilesSaveAsUI::staticSave()
         QVERIFY(CFilesSaveAsUI::saveFile(m_editor, record));
         QCOMPARE(NelvoTest::readFile(path("out/my.song.mp3")), QByteArray("new music"));
     }
+}
+
+// A project saved into the music folder under its track's name has its music beside it
+// already: the save succeeds and the track is left as it is.
+void TestFilesSaveAsUI::savedBesideItsOwnTrack()
+{
+    const QString musicDir = CConfigs::getLocalMusicDir();
+    QVERIFY(NelvoTest::writeFile(musicDir + "/dance.mp3", "the project's track"));
+    SFileSaveAsDatas record;
+    record.strFileName = QStringLiteral("dance");
+    record.strFilePath = musicDir;
+    QString reason;
+    QVERIFY2(CFilesSaveAsUI::saveFile(m_editor, record, &reason), qPrintable(reason));
+    QCOMPARE(NelvoTest::readFile(musicDir + "/dance.mp3"), QByteArray("the project's track"));
+    QCOMPARE(record.strMusicPath, QDir::toNativeSeparators(musicDir + "/dance.mp3"));
 }
 
 void TestFilesSaveAsUI::failedSaves_data()

@@ -2,7 +2,10 @@
 // action-file fixtures (boxes, converted files, what the editor holds), the save prompt of
 // New, Open and the close, the music offer (an accepted track leaves the project
 // unmodified), what a cancelled or refused Open leaves alone, a name with two dots, the tab
-// titles, Save As closed without saving, Save, and the ".hts" export.
+// titles, Save As closed without saving, Save, and the ".hts" export. Saving never destroys
+// the user's other files: music that cannot be copied on a full disk leaves the old track
+// beside the project and in the music folder, and Save As and Export ask before replacing
+// any file they would write.
 #include "NelvoTest.h"
 
 #include "ActUpdateMangr.h"
@@ -143,8 +146,15 @@ private slots:
     void failedSaveKeepsTheModifiedFlags();
     void failedSaveKeepsTheOldProject_data();
     void failedSaveKeepsTheOldProject();
+    void failedMusicCopyKeepsTheOldMusic_data();
+    void failedMusicCopyKeepsTheOldMusic();
+    void musicThatCannotBeCopiedLeavesTheOldTrack();
+    void saveAsAsksBeforeReplacingTheMusic_data();
+    void saveAsAsksBeforeReplacingTheMusic();
     void exportHts_data();
     void exportHts();
+    void exportAsksAboutTheFileItWrites_data();
+    void exportAsksAboutTheFileItWrites();
     void longProjectsSaveAndReopenUnchanged_data();
     void longProjectsSaveAndReopenUnchanged();
 
@@ -159,6 +169,13 @@ private:
     // Presses the Save As dialog's buttons as the user would: fills name and folder and
     // saves to local, or cancels when name is empty.
     void answerSaveAs(const QString& name, const QString& folder);
+    MP3Widget* timeline() const;
+    // Opens a project with the track beside it accepted, and waits until it is laid in.
+    void openWithMusic(const QString& project, const QString& music);
+    // Music > Add with the track chosen.
+    void addMusic(const QString& track);
+    // The box as it was shown (rendering is on in the tests that save one).
+    static void saveBoxShot(const CMessageBox::Shown& box, const QString& fileName);
 
     std::unique_ptr<LoopbackWebService> m_service;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -167,6 +184,7 @@ private:
     QMap<QString, QString> m_fileAnswers; // caption to answer
     int m_saveAsRuns = 0;
     QString m_mp3;
+    QString m_longMp3; // 12 s, larger than the room a nearly full disk has left
     QString m_mp3Error;
 };
 
@@ -187,6 +205,12 @@ void TestProjectCommands::initTestCase()
         if (!Mp3Fixtures::synthesize(wav, 22050, 1, {"1", "sine", "440"}, &m_mp3Error)
             || !Mp3Fixtures::encode(wav, m_mp3, {"--cbr", "-b", "64"}, &m_mp3Error))
             m_mp3.clear();
+        const QString longWav = music.filePath("long.wav");
+        m_longMp3 = music.filePath("long.mp3");
+        if (m_mp3Error.isEmpty()
+            && (!Mp3Fixtures::synthesize(longWav, 22050, 1, {"12", "sine", "330"}, &m_mp3Error)
+                || !Mp3Fixtures::encode(longWav, m_longMp3, {"--cbr", "-b", "64"}, &m_mp3Error)))
+            m_longMp3.clear();
     }
 }
 
@@ -228,6 +252,7 @@ void TestProjectCommands::cleanup()
     CModalRunner::setDialogAnswer({});
     CMessageBox::scriptAnswers({});
     CMessageBox::clearShown();
+    CMessageBox::setRenderShown(false);
     VEXUndoRedoManager::getInstance()->clearAllList();
     m_dir.reset();
 }
@@ -287,6 +312,36 @@ void TestProjectCommands::answerSaveAs(const QString& name, const QString& folde
             AppTest::fillAndPress(static_cast<CFilesSaveAsUI&>(dialog), name, folder, "pushButtonSaveLocal");
         return dialog.result();
     });
+}
+
+MP3Widget* TestProjectCommands::timeline() const
+{
+    return m_window->motionEditor()->GetWidget()->findChild<MP3Widget*>();
+}
+
+void TestProjectCommands::openWithMusic(const QString& project, const QString& music)
+{
+    m_fileAnswers.insert(QStringLiteral("Choose a music file"), music);
+    CMessageBox::scriptAnswers({QMessageBox::Yes});
+    open(project);
+    QVERIFY(timeline());
+    QTRY_VERIFY_WITH_TIMEOUT(timeline()->IsMusicLoaded(), 60000);
+    QCoreApplication::processEvents();
+    CMessageBox::clearShown();
+}
+
+void TestProjectCommands::addMusic(const QString& track)
+{
+    m_fileAnswers.insert(QStringLiteral("Choose a music file"), track);
+    auto* add = m_window->motionEditor()->GetWidget()->findChild<QPushButton*>(QStringLiteral("btnAddMusic"));
+    QVERIFY(add && add->isEnabled());
+    add->click();
+}
+
+void TestProjectCommands::saveBoxShot(const CMessageBox::Shown& box, const QString& fileName)
+{
+    QVERIFY(!box.picture.isNull());
+    QVERIFY(NelvoTest::saveArtifact(box.picture, fileName));
 }
 
 // --- Open's format test ------------------------------------------------------------------------
@@ -876,6 +931,154 @@ void TestProjectCommands::failedSaveKeepsTheOldProject()
     QVERIFY(NelvoTest::saveArtifact(box.grab().toImage(), shot));
 }
 
+// The music beside a project on a disk with room for the project file but not for the new
+// music: the old track stays byte for byte, the save fails with its reason, and the project
+// stays modified. No part of the copy is left behind.
+void TestProjectCommands::failedMusicCopyKeepsTheOldMusic_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("boxes");
+    const QString failed = "Save the file failed\n" + QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QTest::newRow("Save") << "Save" << QStringList{failed};
+    QTest::newRow("Save As over the project") << "Save As" << QStringList{"File exists", failed};
+}
+
+void TestProjectCommands::failedMusicCopyKeepsTheOldMusic()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, boxes);
+    REQUIRE_MP3_FIXTURES(m_mp3Error);
+
+    NelvoTest::SmallFileSystem disk(path("disk"), 512);
+    QVERIFY2(disk.isMounted(), qPrintable(disk.error()));
+    const QString project = disk.path() + "/pm.aesx";
+    const QString music = disk.path() + "/pm.mp3";
+    QVERIFY(NelvoTest::writeFile(project, actionFixture("project_v2_model16.aesx")));
+    QVERIFY(QFile::copy(m_mp3, music));
+    const QByteArray oldMusic = NelvoTest::readFile(music);
+    openWithMusic(project, music);
+    addMusic(m_longMp3);
+    // Laid in once the music folder holds it alone.
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->motionEditor()->VEXMotionEditor_IsMusicModity(), 60000);
+    QCOMPARE(timeline()->GetWaveLayer().GetMusicTitle(), QString("long.mp3"));
+    QCOMPARE(AppTest::fileNames(CConfigs::getLocalMusicDir()), QStringList{"long.mp3"});
+
+    // Room for the project file, not for the new music.
+    QVERIFY(disk.fill());
+    QFile filler(disk.path() + "/filler");
+    QVERIFY(filler.resize(filler.size() - 60 * 1024));
+    QVERIFY(QFileInfo(m_longMp3).size() > 80 * 1024);
+
+    CMessageBox::clearShown();
+    CMessageBox::setRenderShown(true);
+    if (command == QLatin1String("Save")) {
+        m_window->slotSave();
+    } else {
+        answerSaveAs("pm", disk.path());
+        m_window->slotSaveAs();
+    }
+
+    QCOMPARE(NelvoTest::readFile(music), oldMusic);
+    QCOMPARE(AppTest::fileNames(disk.path()), (QStringList{"filler", "pm.aesx", "pm.mp3"}));
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), boxes);
+    QVERIFY(isModified());
+    saveBoxShot(CMessageBox::lastShown(),
+                command == QLatin1String("Save") ? "music_copy_failed_save.png" : "music_copy_failed_saveas.png");
+}
+
+// A chosen track that cannot be copied into a full music folder: the track there before stays
+// in the folder and is loaded again, the user learns why, and the choice records no undo step
+// and leaves the project unmodified.
+void TestProjectCommands::musicThatCannotBeCopiedLeavesTheOldTrack()
+{
+    REQUIRE_MP3_FIXTURES(m_mp3Error);
+    const QString musicDir = CConfigs::getLocalMusicDir();
+    NelvoTest::SmallFileSystem disk(musicDir, 64);
+    QVERIFY2(disk.isMounted(), qPrintable(disk.error()));
+    QVERIFY(put("pm/pm.aesx", actionFixture("project_v2_model16.aesx")));
+    QVERIFY(QFile::copy(m_mp3, path("pm/pm.mp3")));
+    openWithMusic(path("pm/pm.aesx"), path("pm/pm.mp3"));
+    const QString kept = QDir::toNativeSeparators(musicDir + "/pm.mp3");
+    QCOMPARE(timeline()->getMP3File(), kept);
+    const int steps = VEXUndoRedoManager::getInstance()->getUndoListSize();
+    QVERIFY(disk.fill());
+
+    CMessageBox::setRenderShown(true);
+    addMusic(m_longMp3);
+    QTRY_COMPARE_WITH_TIMEOUT(CMessageBox::shown().size(), 1, 60000);
+    QCOMPARE(CMessageBox::lastShown().text,
+             "The music file could not be copied into the music folder, please select another music!\n"
+                 + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    QTRY_VERIFY_WITH_TIMEOUT(timeline()->IsMusicLoaded(), 60000);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(timeline()->getMP3File(), kept);
+    QCOMPARE(timeline()->GetWaveLayer().GetMusicTitle(), QString("pm.mp3"));
+    QCOMPARE(timeline()->GetWaveLayer().GetTime(), 1);
+    QCOMPARE(AppTest::fileNames(musicDir), (QStringList{"filler", "pm.mp3"}));
+    QCOMPARE(NelvoTest::readFile(kept), NelvoTest::readFile(m_mp3));
+    QCOMPARE(VEXUndoRedoManager::getInstance()->getUndoListSize(), steps);
+    QVERIFY(!isModified());
+    saveBoxShot(CMessageBox::lastShown(), "music_folder_copy_failed.png");
+}
+
+// Save As into a folder holding a file of the name it would give the project's music: the
+// "File exists" question comes; Cancel writes nothing, Save replaces it.
+void TestProjectCommands::saveAsAsksBeforeReplacingTheMusic_data()
+{
+    QTest::addColumn<bool>("projectMusic"); // the music folder holds a track
+    QTest::addColumn<bool>("projectThere"); // song.aesx lies in the folder too
+    QTest::addColumn<Buttons>("answers");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Cancel keeps song.mp3") << true << false << Buttons{QMessageBox::Cancel} << true << false;
+    QTest::newRow("Cancel keeps song.aesx and song.mp3")
+        << true << true << Buttons{QMessageBox::Cancel} << true << false;
+    QTest::newRow("Save replaces song.mp3") << true << false << Buttons{QMessageBox::Save} << true << true;
+    QTest::newRow("no music to write: nothing asked") << false << false << Buttons{} << false << true;
+}
+
+void TestProjectCommands::saveAsAsksBeforeReplacingTheMusic()
+{
+    QFETCH(bool, projectMusic);
+    QFETCH(bool, projectThere);
+    QFETCH(Buttons, answers);
+    QFETCH(bool, asked);
+    QFETCH(bool, saved);
+
+    QVERIFY(put("work/tune.aesx", actionFixture("project_v2_model16.aesx")));
+    open(path("work/tune.aesx"));
+    if (projectMusic)
+        QVERIFY(NelvoTest::writeFile(CConfigs::getLocalMusicDir() + "/tune.mp3", "the project's track"));
+    QVERIFY(put("dest/song.mp3", "the user's own song"));
+    if (projectThere)
+        QVERIFY(put("dest/song.aesx", "the user's own project"));
+    setModified(true, false);
+
+    CMessageBox::setRenderShown(true);
+    CMessageBox::scriptAnswers(answers);
+    answerSaveAs("song", path("dest"));
+    m_window->slotSaveAs();
+
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), asked ? QStringList{"File exists"} : QStringList{});
+    const bool replaced = saved && projectMusic;
+    QCOMPARE(NelvoTest::readFile(path("dest/song.mp3")),
+             QByteArray(replaced ? "the project's track" : "the user's own song"));
+    if (projectThere)
+        QCOMPARE(NelvoTest::readFile(path("dest/song.aesx")), QByteArray("the user's own project"));
+    else
+        QCOMPARE(QFileInfo::exists(path("dest/song.aesx")), saved);
+    QCOMPARE(isModified(), !saved);
+    if (asked) {
+        const CMessageBox::Shown question = CMessageBox::lastShown();
+        QCOMPARE(question.title, QString("Warning"));
+        QCOMPARE(question.buttons, QMessageBox::Save | QMessageBox::Cancel);
+        QCOMPARE(question.defaultButton, QMessageBox::Save);
+        if (!projectThere && !saved)
+            saveBoxShot(question, "saveas_music_exists.png");
+    }
+}
+
 // --- export ------------------------------------------------------------------------------------
 
 void TestProjectCommands::exportHts_data()
@@ -939,6 +1142,72 @@ void TestProjectCommands::exportHts()
         QVERIFY(!QFileInfo::exists(path(answer + ".hts")));
     }
     QCOMPARE(m_window->projectDatas().strFileName, before.strFileName);
+}
+
+// A name typed without a suffix is written with ".hts": when that file exists, the user is
+// asked about it by its name; No writes nothing. A name written as typed was asked about by
+// the file dialog itself.
+void TestProjectCommands::exportAsksAboutTheFileItWrites_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("existing"); // a file of the user's in out/ before the export
+    QTest::addColumn<Buttons>("answers");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<bool>("replaced");    // the export was written over the existing file
+    QTest::addColumn<QStringList>("files"); // in out/ afterwards
+
+    const QString keepExists = "keep.hts already exists.\nDo you want to replace it?";
+    const QStringList keepHts{"keep.hts"};
+    QTest::newRow("keep over keep.hts, No") << "keep" << "keep.hts" << Buttons{QMessageBox::No}
+                                            << QStringList{keepExists} << false << keepHts;
+    QTest::newRow("keep over keep.hts, Yes") << "keep" << "keep.hts" << Buttons{QMessageBox::Yes}
+                                             << QStringList{keepExists} << true << keepHts;
+    QTest::newRow("keep. over keep.hts, No") << "keep." << "keep.hts" << Buttons{QMessageBox::No}
+                                             << QStringList{keepExists} << false << keepHts;
+    QTest::newRow("keep.hts as typed: the file dialog asked")
+        << "keep.hts" << "keep.hts" << Buttons{} << QStringList{} << true << keepHts;
+    QTest::newRow("keep beside a file named keep: nothing to ask")
+        << "keep" << "keep" << Buttons{} << QStringList{} << false << QStringList{"keep", "keep.hts"};
+}
+
+void TestProjectCommands::exportAsksAboutTheFileItWrites()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, existing);
+    QFETCH(Buttons, answers);
+    QFETCH(QStringList, boxes);
+    QFETCH(bool, replaced);
+    QFETCH(QStringList, files);
+
+    QVERIFY(put("dance.aesx", actionFixture("project_v2_model16.aesx")));
+    open(path("dance.aesx"));
+    const QByteArray users(5000, 'u');
+    QVERIFY(put("out/" + existing, users));
+    CMessageBox::clearShown();
+    CMessageBox::setRenderShown(true);
+    CMessageBox::scriptAnswers(answers);
+    m_fileAnswers.insert(QStringLiteral("Export Hts"), path("out/" + typed));
+    m_window->slotExportToHts();
+
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), boxes);
+    QCOMPARE(AppTest::fileNames(path("out")), files);
+    const QByteArray after = NelvoTest::readFile(path("out/" + existing));
+    if (replaced) {
+        int seconds = -1;
+        QVERIFY(CHtsParser::getActTotalTime(after.constData(), after.size(), seconds));
+        QVERIFY(after != users);
+    } else {
+        QCOMPARE(after, users);
+    }
+    if (!boxes.isEmpty()) {
+        const CMessageBox::Shown question = CMessageBox::lastShown();
+        QVERIFY(question.title.isEmpty());
+        QCOMPARE(question.icon, QMessageBox::Warning);
+        QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(question.defaultButton, QMessageBox::No);
+        if (!replaced && typed == QLatin1String("keep"))
+            saveBoxShot(question, "export_hts_exists.png");
+    }
 }
 
 // Long projects open, save and reopen byte for byte: groups starting past a million and

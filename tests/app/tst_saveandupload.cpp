@@ -1,7 +1,8 @@
 // "Save and upload" of the Save As dialog against the loopback web service: the saved
 // project, the ".hts" beside it, the package of exactly "<id>.mp3" and "<id>.hts", the
 // fields of the upload, success only once the service answered "0000", failing answers and
-// a dropped connection, the time-out of request 0 and after two presses, music the project dropped, and a
+// a dropped connection, the time-out of request 0 and after two presses, music the project dropped, a
+// robot file of the project's name already in the folder (asked about before it is replaced), and a
 // dialog released by its owner that lives until its upload answered.
 #include "NelvoTest.h"
 
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
 
@@ -57,6 +60,8 @@ private slots:
     void failingAnswers();
     void timeOutAfterTwoPresses();
     void droppedMusicIsNotPacked();
+    void asksBeforeReplacingTheRobotFile_data();
+    void asksBeforeReplacingTheRobotFile();
     void releasedDialogLivesUntilTheAnswer();
 
 private:
@@ -277,6 +282,37 @@ void TestSaveAndUpload::droppedMusicIsNotPacked()
     QVERIFY(record.strMusicPath.isEmpty());
     const QString id = QString::number(record.nActionID);
     QCOMPARE(packageEntries(path("received")), QStringList{id + ".hts"});
+}
+
+void TestSaveAndUpload::asksBeforeReplacingTheRobotFile_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Cancel keeps it, nothing sent") << QMessageBox::Cancel;
+    QTest::newRow("Save replaces it") << QMessageBox::Save;
+}
+
+void TestSaveAndUpload::asksBeforeReplacingTheRobotFile()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QVERIFY(QDir().mkpath(path("projects")));
+    QVERIFY(NelvoTest::writeFile(path("projects/tune.hts"), "the user's own robot file"));
+    SFileSaveAsDatas record;
+    const auto shown = AppTest::shownSaveAs(record, m_editor);
+    CMessageBox::scriptAnswers({answer});
+    press(*shown);
+
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()).value(0), QString("File exists"));
+    const QByteArray hts = NelvoTest::readFile(path("projects/tune.hts"));
+    if (answer == QMessageBox::Cancel) {
+        QCOMPARE(hts, QByteArray("the user's own robot file"));
+        QVERIFY(!QFileInfo::exists(path("projects/tune.aesx")));
+        QTest::qWait(50);
+        QVERIFY(m_service->requestsTo(kUploadPath).isEmpty());
+    } else {
+        int seconds = -1;
+        QVERIFY(CHtsParser::getActTotalTime(hts.constData(), hts.size(), seconds));
+        QTRY_COMPARE(AppTest::boxTexts(CMessageBox::shown()), (QStringList{"File exists", "Upload completed"}));
+    }
 }
 
 void TestSaveAndUpload::releasedDialogLivesUntilTheAnswer()

@@ -53,6 +53,8 @@ private slots:
     void copyFile();
     void copyFileOntoItselfKeepsIt_data();
     void copyFileOntoItselfKeepsIt();
+    void failedCopyKeepsTheTarget_data();
+    void failedCopyKeepsTheTarget();
 
     void read_data();
     void read();
@@ -312,6 +314,60 @@ void TestFileDirHandle::copyFileOntoItselfKeepsIt()
     QVERIFY(QFile::link(path("f.bin"), path("link.bin")));
     QVERIFY(!CFileDirHandle::copyFile(path("f.bin"), m_dir->path() + "/" + spelling, true));
     QCOMPARE(NelvoTest::readFile(path("f.bin")), QByteArray("content"));
+}
+
+// A copy over an existing file either replaces it whole or leaves it as it was, and says
+// why it failed: on a disk that fills up (also with fewer bytes than a write buffer holds)
+// and in a folder where no new file may be made.
+void TestFileDirHandle::failedCopyKeepsTheTarget_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<int>("newSize");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full file system") << true << 256 * 1024 << QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QTest::newRow("full file system, a few bytes") << true << 100 << QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QTest::newRow("folder not writable") << false << 100 << QString::fromLocal8Bit(std::strerror(EACCES));
+}
+
+void TestFileDirHandle::failedCopyKeepsTheTarget()
+{
+    QFETCH(bool, full);
+    QFETCH(int, newSize);
+    QFETCH(QString, reason);
+
+    std::unique_ptr<NelvoTest::SmallFileSystem> small;
+    QString folder = path("folder");
+    if (full) {
+        small = std::make_unique<NelvoTest::SmallFileSystem>(path("small"), 64);
+        QVERIFY2(small->isMounted(), qPrintable(small->error()));
+        folder = small->path();
+    }
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + "/song.mp3";
+    const QByteArray old(20 * 1024, 'o');
+    QVERIFY(makeFile(target, old));
+    QVERIFY(makeFile(path("new.mp3"), QByteArray(newSize, 'n')));
+    if (full)
+        QVERIFY(small->fill());
+    const QFile::Permissions writable = QFile::permissions(folder);
+    if (!full)
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+
+    QString error;
+    bool copied = false;
+    {
+        NelvoTest::PermissionsEnforced enforced;
+        QVERIFY(enforced.ok());
+        copied = CFileDirHandle::copyFile(path("new.mp3"), target, true, &error);
+    }
+    QVERIFY(QFile::setPermissions(folder, writable));
+
+    QVERIFY(!copied);
+    QCOMPARE(NelvoTest::readFile(target), old);
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.removeOne("filler");
+    QCOMPARE(left, QStringList{"song.mp3"});
+    QVERIFY2(error.contains(reason), qPrintable(error));
 }
 
 void TestFileDirHandle::read_data()
