@@ -860,9 +860,10 @@ void TestTemplateTree::addingAliasOfCustomTemplate()
     QCOMPARE(templateTexts(panel.custom), QStringList{QStringLiteral("Twist")});
 }
 
-// A huge file whose header is not a template's is refused by that header, read before the
-// rest: no buffer of the file's size is made. A file of 2 GiB or more cannot be a template
-// at all (its length field is an int32).
+// A huge file is refused by its header and size, read before the rest: no buffer of the
+// file's size is made. A file of 2 GiB or more cannot be a template at all (its length
+// field is an int32), and none far smaller can either, however plausible its header: no
+// template the editor makes comes near the size.
 void TestTemplateTree::hugeTemplateRefusedByItsHeader_data()
 {
     QTest::addColumn<qint64>("size");
@@ -870,9 +871,13 @@ void TestTemplateTree::hugeTemplateRefusedByItsHeader_data()
     QByteArray tagWrong = templateFile("h");
     tagWrong[19] = 'X';
     qToLittleEndian<qint32>(INT_MAX, tagWrong.data());
+    QByteArray plausible = templateFile("h");
+    qToLittleEndian<qint32>(INT_MAX, plausible.data());
+    qToLittleEndian<qint32>(INT_MAX - 24, plausible.data() + 20);
     QTest::newRow("2 GiB") << qint64(INT_MAX) + 1 << templateFile("h");
     QTest::newRow("2 GiB - 1 byte") << qint64(INT_MAX) << templateFile("h");
     QTest::newRow("2 GiB - 1 byte, length field right, tag wrong") << qint64(INT_MAX) << tagWrong;
+    QTest::newRow("2 GiB - 1 byte, every field right") << qint64(INT_MAX) << plausible.left(24);
 }
 
 void TestTemplateTree::hugeTemplateRefusedByItsHeader()
@@ -902,6 +907,7 @@ void TestTemplateTree::hugeTemplateRefusedByItsHeader()
     QVERIFY(panel.custom->templateData().isEmpty());
     QCOMPARE(panel.custom->templateName(), QStringLiteral("Huge"));
     const long grown = NelvoTest::peakResidentKiB() - peakBefore;
+    qInfo("peak memory grew by %ld KiB for a file of %lld bytes", grown, size);
     QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grown)));
     QVERIFY(QFile::remove(path));
 }
