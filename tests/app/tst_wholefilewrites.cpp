@@ -1,7 +1,8 @@
-// Every file the program writes whole, written over an older one on a disk that is full (or,
-// for the settings, has one page left, which the settings' lock file takes): the write
-// fails and says so, and the older file keeps every byte. A write that fails only when the
-// last bytes are flushed would otherwise put an empty or cut file in its place.
+// Every file the program writes whole, written over an older one on a disk that is full or
+// nearly so: the write fails and says so, and the older file keeps every byte. A write that
+// fails only when its last bytes are flushed would otherwise put an empty or cut file in
+// its place. The settings get one page of room, which their lock file takes; the upload
+// package gets one page too, which its entries fill before its directory comes.
 #include "NelvoTest.h"
 
 #include "FileSystemFixtures.h"
@@ -17,10 +18,13 @@
 #include "ZipFunctions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -51,6 +55,15 @@ QByteArray noise(int size, quint32 seed)
     return bytes;
 }
 
+// Where a zip archive's directory begins (from its end record); INT_MAX when there is none.
+int directoryOffset(const QByteArray& zip)
+{
+    const int end = zip.size() - 22;
+    if (end < 0 || qFromLittleEndian<quint32>(zip.constData() + end) != 0x06054b50u)
+        return INT_MAX;
+    return int(qFromLittleEndian<quint32>(zip.constData() + end + 16));
+}
+
 } // namespace
 
 class TestWholeFileWrites : public QObject
@@ -61,6 +74,7 @@ private slots:
     void initTestCase();
     void aFailedWriteKeepsTheOldFile_data();
     void aFailedWriteKeepsTheOldFile();
+    void settingsSurviveAFullTemporaryFolder();
 };
 
 void TestWholeFileWrites::initTestCase()
@@ -78,7 +92,7 @@ void TestWholeFileWrites::aFailedWriteKeepsTheOldFile_data()
     QTest::newRow("template") << "template" << 0;
     QTest::newRow("settings: config.ini") << "config" << 4;
     QTest::newRow("settings: settings.ini") << "language" << 4;
-    QTest::newRow("upload package") << "package" << 0;
+    QTest::newRow("upload package") << "package" << 4;
     QTest::newRow("project") << "project" << 0;
 }
 
@@ -135,7 +149,21 @@ void TestWholeFileWrites::aFailedWriteKeepsTheOldFile()
         const QString hts = sources.filePath("dance.hts");
         const QString mp3 = sources.filePath("dance.mp3");
         QVERIFY(NelvoTest::writeFile(hts, noise(462, 1)));
-        QVERIFY(NelvoTest::writeFile(mp3, noise(3000, 2)));
+        // The entries go out as they are packed, the directory of the package last: the
+        // music is sized so that the entries fit in the room left and the directory does not.
+        const QString probe = sources.filePath("probe.zip");
+        const int room = roomKiB * 1024;
+        QByteArray package;
+        const auto split = [&package, room] { return directoryOffset(package) <= room && package.size() > room; };
+        for (int musicBytes = 3000, tries = 0; tries < 3 && !split(); ++tries) {
+            QVERIFY(NelvoTest::writeFile(mp3, noise(musicBytes, 2)));
+            QVERIFY(ZipFile({hts, mp3}, probe));
+            package = NelvoTest::readFile(probe);
+            musicBytes += room - 16 - directoryOffset(package);
+        }
+        QVERIFY2(split(), qPrintable(QStringLiteral("directory at %1 of %2 bytes")
+                                         .arg(directoryOffset(package))
+                                         .arg(package.size())));
         write = [hts, mp3, &path] { return ZipFile({hts, mp3}, path); };
     } else if (writer == "project") {
         path = disk.path() + "/song.aesx";
@@ -163,6 +191,33 @@ void TestWholeFileWrites::aFailedWriteKeepsTheOldFile()
     QCOMPARE(after, before);
     if (tree)
         QVERIFY(!tree->customFiles().contains(path));
+}
+
+// The settings file's new bytes are made in the temporary folder first. When that folder
+// fills up as they are written (room for the old bytes and the settings' lock file, no more),
+// nothing reaches the settings file, however quietly the write there failed.
+void TestWholeFileWrites::settingsSurviveAFullTemporaryFolder()
+{
+    const QString path = CConfigs::getLocalUserConfigPath("config.ini");
+    const QByteArray old("[Log]\nenable=false\n\n[Server]\naddress=http://127.0.0.1:8808\n");
+    QVERIFY(NelvoTest::writeFile(path, old));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    NelvoTest::SmallFileSystem temporary(folder.filePath("tmp"), 64);
+    QVERIFY2(temporary.isMounted(), qPrintable(temporary.error()));
+    QVERIFY(temporary.fill(8));
+    const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const bool stored = CIniConfig::getInstance()->storeValue(QLatin1String(CIniConfig::KEY_SERVER),
+                                                              QStringLiteral("http://127.0.0.1:9000"));
+    if (wasSet)
+        qputenv("TMPDIR", previous);
+    else
+        qunsetenv("TMPDIR");
+    QVERIFY(!stored);
+    QCOMPARE(NelvoTest::readFile(path), old);
+    QCOMPARE(NelvoTest::filesUnder(temporary.path()), QStringList{"filler"});
 }
 
 NELVO_TEST_MAIN(TestWholeFileWrites)
