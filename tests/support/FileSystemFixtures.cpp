@@ -18,9 +18,11 @@ namespace {
 
 // Mounting needs the right to mount, which root has. A user who is not root gets it in a
 // user and mount namespace of the test program's own, where that user is root over their
-// own files and the mounts are seen by this process alone. The program enters it as it
-// starts, before main() and while it still runs a single thread, as the kernel requires.
-// Where no namespace can be made, the mounts fail and say why.
+// own files. The program enters it as it starts, before main() and while it still runs a
+// single thread, as the kernel requires. Where no namespace can be made, the mounts fail and
+// say why. Root takes a mount namespace of its own too, where it can: either way the small
+// file systems of two test programs running at once never meet, and none outlives its
+// program.
 int g_namespaceErrno = 0;
 
 bool writeProcFile(const char* path, const char* text)
@@ -38,8 +40,11 @@ bool enterOwnMountNamespace()
 {
     const uid_t uid = ::geteuid();
     const gid_t gid = ::getegid();
-    if (uid == 0)
+    if (uid == 0) {
+        if (::unshare(CLONE_NEWNS) == 0)
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
         return true;
+    }
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
         g_namespaceErrno = errno;
         return false;
@@ -57,7 +62,7 @@ bool enterOwnMountNamespace()
     return true;
 }
 
-const bool g_inOwnMountNamespace = enterOwnMountNamespace();
+const bool g_mayMount = enterOwnMountNamespace();
 
 } // namespace
 
@@ -75,7 +80,7 @@ SmallFileSystem::SmallFileSystem(const QString& folder, int kib)
                 options.constData())
         != 0) {
         m_error = QStringLiteral("mount of a tmpfs on %1 failed: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
-        if (!g_inOwnMountNamespace)
+        if (!g_mayMount)
             m_error += QStringLiteral(" (not root, and no user namespace could be made: %1)")
                            .arg(QString::fromLocal8Bit(std::strerror(g_namespaceErrno)));
         return;
