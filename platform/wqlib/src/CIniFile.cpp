@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
-#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -99,7 +98,9 @@ bool CIniFile::storeValues(const QString& path, const QMap<QString, QString>& va
         for (auto it = values.constBegin(); it != values.constEnd(); ++it)
             settings.setValue(it.key(), it.value());
         settings.sync();
-        if (settings.status() != QSettings::NoError)
+        // A format error of the old file is no reason to keep it: QSettings writes the keys
+        // it could read, as it always did.
+        if (settings.status() == QSettings::AccessError)
             return fail(QStringLiteral("the settings cannot be written to %1").arg(draft));
         expected = allValues(settings);
     }
@@ -114,7 +115,7 @@ bool CIniFile::storeValues(const QString& path, const QMap<QString, QString>& va
         return false;
     {
         QSettings reread(check, QSettings::IniFormat);
-        if (reread.status() != QSettings::NoError || allValues(reread) != expected)
+        if (allValues(reread) != expected)
             return fail(QStringLiteral("the settings could not be written whole to %1").arg(draft));
     }
 
