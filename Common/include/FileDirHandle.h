@@ -38,9 +38,10 @@ public:
     // Creates path with all its parents; false when it exists or cannot be made.
     static bool mkpath(const QString& path);
 
-    // Write a whole file (its folder's last level is created when missing). True only when
-    // every byte reached the file; on failure an existing file keeps its old content and
-    // error (when given) receives the system's reason for a file that could not be written.
+    // Write a whole file (its folder's last level is created when missing) through the
+    // program's one whole-file write (CWholeFile). True only when every byte reached the
+    // file; on failure an existing file keeps its old content and error (when given)
+    // receives the system's reason for a file that could not be written.
     static bool saveFile(const QString& path, const QByteArray& data, QString* error = nullptr);
     static bool saveFile(const QString& path, const char* data, int len, QString* error = nullptr);
 

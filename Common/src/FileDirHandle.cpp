@@ -1,9 +1,10 @@
 #include "FileDirHandle.h"
 
+#include "CWholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <limits>
@@ -26,34 +27,6 @@ void appendInt32LE(QByteArray& out, qint32 value)
     char raw[4];
     qToLittleEndian<qint32>(value, raw);
     out.append(raw, 4);
-}
-
-// Writes through a temporary file that replaces the target only when everything was
-// written, so a failed write never destroys the file's previous content. There is no
-// fallback to writing in place where no temporary file can be made (a folder that may not
-// be written, holding a file that may): a full disk would then leave a cut file.
-// Unbuffered, so that every failed write is seen: Qt's commit does not notice a write that
-// fails only when a buffer is flushed on closing, and would put an empty file in place.
-bool writeWholeFile(const QString& path, const char* data, qint64 len, QString* error)
-{
-    CFileDirHandle::createDir(CFileDirHandle::getFileDirPath(path));
-    QSaveFile file(path);
-    const auto fail = [&file, error] {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return fail();
-    qint64 done = 0;
-    while (done < len) {
-        const qint64 n = file.write(data + done, len - done);
-        if (n <= 0)
-            return fail();
-        done += n;
-    }
-    return file.commit() || fail();
 }
 
 } // namespace
@@ -137,14 +110,16 @@ bool CFileDirHandle::saveFile(const QString& path, const QByteArray& data, QStri
 {
     if (path.isEmpty())
         return false;
-    return writeWholeFile(path, data.constData(), data.size(), error);
+    createDir(getFileDirPath(path));
+    return CWholeFile::save(path, data, error);
 }
 
 bool CFileDirHandle::saveFile(const QString& path, const char* data, int len, QString* error)
 {
     if (path.isEmpty() || !data || len < 1)
         return false;
-    return writeWholeFile(path, data, len, error);
+    createDir(getFileDirPath(path));
+    return CWholeFile::save(path, data, len, error);
 }
 
 qint64 CFileDirHandle::read(const QString& path, char** buf, qint64 max)

@@ -14,7 +14,9 @@ public:
     explicit LanguageSettingWidget(QWidget* parent = nullptr);
     ~LanguageSettingWidget() override;
 
-    void saveToFile(const QString& path);
+    // Writes the page's language into the settings file at path; false (the file unchanged,
+    // the reason logged) when it cannot be written.
+    bool saveToFile(const QString& path);
     // Takes the language the program now reads (getUserLanguage); path is only logged.
     void loadFromFile(const QString& path);
     // Shows the page's language on the radio buttons.

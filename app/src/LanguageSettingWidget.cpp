@@ -1,11 +1,11 @@
 #include "LanguageSettingWidget.h"
 
+#include "CIniFile.h"
 #include "CommonConstants.h"
 #include "GlobalConfig.h"
 #include "NelvotronLog.h"
 #include "ui_languagesettingwidget.h"
 
-#include <QSettings>
 
 LanguageSettingWidget::LanguageSettingWidget(QWidget* parent)
     : QWidget(parent),
@@ -77,14 +77,16 @@ void LanguageSettingWidget::setCurLanguage()
     }
 }
 
-void LanguageSettingWidget::saveToFile(const QString& path)
+bool LanguageSettingWidget::saveToFile(const QString& path)
 {
-    {
-        QSettings settings(path, QSettings::IniFormat);
-        settings.beginGroup(LANGUAGE_SETTING_WIDGET_GROUP);
-        settings.setValue(LANGUAGE_KEYWORD, m_strCurLanguage);
-        settings.endGroup();
+    QString error;
+    const bool saved = CIniFile::storeValues(
+        path, {{LANGUAGE_SETTING_WIDGET_GROUP + QLatin1Char('/') + LANGUAGE_KEYWORD, m_strCurLanguage}}, &error);
+    if (saved)
         NelvotronLog::getInstance()->printDebug(
             QStringLiteral("Save language %1 to file %2").arg(m_strCurLanguage, path));
-    } // the settings object writes the file as it goes
+    else
+        NelvotronLog::getInstance()->printError(
+            QStringLiteral("Language %1 not saved to file %2: %3").arg(m_strCurLanguage, path, error));
+    return saved;
 }

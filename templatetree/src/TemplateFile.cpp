@@ -49,6 +49,8 @@ CTemplateFile::ParseResult CTemplateFile::checkHeader(const char* header, qint64
 {
     if (!header || size < HeaderBytes)
         return TooShort;
+    if (size > MaxFileBytes)
+        return TooLarge;
     if (int32At(header, 0) != size)
         return LengthMismatch;
     if (int32At(header, 4) != TagBytes)
@@ -80,6 +82,7 @@ QString CTemplateFile::describe(ParseResult result)
     case BadTagLength: return QStringLiteral("tag length field is not 12");
     case BadTag: return QStringLiteral("tag is not \"vex-template\"");
     case BadPayloadLength: return QStringLiteral("payload length is negative or past the end");
+    case TooLarge: return QStringLiteral("larger than any template");
     }
     return QString();
 }

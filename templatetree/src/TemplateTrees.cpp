@@ -108,8 +108,8 @@ void CTemplateTreeWidget::loadTemplate(const QString& path, const QString& text)
         return;
     }
     const qint64 size = file.size();
-    // The header is read and checked first: a file it refuses (one of 2 GiB or more among
-    // them, whose size no int32 length field can give) costs no buffer of the file's size.
+    // The header is read and checked first: a file it refuses (one larger than any template
+    // among them, however plausible its header) costs no buffer of the file's size.
     char header[CTemplateFile::HeaderBytes];
     const qint64 headerRead = file.read(header, sizeof header);
     if (headerRead < 0) {

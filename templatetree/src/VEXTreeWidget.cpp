@@ -6,6 +6,7 @@
 
 #include "CConfigs.h"
 #include "CMessageBox.h"
+#include "FileDirHandle.h"
 #include "NelvotronLog.h"
 #include "StringListContainer.h"
 #include "TemplateFile.h"
@@ -30,7 +31,6 @@
 #include <QPainter>
 #include <QResource>
 #include <QSet>
-#include <QSaveFile>
 #include <QStyleOption>
 #include <QTreeWidgetItemIterator>
 
@@ -320,10 +320,9 @@ bool VEXTreeWidget::saveToTemlpateDir(const QString& path, char* data, int len)
         logError(QStringLiteral("Template not saved, the file exists already: %1").arg(path));
         return false;
     }
-    const QByteArray bytes = CTemplateFile::build(owned.get(), len);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        logError(QStringLiteral("Template file cannot be written: %1").arg(path));
+    QString error;
+    if (!CFileDirHandle::saveFile(path, CTemplateFile::build(owned.get(), len), &error)) {
+        logError(QStringLiteral("Template file cannot be written: %1 (%2)").arg(path, error));
         return false;
     }
     m_ui->CustomTreeWidget->clear();

@@ -882,9 +882,15 @@ void TestProjectCommands::failedSaveKeepsTheOldProject()
     QFETCH(bool, full);
     QFETCH(QString, reason);
 
-    NelvoTest::SmallFileSystem disk(path("disk"), 64);
-    QVERIFY2(disk.isMounted(), qPrintable(disk.error()));
-    const QString file = disk.path() + "/song.aesx";
+    const QString folder = path("disk");
+    // Only a full disk needs a file system of its own.
+    std::unique_ptr<NelvoTest::SmallFileSystem> small;
+    if (full) {
+        small = std::make_unique<NelvoTest::SmallFileSystem>(folder, 64);
+        QVERIFY2(small->isMounted(), qPrintable(small->error()));
+    }
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/song.aesx";
     QVERIFY(NelvoTest::writeFile(file, actionFixture("project_v2_model16.aesx")));
     open(file);
     QCOMPARE(editorFrames(), (QList<int>{2, 1}));
@@ -892,11 +898,11 @@ void TestProjectCommands::failedSaveKeepsTheOldProject()
     const QByteArray old = actionFixture("project_time4.aesx");
     QVERIFY(NelvoTest::writeFile(file, old));
     setModified(true, false);
-    const QFile::Permissions writable = QFile::permissions(disk.path());
+    const QFile::Permissions writable = QFile::permissions(folder);
     if (full)
-        QVERIFY(disk.fill());
+        QVERIFY(small->fill());
     else
-        QVERIFY(QFile::setPermissions(disk.path(), QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
 
     CMessageBox::clearShown();
     {
@@ -905,14 +911,14 @@ void TestProjectCommands::failedSaveKeepsTheOldProject()
         if (command == QLatin1String("Save")) {
             m_window->slotSave();
         } else {
-            answerSaveAs("song", disk.path());
+            answerSaveAs("song", folder);
             m_window->slotSaveAs();
         }
     }
-    QVERIFY(QFile::setPermissions(disk.path(), writable));
+    QVERIFY(QFile::setPermissions(folder, writable));
 
     QCOMPARE(NelvoTest::readFile(file), old);
-    QStringList left = AppTest::fileNames(disk.path());
+    QStringList left = AppTest::fileNames(folder);
     left.removeOne("filler");
     QCOMPARE(left, QStringList{"song.aesx"});
     QStringList told{"Save the file failed\n" + reason};

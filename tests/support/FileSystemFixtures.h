@@ -6,8 +6,9 @@
 namespace NelvoTest {
 
 // A tmpfs of a few KiB mounted on a folder the test owns, unmounted again by the destructor.
-// Mounting needs the right to mount (the tests run as root); without it isMounted() is
-// false and error() says why, and the test fails.
+// Mounting needs the right to mount: root has it, and a test program that uses this class
+// and runs as another user enters a user and mount namespace of its own as it starts, in
+// which it has it too. Without it isMounted() is false, error() says why, and the test fails.
 class SmallFileSystem
 {
 public:
@@ -19,9 +20,9 @@ public:
     bool isMounted() const { return m_mounted; }
     QString error() const { return m_error; }
     QString path() const { return m_folder; }
-    // Takes up all the room that is left with the file "filler"; true once a write failed
-    // for want of space.
-    bool fill();
+    // Takes up all the room that is left with the file "filler", then gives roomKiB back;
+    // true once a write failed for want of space (and the room was given back).
+    bool fill(int roomKiB = 0);
 
 private:
     QString m_folder;

@@ -860,9 +860,10 @@ void TestTemplateTree::addingAliasOfCustomTemplate()
     QCOMPARE(templateTexts(panel.custom), QStringList{QStringLiteral("Twist")});
 }
 
-// A huge file whose header is not a template's is refused by that header, read before the
-// rest: no buffer of the file's size is made. A file of 2 GiB or more cannot be a template
-// at all (its length field is an int32).
+// A huge file is refused by its header and size, read before the rest: no buffer of the
+// file's size is made. A file of 2 GiB or more cannot be a template at all (its length
+// field is an int32), and none far smaller can either, however plausible its header: no
+// template the editor makes comes near the size.
 void TestTemplateTree::hugeTemplateRefusedByItsHeader_data()
 {
     QTest::addColumn<qint64>("size");
@@ -870,9 +871,18 @@ void TestTemplateTree::hugeTemplateRefusedByItsHeader_data()
     QByteArray tagWrong = templateFile("h");
     tagWrong[19] = 'X';
     qToLittleEndian<qint32>(INT_MAX, tagWrong.data());
+    // The header of a template of size bytes.
+    const auto plausible = [](qint32 size) {
+        QByteArray header = templateFile("h").left(24);
+        qToLittleEndian<qint32>(size, header.data());
+        qToLittleEndian<qint32>(size - 24, header.data() + 20);
+        return header;
+    };
     QTest::newRow("2 GiB") << qint64(INT_MAX) + 1 << templateFile("h");
     QTest::newRow("2 GiB - 1 byte") << qint64(INT_MAX) << templateFile("h");
     QTest::newRow("2 GiB - 1 byte, length field right, tag wrong") << qint64(INT_MAX) << tagWrong;
+    QTest::newRow("2 GiB - 1 byte, every field right") << qint64(INT_MAX) << plausible(INT_MAX);
+    QTest::newRow("256 MiB, every field right") << qint64(256) * 1024 * 1024 << plausible(256 * 1024 * 1024);
 }
 
 void TestTemplateTree::hugeTemplateRefusedByItsHeader()
@@ -897,11 +907,12 @@ void TestTemplateTree::hugeTemplateRefusedByItsHeader()
     // The measure means something only while the process has held far less than the file.
     QVERIFY2(peakBefore < 1024 * 1024, "the process held 1 GiB before the press");
     leftPress(panel.custom, centerOf(panel.custom, itemForFile(panel.custom, QStringLiteral("Huge.tpl"))));
+    const long grown = NelvoTest::peakResidentKiB() - peakBefore;
+    qInfo("peak memory grew by %ld KiB for a file of %lld bytes", grown, size);
     QCOMPARE(CMessageBox::shown().size(), 1);
     QCOMPARE(CMessageBox::lastShown().text, QStringLiteral("invalid file"));
     QVERIFY(panel.custom->templateData().isEmpty());
     QCOMPARE(panel.custom->templateName(), QStringLiteral("Huge"));
-    const long grown = NelvoTest::peakResidentKiB() - peakBefore;
     QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grown)));
     QVERIFY(QFile::remove(path));
 }

@@ -10,10 +10,10 @@
 #include <quazip/quazipfileinfo.h>
 #include <quazip/quazipnewinfo.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <zlib.h>
 
@@ -194,9 +194,11 @@ bool UnZipFile(const QString& zipPath, const char* destination)
 
 bool ZipFile(const std::vector<QString>& files, const QString& zipPath)
 {
-    // Written beside the target and put in its place only when complete: a full disk
-    // neither passes for a package nor destroys the one already there.
-    QSaveFile target(zipPath);
+    // Built in memory (a package is a robot file and its music) and saved whole through the
+    // program's one whole-file write: a full disk neither passes for a package nor destroys
+    // the one already there.
+    QByteArray archive;
+    QBuffer target(&archive);
     QuaZip zip(&target);
     zip.setAutoClose(false);
     if (!zip.open(QuaZip::mdCreate))
@@ -216,5 +218,13 @@ bool ZipFile(const std::vector<QString>& files, const QString& zipPath)
         complete = complete && entry.getZipError() == ZIP_OK;
     }
     zip.close();
-    return complete && zip.getZipError() == ZIP_OK && target.commit();
+    if (!complete || zip.getZipError() != ZIP_OK)
+        return false;
+    QString error;
+    if (!CFileDirHandle::saveFile(zipPath, archive, &error)) {
+        NelvotronLog::getInstance()->printError(
+            QStringLiteral("ZipFile: %1 cannot be written: %2").arg(zipPath, error));
+        return false;
+    }
+    return true;
 }

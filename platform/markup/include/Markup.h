@@ -6,8 +6,8 @@
 // Texts (paths, names, attribute values) pass as UTF-8. Attribute order is kept as
 // written; setting an attribute that exists replaces its value in place. Save writes
 // the declaration given to SetDoc (or the standard UTF-8 one) followed by CR LF, then
-// one element per line, and replaces the file atomically, so a crash never leaves half a
-// file. Attribute values keep quotes, ampersands, line breaks and tabs (written as
+// one element per line, and replaces the file atomically, so neither a crash nor a full
+// disk ever leaves half a file. Attribute values keep quotes, ampersands, line breaks and tabs (written as
 // character references).
 
 #include <memory>

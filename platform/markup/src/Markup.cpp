@@ -1,8 +1,9 @@
 #include "Markup.h"
 
+#include "CWholeFile.h"
+
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <pugixml.hpp>
@@ -180,15 +181,8 @@ std::string CMarkup::GetDoc() const
 
 bool CMarkup::Save(const std::string& path) const
 {
-    QSaveFile file(QString::fromUtf8(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const std::string text = GetDoc();
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return CWholeFile::save(QString::fromUtf8(path.c_str()), text.data(), qint64(text.size()));
 }
 
 bool CMarkup::FindElem(const std::string& name)

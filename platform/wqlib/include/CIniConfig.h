@@ -38,7 +38,8 @@ public:
     QString defaultValue(const QString& key) const;
     // The stored value of a key, or "" when the user's file holds none (no default applied).
     QString storedValue(const QString& key) const;
-    void storeValue(const QString& key, const QString& value);
+    // Stores a value; false (the file unchanged, the reason logged) when it cannot be written.
+    bool storeValue(const QString& key, const QString& value);
 
     // Keys of the INI file.
     static const char* const KEY_SERVER;

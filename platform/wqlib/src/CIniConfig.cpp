@@ -1,6 +1,8 @@
 #include "CIniConfig.h"
 
 #include "CConfigs.h"
+#include "CIniFile.h"
+#include "NelvotronLog.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -47,12 +49,18 @@ QString CIniConfig::defaultValue(const QString& key) const
     return settings.value(key).toString();
 }
 
-void CIniConfig::storeValue(const QString& key, const QString& value)
+bool CIniConfig::storeValue(const QString& key, const QString& value)
 {
-    QMutexLocker lock(&m_mutex);
-    QSettings settings(iniPath(), QSettings::IniFormat);
-    settings.setValue(key, value);
-    settings.sync();
+    QString error;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (CIniFile::storeValues(iniPath(), {{key, value}}, &error))
+            return true;
+    }
+    // Outside the lock: the logger reads its switch from these settings.
+    NelvotronLog::getInstance()->printError(
+        QStringLiteral("Setting %1 not stored: %2").arg(key, error));
+    return false;
 }
 
 // The server address and the action folder are filled with the stored text only ("" when
