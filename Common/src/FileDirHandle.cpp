@@ -208,35 +208,8 @@ bool CFileDirHandle::copyFile(const QString& src, const QString& dst, bool overw
     createDir(getFileDirPath(dst));
 
     // The copy is made whole beside the target and only then takes its place, so a copy
-    // that fails (a full disk) leaves a file already there as it was. Unbuffered, so that
-    // every failed write is seen (see writeWholeFile).
-    QFile in(src);
-    QSaveFile out(dst);
-    const auto fail = [&out, error](const QFileDevice& failed) {
-        if (error)
-            *error = failed.errorString();
-        out.cancelWriting();
-        return false;
-    };
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(in);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return fail(out);
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = in.read(chunk.data(), chunk.size());
-        if (got < 0)
-            return fail(in);
-        if (got == 0)
-            break;
-        for (qint64 done = 0; done < got;) {
-            const qint64 n = out.write(chunk.constData() + done, got - done);
-            if (n <= 0)
-                return fail(out);
-            done += n;
-        }
-    }
-    return out.commit() || fail(out);
+    // that fails (a full disk) leaves a file already there as it was.
+    return CWholeFile::copy(src, dst, error);
 }
 
 QString CFileDirHandle::getFileSelectFormat(const QString& name, const QString& suffix)

@@ -20,4 +20,6 @@ public:
     // folder must exist. On failure error (when given) receives the system's reason.
     static bool save(const QString& path, const char* data, qint64 len, QString* error = nullptr);
     static bool save(const QString& path, const QByteArray& data, QString* error = nullptr);
+    // The same with the bytes of the file source (a copy), read a piece at a time.
+    static bool copy(const QString& source, const QString& path, QString* error = nullptr);
 };
