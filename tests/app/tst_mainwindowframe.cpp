@@ -6,8 +6,11 @@
 // events on the window, the robot panel keeping its place at the top right of the tab area
 // (moves, resizes, minimise, restore, maximise, a cancelled close) clear of the user button
 // and the sync page's Connect, no move while maximised, restore after a move, the title
-// bar's window buttons, double click and tabs, the About command. A screenshot of the
-// framed window with its title bar goes to <build>/artifacts/.
+// bar's window buttons, double click and tabs, the About command. On real X screens (Xvfb)
+// of 1280 x 800 and 1920 x 1080, with and without desktop panels, and after the free area
+// shrank: the restored window lies inside the available area, and a moved and resized one
+// comes back as it was. Screenshots of the framed window with its title bar and of the
+// screens go to <build>/artifacts/.
 #include "NelvoTest.h"
 
 #include "AppTestSupport.h"
