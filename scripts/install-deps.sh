@@ -11,7 +11,7 @@ PACKAGES=(
   libquazip1-qt5-dev libjsoncpp-dev libcurl4-openssl-dev libcjson-dev libssl-dev
   libpugixml-dev libcpp-httplib-dev curl
   qttranslations5-l10n qt5-image-formats-plugins
-  lame sox xvfb xauth fonts-wqy-microhei
+  lame sox xvfb xauth x11-utils fonts-wqy-microhei
   clang libclang-rt-14-dev lld
 )
 

@@ -39,4 +39,8 @@ EdgeHit edgeAt(const QPoint& p, const QSize& size);
 // minimum, or any drag that would leave it within its minimum both ways.
 bool resizedRect(int edge, const QRect& frame, const QPoint& g, const QSize& minimum, QRect& result);
 
+// The window's rectangle moved (and, where it is larger, shrunk) into area, the available
+// area of its screen: as close to where it was as the area lets it be.
+QRect insideArea(const QRect& window, const QRect& area);
+
 } // namespace MainWindowFrame

@@ -81,4 +81,14 @@ bool resizedRect(int edge, const QRect& frame, const QPoint& g, const QSize& min
     return true;
 }
 
+QRect insideArea(const QRect& window, const QRect& area)
+{
+    if (!area.isValid())
+        return window;
+    const QSize size = window.size().boundedTo(area.size());
+    const int left = qBound(area.left(), window.left(), area.right() + 1 - size.width());
+    const int top = qBound(area.top(), window.top(), area.bottom() + 1 - size.height());
+    return QRect(QPoint(left, top), size);
+}
+
 } // namespace MainWindowFrame

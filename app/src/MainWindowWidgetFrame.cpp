@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QStyleOption>
 
 namespace {
@@ -236,6 +237,11 @@ void MainWindowWidget::onRestore()
 {
     setWindowState(Qt::WindowNoState);
     restoreGeometry(m_geometry);
+    // Qt puts a restored window a title bar's height below the top, which this window does
+    // not have, and keeps a size the screen may no longer have (a smaller screen, a larger
+    // panel): the window comes back inside the screen's available area.
+    if (QScreen* shownOn = screen())
+        setGeometry(MainWindowFrame::insideArea(geometry(), shownOn->availableGeometry()));
 }
 
 void MainWindowWidget::slotOnDoubleClicked()

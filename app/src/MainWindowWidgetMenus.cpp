@@ -6,10 +6,12 @@
 #include "CDesktopServices.h"
 #include "CMenu.h"
 #include "CModalRunner.h"
+#include "CommonConstants.h"
 #include "FileDirHandle.h"
 #include "GlobalConfig.h"
 #include "HelpAddresses.h"
 #include "SettingDialog.h"
+#include "ShellTranslators.h"
 #include "TitleBar.h"
 #include "Util.h"
 #include "VEXUpdateAdministrator.h"
@@ -46,6 +48,15 @@ void openHelpAddress(const QString& address, bool httpScheme)
     qCritical().noquote() << QStringLiteral("Invalid url: ") + url.toString();
 }
 
+// The language of the help: the one the program shows for the language now set, by the
+// translators' own choice. A language without translations of its own (the C locale,
+// "de_DE", no stored language on an "en_US" system) shows English, and so does its help.
+QString helpLanguage()
+{
+    const QString shown = ShellTranslators::shownLanguage(CConfigs::getLocalLanguageDir(), getUserLanguage());
+    return shown == LANGUAGE_CHINESE_POSTFIX ? shown : LANGUAGE_ENGLISH_POSTFIX;
+}
+
 // The update mark of a Help item: the alert property, and the status icon.
 void markItem(QAction* item, TitleBar* titleBar, int status)
 {
@@ -72,12 +83,12 @@ void MainWindowWidget::slotOnSetting()
 
 void MainWindowWidget::slotOnOpenHelpDoc()
 {
-    openHelpAddress(HelpAddresses::helpDocument(getUserLanguage()), false);
+    openHelpAddress(HelpAddresses::helpDocument(helpLanguage()), false);
 }
 
 void MainWindowWidget::slotOnVideoTutorial()
 {
-    openHelpAddress(HelpAddresses::videoTutorial(getUserLanguage()), true);
+    openHelpAddress(HelpAddresses::videoTutorial(helpLanguage()), true);
 }
 
 void MainWindowWidget::slotOnCheckUpdateSysEmbedVersion()

@@ -6,8 +6,11 @@
 // events on the window, the robot panel keeping its place at the top right of the tab area
 // (moves, resizes, minimise, restore, maximise, a cancelled close) clear of the user button
 // and the sync page's Connect, no move while maximised, restore after a move, the title
-// bar's window buttons, double click and tabs, the About command. A screenshot of the
-// framed window with its title bar goes to <build>/artifacts/.
+// bar's window buttons, double click and tabs, the About command. On real X screens (Xvfb)
+// of 1280 x 800 and 1920 x 1080, with and without desktop panels, and after the free area
+// shrank: the restored window lies inside the available area, and a moved and resized one
+// comes back as it was. Screenshots of the framed window with its title bar and of the
+// screens go to <build>/artifacts/.
 #include "NelvoTest.h"
 
 #include "AppTestSupport.h"
@@ -25,9 +28,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTabWidget>
 #include <QWindow>
 
@@ -105,6 +112,13 @@ QRect onScreen(QWidget* widget)
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
+// Where a restore puts the window on the offscreen test screen (800 x 600), which is smaller
+// than the window may be: at the screen's top left corner, as small as the window may be.
+QRect restoredOnTheSmallScreen(QWidget* window)
+{
+    return QRect(window->screen()->availableGeometry().topLeft(), window->minimumSize());
+}
+
 } // namespace
 
 class TestMainWindowFrame : public QObject
@@ -135,6 +149,8 @@ private slots:
     void tabsFollowTheTitleBar();
     void aboutMakesANewModelessDialogEachTime();
     void framedWindowLooksRight();
+    void restoredWindowInsideTheScreen_data();
+    void restoredWindowInsideTheScreen();
 
 private:
     // The window, shown, restored to a size the tests can move around in (or to size).
@@ -338,15 +354,15 @@ void TestMainWindowFrame::dragTheTitleBarAndRestore()
     moveTo(titleBar(), grip + QPoint(80, 80));
     QCOMPARE(window->pos(), start + QPoint(35, 22));
 
-    // Maximise and restore: the moved geometry comes back.
-    const QRect moved = window->geometry();
+    // Maximise and restore: the moved geometry comes back as far as the screen lets it (on a
+    // screen with room, restoredWindowInsideTheScreen: the moved geometry itself).
     window->findChild<TitleBar*>()->onMax(); // the bar starts maximised: this restores ...
-    QCOMPARE(window->geometry(), moved);
+    QCOMPARE(window->geometry(), restoredOnTheSmallScreen(window));
     window->findChild<TitleBar*>()->onMax(); // ... and this maximises
     QVERIFY(window->windowState().testFlag(Qt::WindowMaximized));
     window->findChild<TitleBar*>()->onRestore();
     QVERIFY(!window->windowState().testFlag(Qt::WindowMaximized));
-    QCOMPARE(window->geometry(), moved);
+    QCOMPARE(window->geometry(), restoredOnTheSmallScreen(window));
 }
 
 void TestMainWindowFrame::everyEdgeAndCornerResizes_data()
@@ -524,9 +540,10 @@ void TestMainWindowFrame::dragAnEdge()
     sendMouse(window, QEvent::MouseButtonRelease, left, Qt::LeftButton, Qt::NoButton);
     QCOMPARE(window->geometry(), now);
 
-    // A restore brings back the last resize.
+    // A restore brings back the last resize as far as the screen lets it (on a screen with
+    // room, restoredWindowInsideTheScreen: the resized geometry itself).
     window->findChild<TitleBar*>()->onMax();
-    QCOMPARE(window->geometry(), now);
+    QCOMPARE(window->geometry(), restoredOnTheSmallScreen(window));
 }
 
 void TestMainWindowFrame::maximisedWindowStaysPut()
@@ -648,6 +665,156 @@ void TestMainWindowFrame::framedWindowLooksRight()
     }
     QCOMPARE(shot.pixelColor(0, shot.height() - 1).alpha(), 0);
     QCOMPARE(shot.pixelColor(shot.width() - 1, shot.height() - 1).alpha(), 0);
+}
+
+// --- restored on a real screen --------------------------------------------------------------------
+
+void TestMainWindowFrame::restoredWindowInsideTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QRect>("freeArea");  // the desktop's work area from the start; invalid: the whole screen
+    QTest::addColumn<QRect>("shrunkArea"); // the work area once the window was restored; invalid: unchanged
+    QTest::newRow("1280 x 800") << QSize(1280, 800) << QRect() << QRect();
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QRect() << QRect();
+    QTest::newRow("1280 x 800 under a top panel") << QSize(1280, 800) << QRect(0, 24, 1280, 776) << QRect();
+    QTest::newRow("1920 x 1080, then 1280 x 800 free")
+        << QSize(1920, 1080) << QRect() << QRect(0, 0, 1280, 800);
+    QTest::newRow("1920 x 1080, then a left dock") << QSize(1920, 1080) << QRect() << QRect(64, 0, 1856, 1080);
+}
+
+namespace {
+
+// Sets the desktop's work area (the root window's _NET_WORKAREA, as a desktop with panels
+// does) and waits until the screen's available area follows it.
+bool setFreeArea(const QRect& area)
+{
+    const QString value =
+        QStringLiteral("%1, %2, %3, %4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+    if (QProcess::execute(QStringLiteral("xprop"),
+                          {"-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA", value})
+        != 0)
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (QGuiApplication::primaryScreen()->availableGeometry() != area && waited.elapsed() < 10000)
+        QTest::qWait(20);
+    return QGuiApplication::primaryScreen()->availableGeometry() == area;
+}
+
+} // namespace
+
+void TestMainWindowFrame::restoredWindowInsideTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QRect, freeArea);
+    QFETCH(QRect, shrunkArea);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    if (qgetenv("NELVO_TEST_X_SCREEN") != tag.toUtf8()) {
+        // A real X server of that size, and a copy of this test shown on it.
+        QProcess server;
+        server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                                             QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())});
+        QVERIFY2(server.waitForStarted(10000), "Xvfb cannot be started");
+        QByteArray display;
+        QElapsedTimer waited;
+        waited.start();
+        while (!display.contains('\n') && waited.elapsed() < 20000 && server.state() == QProcess::Running) {
+            server.waitForReadyRead(200);
+            display += server.readAllStandardOutput();
+        }
+        QVERIFY2(display.contains('\n'), "Xvfb gave no display");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("NELVO_TEST_X_SCREEN", tag);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"restoredWindowInsideTheScreen:" + tag});
+        const bool finished = child.waitForFinished(300000);
+        const QByteArray output = child.readAll();
+        server.terminate();
+        server.waitForFinished(10000);
+        // The copy's verdict, without its log.
+        QByteArray verdict;
+        for (const QByteArray& line : output.split('\n')) {
+            if (line.startsWith("FAIL!") || line.contains("Loc: [") || line.startsWith("   Actual")
+                || line.startsWith("   Expected"))
+                verdict += line + '\n';
+        }
+        QVERIFY2(finished, "the copy on Xvfb did not finish");
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, verdict.constData());
+        QVERIFY2(output.contains("PASS   : TestMainWindowFrame::restoredWindowInsideTheScreen("), verdict.constData());
+        return;
+    }
+
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), screen);
+    if (freeArea.isValid())
+        QVERIFY2(setFreeArea(freeArea), "the work area cannot be set");
+    m_window = MainWindowWidget::instance();
+    static_cast<NelvoApplication*>(qApp)->setMainWindow(m_window);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    auto* max = titleBar()->findChild<QPushButton*>("pbMax");
+    auto* reset = m_window->findChild<QPushButton*>("pbResetPose");
+    QVERIFY(max && reset);
+
+    // Inside the available area, down to the Reset button under the robot view.
+    const auto checkInside = [&](const char* after) {
+        QCoreApplication::processEvents();
+        const QRect available = m_window->screen()->availableGeometry();
+        const QRect frame = m_window->frameGeometry();
+        const QString where = QStringLiteral("%1: window %2,%3 %4 x %5 in %6,%7 %8 x %9")
+                                  .arg(after)
+                                  .arg(frame.x())
+                                  .arg(frame.y())
+                                  .arg(frame.width())
+                                  .arg(frame.height())
+                                  .arg(available.x())
+                                  .arg(available.y())
+                                  .arg(available.width())
+                                  .arg(available.height());
+        QVERIFY2(!m_window->windowState().testFlag(Qt::WindowMaximized), qPrintable(where));
+        QVERIFY2(available.contains(frame), qPrintable(where));
+        QVERIFY2(available.contains(QRect(reset->mapToGlobal(QPoint(0, 0)), reset->size())), qPrintable(where));
+    };
+    // The bar thinks the window maximised at first: its first click restores.
+    QTest::mouseClick(max, Qt::LeftButton);
+    checkInside("restored");
+    if (QTest::currentTestFailed())
+        return;
+    QTest::mouseClick(max, Qt::LeftButton);
+    QVERIFY(m_window->windowState().testFlag(Qt::WindowMaximized));
+    QTest::mouseClick(max, Qt::LeftButton);
+    checkInside("maximised and restored");
+    if (QTest::currentTestFailed())
+        return;
+
+    if (!shrunkArea.isValid()) {
+        // Resized by its bottom-right corner and moved by its title bar, as the user does: a
+        // restore brings back exactly that.
+        const QRect before = m_window->geometry();
+        drag(m_window, before.bottomRight(), QPoint(-200, -100));
+        drag(m_window, onTitleBar(), QPoint(90, 60));
+        const QRect placed = m_window->geometry();
+        QCOMPARE(placed, QRect(before.topLeft() + QPoint(90, 60), before.size() - QSize(200, 100)));
+        QTest::mouseClick(max, Qt::LeftButton);
+        QVERIFY(m_window->windowState().testFlag(Qt::WindowMaximized));
+        QTest::mouseClick(max, Qt::LeftButton);
+        checkInside("moved, resized, maximised and restored");
+        QCOMPARE(m_window->geometry(), placed);
+    } else {
+        QVERIFY2(setFreeArea(shrunkArea), "the work area cannot be set");
+        QTest::mouseClick(max, Qt::LeftButton);
+        QVERIFY(m_window->windowState().testFlag(Qt::WindowMaximized));
+        QTest::mouseClick(max, Qt::LeftButton);
+        checkInside("restored after the free area shrank");
+    }
+
+    // The screen as the user sees it.
+    QString file = tag.toLower();
+    file.replace(QRegularExpression("[^a-z0-9]+"), "_");
+    QVERIFY(NelvoTest::saveArtifact(m_window->screen()->grabWindow(0).toImage(), "restored_window_" + file + ".png"));
 }
 
 int main(int argc, char* argv[])

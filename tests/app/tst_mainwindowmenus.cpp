@@ -1,8 +1,8 @@
 // The main window's File and Help menus as start-up builds them: their items in order with
 // their texts (three never translated, the rest translated under "zh_CN"), each item
 // running its command exactly once, the firmware item following the port state, the help
-// addresses chosen by the stored language (or logged as invalid and nothing opened), the
-// "Setting" item's one dialog reloaded at each opening and readable under the window's
+// addresses in the language the program shows (stored, or the system's on C, en_US, de_DE
+// and zh_CN, English where it falls back to English), the "Setting" item's one dialog reloaded at each opening and readable under the window's
 // style, the update marks and folder copies nothing calls yet, and a screenshot of both menus.
 #include "NelvoTest.h"
 
@@ -30,6 +30,7 @@
 #include <QLibraryInfo>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -140,7 +141,9 @@ private:
 
 void TestMainWindowMenus::initTestCase()
 {
-    QCOMPARE(QLocale::system().name(), QString("en_US"));
+    // en_US, unless this is a copy of the test started on another system locale.
+    if (qEnvironmentVariableIsEmpty("NELVO_TEST_SYSTEM_LOCALE"))
+        QCOMPARE(QLocale::system().name(), QString("en_US"));
     m_service = std::make_unique<LoopbackWebService>();
     QVERIFY2(m_service->start(), qPrintable(m_service->errorString()));
     CIniConfig::getInstance()->setValueServer(m_service->baseUrl());
@@ -316,43 +319,64 @@ void TestMainWindowMenus::firmwareItemFollowsThePort()
 
 void TestMainWindowMenus::helpAddresses_data()
 {
-    QTest::addColumn<QString>("stored"); // "" for none: the system locale, en_US here
+    QTest::addColumn<QString>("stored"); // "" for none: the system locale's language
+    QTest::addColumn<QString>("system"); // the system locale the program runs on
     QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("expected"); // "" when nothing may open
-    const QString chinese = helpSetting("Help/chineseSite");
-    const QString english = helpSetting("Help/englishSite");
+    QTest::addColumn<QString>("expected");
+    const QString chinese = helpSetting("Help/chineseSite") + "/upload/download/2016103121164738.pdf";
+    const QString english =
+        helpSetting("Help/englishSite") + "/upload/download/nelvo1/PC%20software%20user%20manual_V3.1.pdf";
     const QString tutorial = "http://" + helpSetting("Help/tutorialHost") + "/vex/system/introduction?systemLanguage=";
-    QTest::newRow("zh_CN document") << "zh_CN" << "Document(&D)" << chinese + "/upload/download/2016103121164738.pdf";
-    QTest::newRow("en document") << "en" << "Document(&D)"
-                                 << english + "/upload/download/nelvo1/PC%20software%20user%20manual_V3.1.pdf";
-    QTest::newRow("de_DE document") << "de_DE" << "Document(&D)" << "";
-    QTest::newRow("en_US locale document") << "" << "Document(&D)" << "";
-    QTest::newRow("EN, not en") << "EN" << "Document(&D)" << "";
-    QTest::newRow("zh_CN tutorial") << "zh_CN" << "Video Tutorial" << tutorial + "CN";
-    QTest::newRow("en tutorial") << "en" << "Video Tutorial" << tutorial + "EN";
-    QTest::newRow("de_DE tutorial") << "de_DE" << "Video Tutorial" << "";
-    QTest::newRow("en_US locale tutorial") << "" << "Video Tutorial" << "";
+    // The help follows the language the program shows: English wherever it falls back to
+    // English.
+    QTest::newRow("zh_CN document") << "zh_CN" << "en_US.UTF-8" << "Document(&D)" << chinese;
+    QTest::newRow("en document") << "en" << "en_US.UTF-8" << "Document(&D)" << english;
+    QTest::newRow("de_DE stored: document") << "de_DE" << "en_US.UTF-8" << "Document(&D)" << english;
+    QTest::newRow("EN stored: document") << "EN" << "en_US.UTF-8" << "Document(&D)" << english;
+    QTest::newRow("nothing stored on en_US: document") << "" << "en_US.UTF-8" << "Document(&D)" << english;
+    QTest::newRow("nothing stored on C: document") << "" << "C.UTF-8" << "Document(&D)" << english;
+    QTest::newRow("nothing stored on de_DE: document") << "" << "de_DE.UTF-8" << "Document(&D)" << english;
+    QTest::newRow("nothing stored on zh_CN: document") << "" << "zh_CN.UTF-8" << "Document(&D)" << chinese;
+    QTest::newRow("zh_CN stored on C: document") << "zh_CN" << "C.UTF-8" << "Document(&D)" << chinese;
+    QTest::newRow("en stored on zh_CN: document") << "en" << "zh_CN.UTF-8" << "Document(&D)" << english;
+    QTest::newRow("zh_CN tutorial") << "zh_CN" << "en_US.UTF-8" << "Video Tutorial" << tutorial + "CN";
+    QTest::newRow("en tutorial") << "en" << "en_US.UTF-8" << "Video Tutorial" << tutorial + "EN";
+    QTest::newRow("de_DE stored: tutorial") << "de_DE" << "en_US.UTF-8" << "Video Tutorial" << tutorial + "EN";
+    QTest::newRow("nothing stored on en_US: tutorial") << "" << "en_US.UTF-8" << "Video Tutorial" << tutorial + "EN";
+    QTest::newRow("nothing stored on C: tutorial") << "" << "C.UTF-8" << "Video Tutorial" << tutorial + "EN";
+    QTest::newRow("nothing stored on zh_CN: tutorial") << "" << "zh_CN.UTF-8" << "Video Tutorial" << tutorial + "CN";
 }
 
 void TestMainWindowMenus::helpAddresses()
 {
     QFETCH(QString, stored);
+    QFETCH(QString, system);
     QFETCH(QString, command);
     QFETCH(QString, expected);
+    if (qgetenv("LC_ALL") != system.toLatin1()) {
+        // The system locale is read once per process: this row runs in a copy of this test
+        // started on that locale.
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NELVO_TEST_SYSTEM_LOCALE", system);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("helpAddresses:") + QString::fromLatin1(QTest::currentDataTag())});
+        QVERIFY(child.waitForFinished(300000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : TestMainWindowMenus::helpAddresses("), output.constData());
+        return;
+    }
     MainWindowWidget* window = build();
     storeLanguage(stored);
     LogCapture log;
     LogCapture::clear();
     item(window, command)->trigger();
-    if (expected.isEmpty()) {
-        QVERIFY(m_urls.opened.isEmpty());
-        QCOMPARE(LogCapture::lines(QtCriticalMsg), QStringList({"Invalid url: "}));
-        QVERIFY(LogCapture::lines(QtDebugMsg).contains("Error: "));
-    } else {
-        QCOMPARE(m_urls.opened.size(), 1);
-        QCOMPARE(m_urls.opened.first().toString(QUrl::FullyEncoded), expected);
-        QVERIFY(LogCapture::lines(QtCriticalMsg).isEmpty());
-    }
+    QCOMPARE(m_urls.opened.size(), 1);
+    QCOMPARE(m_urls.opened.first().toString(QUrl::FullyEncoded), expected);
+    QVERIFY(LogCapture::lines(QtCriticalMsg).isEmpty());
     QVERIFY(CMessageBox::shown().isEmpty());
 }
 

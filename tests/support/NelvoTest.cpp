@@ -12,7 +12,9 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
+#include <QVector>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -122,31 +124,61 @@ double textContrast(const QImage& picture, const QRect& area, QColor* text, QCol
 {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     const QRect inside = area & image.rect();
-    QHash<QRgb, int> counts;
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
+    const auto commonest = [](const QHash<QRgb, int>& counts) {
+        QRgb colour = 0;
+        int most = 0;
+        for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+            if (it.value() > most || (it.value() == most && it.key() < colour)) {
+                most = it.value();
+                colour = it.key();
+            }
+        }
+        return colour;
+    };
+    // Row by row, so that a background shaded from top to bottom (a button's gradient) is
+    // taken where each row of the glyphs lies on it: a row's commonest colour is its
+    // background, and its glyph pixels are those that differ from that at least a little.
+    struct GlyphPixel
+    {
+        QRgb colour;
+        QRgb behind;
+        double ratio;
+    };
+    const double kGlyph = 1.05;
+    QHash<QRgb, int> all;
+    QVector<GlyphPixel> glyphs;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        QHash<QRgb, int> row;
         for (int x = inside.left(); x <= inside.right(); ++x)
-            ++counts[image.pixel(x, y)];
-    if (counts.isEmpty())
-        return 1.0;
-    QRgb commonest = counts.constBegin().key();
-    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
-        if (it.value() > counts.value(commonest))
-            commonest = it.key();
-    const QColor back = QColor::fromRgb(commonest);
-    QColor ink = back;
-    double best = 1.0;
-    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
-        const double ratio = contrastRatio(QColor::fromRgb(it.key()), back);
-        if (ratio > best) {
-            best = ratio;
-            ink = QColor::fromRgb(it.key());
+            ++row[image.pixel(x, y)];
+        const QRgb rowBackground = commonest(row);
+        for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+            all[it.key()] += it.value();
+            const double ratio = contrastRatio(QColor::fromRgb(it.key()), QColor::fromRgb(rowBackground));
+            if (ratio >= kGlyph)
+                glyphs.insert(glyphs.size(), it.value(), GlyphPixel{it.key(), rowBackground, ratio});
         }
     }
+    // The text's own colour is that of its stroke cores: the strongest that a fair share of
+    // the glyph pixels reach (at least 3, and 1 in 40). Shaded edges lie between text and
+    // background; a stray pixel of something else, however strong, is too alone to count.
+    const int shared = qMax(3, glyphs.size() / 40);
+    if (glyphs.size() < shared) {
+        const QColor back = QColor::fromRgb(commonest(all));
+        if (text)
+            *text = back;
+        if (background)
+            *background = back;
+        return 1.0;
+    }
+    std::nth_element(glyphs.begin(), glyphs.begin() + (shared - 1), glyphs.end(),
+                     [](const GlyphPixel& a, const GlyphPixel& b) { return a.ratio > b.ratio; });
+    const GlyphPixel& core = glyphs.at(shared - 1);
     if (text)
-        *text = ink;
+        *text = QColor::fromRgb(core.colour);
     if (background)
-        *background = back;
-    return best;
+        *background = QColor::fromRgb(core.behind);
+    return core.ratio;
 }
 
 QByteArray readFile(const QString& path)

@@ -27,9 +27,13 @@ bool saveArtifact(const QImage& image, const QString& fileName);
 // The contrast ratio of two colours, from 1 (the same) to 21 (black on white), as the
 // readability guidelines define it.
 double contrastRatio(const QColor& a, const QColor& b);
-// The contrast of the text drawn in area of a picture: the area's commonest colour is taken
-// as its background and the pixel that differs most from it as the text's colour (the core
-// of a stroke). The two colours go to *text and *background when given.
+// The contrast of the text drawn in area of a picture (best a tight box around the text),
+// between the text's own colour and the background it lies on. Each row's commonest colour
+// is the background there (so a shaded button counts where the text lies on it); the
+// glyphs are the pixels that stand out from it, and the text's colour is that of their
+// stroke cores: the strongest contrast that a fair share of the glyph pixels reach (at
+// least 3 of them, and 1 in 40). Shaded edges and a stray pixel of something else do not
+// decide; no glyph at all reads as 1. The two colours go to *text and *background when given.
 double textContrast(const QImage& picture, const QRect& area, QColor* text = nullptr,
                     QColor* background = nullptr);
 

@@ -10,6 +10,8 @@ QueryFailureNotice::QueryFailureNotice(QWidget* area, std::function<int()> curre
 {
     setObjectName(QStringLiteral("labelQueryFailure"));
     setAlignment(Qt::AlignCenter);
+    // A home section is narrower than the sentence: there it takes two lines.
+    setWordWrap(true);
     setText(tr("The actions could not be loaded. Please try again later."));
     hide();
     area->installEventFilter(this);
@@ -41,7 +43,7 @@ void QueryFailureNotice::onAnswered(int requestID)
 void QueryFailureNotice::place()
 {
     const QWidget* area = parentWidget();
-    setGeometry(0, 0, area->width(), sizeHint().height() + 16);
+    setGeometry(0, 0, area->width(), heightForWidth(area->width()) + 16);
 }
 
 bool QueryFailureNotice::eventFilter(QObject* watched, QEvent* event)

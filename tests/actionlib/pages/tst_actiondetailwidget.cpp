@@ -200,7 +200,7 @@ private slots:
         // The library's looks reach You May Like under the name the page gives it.
         QPushButton* more = child<QPushButton>(*page.youMayLikeWidget(), "pbMore");
         QCOMPARE(more->font().pixelSize(), 16);
-        QCOMPARE(more->palette().color(QPalette::ButtonText), QColor("#7a7a7a"));
+        QCOMPARE(more->palette().color(QPalette::ButtonText), QColor("#b4b4b4"));
     }
 
     void theShowSequence()

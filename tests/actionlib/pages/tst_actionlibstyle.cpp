@@ -92,20 +92,20 @@ private slots:
         const QString pages = ActionLibStyle::pagesStyleSheet();
         const QString upload = ActionLibStyle::uploadStyleSheet();
         QTest::newRow("You May Like title") << pages << "ActionYouMayLikeWidget" << "label" << "labelYouMayLike" << 18 << "#d3d3d3";
-        QTest::newRow("You May Like: More...") << pages << "ActionYouMayLikeWidget" << "button" << "pbMore" << 16 << "#7a7a7a";
+        QTest::newRow("You May Like: More...") << pages << "ActionYouMayLikeWidget" << "button" << "pbMore" << 16 << "#b4b4b4";
         QTest::newRow("lists page: category chosen") << pages << "ActionListsPage" << "label" << "labelSelWhat" << 16 << "#d3d3d3";
-        QTest::newRow("lists page: page label") << pages << "ActionListsPage" << "label" << "labelPages" << 16 << "#a6a6a6";
+        QTest::newRow("lists page: page label") << pages << "ActionListsPage" << "label" << "labelPages" << 16 << "#b4b4b4";
         QTest::newRow("lists page: select all") << pages << "ActionListsPage" << "check" << "checkBoxSelectAll" << 14 << "#d3d3d3";
-        QTest::newRow("favourites: paging") << pages << "FavoritesPage" << "button" << "pbPrevPage" << 18 << "#a6a6a6";
+        QTest::newRow("favourites: paging") << pages << "FavoritesPage" << "button" << "pbPrevPage" << 18 << "#b4b4b4";
         QTest::newRow("detail: title") << pages << "ActionDetailWidget" << "label" << "labelActionTitle" << 18 << "#d3d3d3";
-        QTest::newRow("detail: date") << pages << "ActionDetailWidget" << "label" << "labelActionDate" << 16 << "#a6a6a6";
-        QTest::newRow("detail: back") << pages << "ActionDetailWidget" << "button" << "pbBack" << 24 << "#a6a6a6";
+        QTest::newRow("detail: date") << pages << "ActionDetailWidget" << "label" << "labelActionDate" << 16 << "#b4b4b4";
+        QTest::newRow("detail: back") << pages << "ActionDetailWidget" << "button" << "pbBack" << 24 << "#d3d3d3";
         QTest::newRow("comments: count") << pages << "ActionCommentWidget" << "label" << "labelCommentCnt" << 16 << "#d3d3d3";
-        QTest::newRow("comments: text") << pages << "ActionCommentWidget" << "label" << "labelCommentText" << 16 << "#858585";
+        QTest::newRow("comments: text") << pages << "ActionCommentWidget" << "label" << "labelCommentText" << 16 << "#b4b4b4";
         QTest::newRow("promotion: ranking") << pages << "BusinessPromoteWidget" << "label" << "labRankList" << 18 << "#c0c0c0";
-        QTest::newRow("download window: title") << pages << "DownloadWidget" << "label" << "labelDownloadList" << 14 << "#5e5e5e";
+        QTest::newRow("download window: title") << pages << "DownloadWidget" << "label" << "labelDownloadList" << 14 << "#c4c4c4";
         QTest::newRow("upload: categories") << upload << "WidgetUpload" << "radio" << "radioButton_dance" << 16 << "#d3d3d3";
-        QTest::newRow("upload: cover area") << upload << "WidgetUpload" << "label" << "label_coverpic" << 0 << "#48668b";
+        QTest::newRow("upload: cover area") << upload << "WidgetUpload" << "label" << "label_coverpic" << 0 << "#3f5a7b";
         QTest::newRow("upload: labels") << upload << "WidgetUploadAddAction" << "label" << "label_uploadact" << 0 << "#d3d3d3";
     }
     void looksTakeEffectByObjectName()

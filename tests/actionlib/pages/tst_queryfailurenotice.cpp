@@ -1,6 +1,8 @@
 // Every list of the library against a service that cannot be reached and one that answers
 // 500: the list says in one line that its actions could not be loaded, and the next good
-// answer takes the line away; a screenshot of the lists page with its line.
+// answer takes the line away; on the home page's narrow sections it wraps and shows whole;
+// screenshots of the lists page and of the home page with their lines.
+#include "ActionLibWidget.h"
 #include "ActionListsPage.h"
 #include "ActionYouMayLikeWidget.h"
 #include "CMessageBox.h"
@@ -169,6 +171,43 @@ private slots:
         QVERIFY(!line->isHidden());
         emit g_actupdatemgr->SigTotalFavorites(page.requestId(), 3);
         QVERIFY(line->isHidden());
+    }
+
+    // The home page's sections are narrower than the line: it wraps and shows whole, at
+    // the page's width in a window of 1280 and of 1920 pixels.
+    void homeSectionsSayItWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280 x 800") << QSize(1276, 690);
+        QTest::newRow("1920 x 1080") << QSize(1916, 970);
+    }
+    void homeSectionsSayItWhole()
+    {
+        QFETCH(QSize, size);
+        useService("unreachable");
+        ActionLibWidget page;
+        page.resize(size);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QList<HomePageItemPreview*> sections;
+        QTRY_COMPARE_WITH_TIMEOUT((sections = page.findChildren<HomePageItemPreview*>()).size(), 3, 15000);
+        for (HomePageItemPreview* section : sections) {
+            QLabel* line = failureLine(section);
+            QVERIFY(line);
+            QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), 15000);
+            const QRect room = line->contentsRect();
+            const QRect needed = line->fontMetrics().boundingRect(
+                room, int(line->alignment()) | (line->wordWrap() ? int(Qt::TextWordWrap) : 0), line->text());
+            QVERIFY2(room.contains(needed), qPrintable(QStringLiteral("%1 x %2 needed, %3 x %4 given")
+                                                           .arg(needed.width())
+                                                           .arg(needed.height())
+                                                           .arg(room.width())
+                                                           .arg(room.height())));
+            // Nothing of it is cut away by the section around it.
+            QCOMPARE(line->visibleRegion().boundingRect(), line->rect());
+        }
+        QVERIFY(NelvoTest::saveArtifact(page.grab().toImage(),
+                                        QStringLiteral("queryfailure-home-%1.png").arg(size.width())));
     }
 
     void screenshot()

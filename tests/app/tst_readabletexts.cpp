@@ -1,0 +1,624 @@
+// Every text a new user meets stands out from what lies behind it: on the main window's
+// three pages ("Edit" with a project open, "Action Library" with the sample catalogue,
+// "Syncing") and on the program's dialogs, each label, button, check and radio box, tab,
+// header section, field and list item that is shown and enabled reads at a contrast of 4.5
+// or more, measured on a screenshot between the text's own colour and its background. First
+// the measure itself, on texts of known colours. Screenshots under <build>/artifacts/.
+#include "NelvoTest.h"
+
+#include "AppTestSupport.h"
+#include "ActUpdateMangr.h"
+#include "ActionDetailWidget.h"
+#include "ActionLibWidget.h"
+#include "ActionListItemPreview.h"
+#include "ActionListsPage.h"
+#include "ActionRowRoles.h"
+#include "CFilesSaveAsUI.h"
+#include "CMessageBox.h"
+#include "CModalRunner.h"
+#include "DialogAbout.h"
+#include "DialogBlockDescription.h"
+#include "DialogCommandBox.h"
+#include "DownloadWidget.h"
+#include "GlobalConfig.h"
+#include "DownLoadItemDelegate.h"
+#include "HomePageItemPreview.h"
+#include "IActionListItemPreview.h"
+#include "IVEXMotionEditor.h"
+#include "LibraryTestSupport.h"
+#include "LoopbackWebService.h"
+#include "MainWindowWidget.h"
+#include "RobotController.h"
+#include "SettingDialog.h"
+#include "VEXUpdateAdministrator.h"
+#include "WidgetUpload.h"
+#include "WidgetUploadAddAction.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const int kWait = 20000;
+const double kReadable = 4.5;
+
+// A text as the user sees it: what it is, and the box it is drawn in, in the coordinates of
+// the picture's widget.
+struct ShownText
+{
+    QString what;
+    QRect box;
+};
+
+class TextCollector
+{
+public:
+    explicit TextCollector(QWidget* root)
+        : m_root(root)
+    {
+    }
+
+    QList<ShownText> collect()
+    {
+        QList<QWidget*> widgets{m_root};
+        widgets << m_root->findChildren<QWidget*>();
+        for (QWidget* widget : widgets) {
+            if (!widget->isVisibleTo(m_root) && widget != m_root)
+                continue;
+            if (!widget->isEnabled())
+                continue;
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                addLabel(label);
+            else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                addButton(button);
+            else if (auto* tabs = qobject_cast<QTabBar*>(widget))
+                addTabs(tabs);
+            else if (auto* header = qobject_cast<QHeaderView*>(widget))
+                addHeader(header);
+            else if (auto* field = qobject_cast<QLineEdit*>(widget))
+                addField(field);
+            else if (auto* combo = qobject_cast<QComboBox*>(widget))
+                addCombo(combo);
+            else if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+                addItems(view);
+        }
+        return m_texts;
+    }
+
+private:
+    // The part of box (in widget's coordinates) that is not clipped away, when most of it
+    // shows.
+    void add(QWidget* widget, const QString& text, const QRect& box)
+    {
+        if (text.trimmed().isEmpty() || box.isEmpty())
+            return;
+        // A text mostly scrolled or clipped away is not read; the rest of one is.
+        const QRect shown = box & widget->visibleRegion().boundingRect();
+        if (shown.height() * 4 < box.height() * 3 || shown.width() * 4 < box.width() * 3)
+            return;
+        QString name = widget->objectName();
+        for (QWidget* up = widget->parentWidget(); name.isEmpty() && up && up != m_root; up = up->parentWidget())
+            name = up->objectName();
+        m_texts.append({QStringLiteral("%1 %2 \"%3\"")
+                            .arg(QString::fromLatin1(widget->metaObject()->className()), name, text.simplified()),
+                        QRect(widget->mapTo(m_root, shown.topLeft()), shown.size())});
+    }
+
+    static QRect textBox(const QWidget* widget, const QFont& font, const QRect& area, int alignment,
+                         const QString& text)
+    {
+        return widget->style()->itemTextRect(QFontMetrics(font), area, alignment, true, text);
+    }
+
+    void addLabel(QLabel* label)
+    {
+        if (label->text().isEmpty())
+            return;
+        QString text = label->text();
+        const bool rich = label->textFormat() == Qt::RichText
+                          || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+        if (rich)
+            text = QTextDocumentFragment::fromHtml(text).toPlainText();
+        const int margin = label->margin();
+        const QRect area = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+        const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        add(label, text, rich ? area : textBox(label, label->font(), area, flags, text));
+    }
+
+    void addButton(QAbstractButton* button)
+    {
+        if (button->text().isEmpty())
+            return;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
+        QStyle* style = button->style();
+        if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
+            const QStyle::SubElement contents = qobject_cast<QCheckBox*>(button) ? QStyle::SE_CheckBoxContents
+                                                                                   : QStyle::SE_RadioButtonContents;
+            const QRect area = style->subElementRect(contents, &option, button);
+            add(button, button->text(),
+                textBox(button, button->font(), area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                        button->text()));
+            return;
+        }
+        auto* tool = qobject_cast<QToolButton*>(button);
+        if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return;
+        QRect area = qobject_cast<QPushButton*>(button)
+                         ? style->subElementRect(QStyle::SE_PushButtonContents, &option, button)
+                         : button->rect();
+        QRect box = textBox(button, button->font(), area, Qt::AlignCenter | Qt::TextShowMnemonic, button->text());
+        if (!button->icon().isNull()) {
+            if (tool && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon) {
+                box = textBox(button, button->font(), area, Qt::AlignHCenter | Qt::AlignBottom, button->text());
+            } else {
+                // Icon and text are centred together, the text right of the icon.
+                const int iconWidth = button->iconSize().width() + 4;
+                box.translate(iconWidth / 2, 0);
+            }
+        }
+        add(button, button->text(), box);
+    }
+
+    void addTabs(QTabBar* tabs)
+    {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i))
+                continue;
+            add(tabs, tabs->tabText(i),
+                textBox(tabs, tabs->font(), tabs->tabRect(i), Qt::AlignCenter | Qt::TextShowMnemonic,
+                        tabs->tabText(i)));
+        }
+    }
+
+    void addHeader(QHeaderView* header)
+    {
+        QAbstractItemModel* model = header->model();
+        if (!model)
+            return;
+        QWidget* viewport = header->viewport();
+        for (int section = 0; section < header->count(); ++section) {
+            if (header->isSectionHidden(section) || header->sectionSize(section) <= 0)
+                continue;
+            const QString text = model->headerData(section, header->orientation()).toString();
+            const QVariant aligned = model->headerData(section, header->orientation(), Qt::TextAlignmentRole);
+            const int alignment = aligned.isValid() ? aligned.toInt() : int(header->defaultAlignment());
+            const int at = header->sectionViewportPosition(section);
+            const QRect cell = header->orientation() == Qt::Horizontal
+                                   ? QRect(at, 0, header->sectionSize(section), viewport->height())
+                                   : QRect(0, at, viewport->width(), header->sectionSize(section));
+            add(viewport, text, textBox(header, header->font(), cell, alignment, text));
+        }
+    }
+
+    void addField(QLineEdit* field)
+    {
+        if (field->text().isEmpty() || field->echoMode() != QLineEdit::Normal)
+            return;
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field)
+                                             : 0;
+        const QRect area = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                               .marginsRemoved(field->textMargins())
+                               .adjusted(2, 1, -2, -1);
+        add(field, field->text(), textBox(field, field->font(), area, int(field->alignment()), field->text()));
+    }
+
+    void addCombo(QComboBox* combo)
+    {
+        if (combo->isEditable() || combo->currentText().isEmpty())
+            return;
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.currentText = combo->currentText();
+        const QRect area =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        add(combo, combo->currentText(),
+            textBox(combo, combo->font(), area, Qt::AlignLeft | Qt::AlignVCenter, combo->currentText()));
+    }
+
+    // The items of a view whose items are drawn by a standard delegate (the views with a
+    // delegate of their own draw their rows as pictures).
+    void addItems(QAbstractItemView* view)
+    {
+        QAbstractItemModel* model = view->model();
+        const QByteArray delegate = view->itemDelegate()->metaObject()->className();
+        if (!model || (delegate != "QStyledItemDelegate" && delegate != "QItemDelegate"))
+            return;
+        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                for (int column = 0; column < model->columnCount(parent); ++column) {
+                    const QModelIndex index = model->index(row, column, parent);
+                    addItem(view, index);
+                    auto* tree = qobject_cast<QTreeView*>(view);
+                    if (column == 0 && tree && tree->isExpanded(index))
+                        walk(index);
+                }
+            }
+        };
+        walk(QModelIndex());
+    }
+
+    void addItem(QAbstractItemView* view, const QModelIndex& index)
+    {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QRect cell = view->visualRect(index);
+        if (text.isEmpty() || !cell.isValid() || !(index.flags() & Qt::ItemIsEnabled))
+            return;
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.rect = cell;
+        option.text = text;
+        option.features = QStyleOptionViewItem::HasDisplay;
+        const QVariant font = index.data(Qt::FontRole);
+        option.font = font.isValid() ? font.value<QFont>() : view->font();
+        const QVariant aligned = index.data(Qt::TextAlignmentRole);
+        option.displayAlignment = aligned.isValid() ? Qt::Alignment(aligned.toInt()) : Qt::AlignLeft | Qt::AlignVCenter;
+        if (!index.data(Qt::DecorationRole).isNull()) {
+            option.features |= QStyleOptionViewItem::HasDecoration;
+            option.decorationSize = view->iconSize().isValid()
+                                        ? view->iconSize()
+                                        : QSize(view->style()->pixelMetric(QStyle::PM_SmallIconSize),
+                                                view->style()->pixelMetric(QStyle::PM_SmallIconSize));
+        }
+        if (index.data(Qt::CheckStateRole).isValid())
+            option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect area = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+        add(view->viewport(), text, textBox(view, option.font, area, int(option.displayAlignment), text));
+    }
+
+    QWidget* m_root;
+    QList<ShownText> m_texts;
+};
+
+// The texts of root that read below kReadable on its picture, one line each.
+QStringList unreadable(QWidget* root, const QImage& picture, int* measured = nullptr)
+{
+    QStringList problems;
+    const QList<ShownText> texts = TextCollector(root).collect();
+    for (const ShownText& text : texts) {
+        QColor ink;
+        QColor background;
+        const double contrast = NelvoTest::textContrast(picture, text.box, &ink, &background);
+        if (contrast < kReadable)
+            problems << QStringLiteral("%1 at %2,%3: %4 on %5, %6")
+                            .arg(text.what)
+                            .arg(text.box.x())
+                            .arg(text.box.y())
+                            .arg(ink.name(), background.name())
+                            .arg(contrast, 0, 'f', 2);
+    }
+    if (measured)
+        *measured = texts.size();
+    return problems;
+}
+
+// The action of a list's first row.
+ActItemData firstAction(IActionListItemPreview* list)
+{
+    QTableWidget* table = list->GetTableWidget();
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const QTableWidgetItem* item = table->item(0, column);
+        if (item && item->data(ActionRow::ActionRole).canConvert<ActItemData>())
+            return item->data(ActionRow::ActionRole).value<ActItemData>();
+    }
+    return ActItemData();
+}
+
+// The widget as it looks on the screen, with what is on top of it.
+QImage pictureOf(QWidget* widget)
+{
+    QCoreApplication::processEvents();
+    return widget->grab().toImage();
+}
+
+} // namespace
+
+class TestReadableTexts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void measureTakesTheTextsOwnColour_data();
+    void measureTakesTheTextsOwnColour();
+    void pagesReadable_data();
+    void pagesReadable();
+    void dialogsReadable_data();
+    void dialogsReadable();
+
+private:
+    MainWindowWidget* window();
+    void check(QWidget* root, const QImage& picture, const QString& artifact);
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<LoopbackWebService> m_service;
+    MainWindowWidget* m_window = nullptr;
+};
+
+void TestReadableTexts::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    m_service = std::make_unique<LoopbackWebService>();
+    QString error;
+    QVERIFY2(LibraryTest::startSampleService(*m_service, m_folder.filePath("service"), &error), qPrintable(error));
+    QVERIFY(CreateRobotController(nullptr));
+}
+
+void TestReadableTexts::cleanupTestCase()
+{
+    delete m_window;
+    m_window = nullptr;
+    AppTest::deleteHub();
+}
+
+void TestReadableTexts::cleanup()
+{
+    CModalRunner::setDialogAnswer({});
+    CModalRunner::setFileAnswer({});
+}
+
+MainWindowWidget* TestReadableTexts::window()
+{
+    if (!m_window) {
+        m_window = MainWindowWidget::instance();
+        m_window->show();
+        // The room the maximised window has on a small laptop screen.
+        m_window->setWindowState(Qt::WindowNoState);
+        m_window->setGeometry(0, 0, 1280, 800);
+        QTest::qWaitForWindowExposed(m_window);
+    }
+    return m_window;
+}
+
+void TestReadableTexts::check(QWidget* root, const QImage& picture, const QString& artifact)
+{
+    QVERIFY(NelvoTest::saveArtifact(picture, "readable_" + artifact + ".png"));
+    int measured = 0;
+    const QStringList problems = unreadable(root, picture, &measured);
+    QVERIFY2(measured > 0, "no text found");
+    // QtTest cuts a long message: each text on a line of its own too.
+    for (const QString& problem : problems)
+        qWarning("%s", qPrintable(problem));
+    QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 of %2 texts below %3:\n")
+                                                .arg(problems.size())
+                                                .arg(measured)
+                                                .arg(kReadable)
+                                            + problems.join('\n')));
+}
+
+// --- the measure ---------------------------------------------------------------------------------
+
+void TestReadableTexts::measureTakesTheTextsOwnColour_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("ink");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("stray"); // one pixel of something else beside the text, if valid
+    QTest::newRow("black Action Groups on the editor") << "Action Groups" << QColor("#000000") << QColor("#1f2228")
+                                                       << QColor();
+    QTest::newRow("grey Download Lists title") << "Download Lists" << QColor("#5e5e5e") << QColor("#2f2f2f")
+                                               << QColor();
+    QTest::newRow("black on the robot view") << "No robot connected" << QColor("#000000") << QColor("#141414")
+                                             << QColor();
+    QTest::newRow("a white pixel beside grey text") << "Download Lists" << QColor("#5e5e5e") << QColor("#2f2f2f")
+                                                    << QColor("#ffffff");
+    QTest::newRow("a black pixel beside dark text on grey")
+        << "Time" << QColor("#3a3a3a") << QColor("#808080") << QColor("#000000");
+    QTest::newRow("light grey on the editor") << "Action Groups" << QColor("#c8ccd4") << QColor("#1f2228")
+                                              << QColor();
+    QTest::newRow("black on white") << "Servo 1" << QColor("#000000") << QColor("#ffffff") << QColor();
+    QTest::newRow("white on blue, a black pixel beside")
+        << "Upload Action" << QColor("#ffffff") << QColor("#2f6ea5") << QColor("#000000");
+}
+
+void TestReadableTexts::measureTakesTheTextsOwnColour()
+{
+    QFETCH(QString, text);
+    QFETCH(QColor, ink);
+    QFETCH(QColor, background);
+    QFETCH(QColor, stray);
+    // A label as the program draws one, in the font and size of the editor's labels.
+    QWidget host;
+    host.setStyleSheet(QStringLiteral("QWidget { background: %1; } QLabel { color: %2; font-size: 13px; }")
+                           .arg(background.name(), ink.name()));
+    auto* label = new QLabel(text, &host);
+    label->setGeometry(10, 10, 200, 28);
+    host.resize(220, 48);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QImage picture = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect box =
+        host.style()->itemTextRect(label->fontMetrics(), label->geometry(), int(label->alignment()), true, text);
+    if (stray.isValid())
+        picture.setPixel(box.right(), box.top(), stray.rgb());
+
+    QColor measuredInk;
+    QColor measuredBackground;
+    const double contrast = NelvoTest::textContrast(picture, box, &measuredInk, &measuredBackground);
+    QCOMPARE(measuredBackground.name(), background.name());
+    QCOMPARE(measuredInk.name(), ink.name());
+    QVERIFY2(qAbs(contrast - NelvoTest::contrastRatio(ink, background)) < 0.01, qPrintable(QString::number(contrast)));
+    QCOMPARE(contrast >= kReadable, NelvoTest::contrastRatio(ink, background) >= kReadable);
+}
+
+// --- the pages -----------------------------------------------------------------------------------
+
+void TestReadableTexts::pagesReadable_data()
+{
+    QTest::addColumn<QString>("page");
+    // In this order, on one window: the library's pages are reached from its home page.
+    for (const char* page : {"Edit", "Action Library", "Action Library: Actions", "Action Library: an action",
+                             "Syncing"})
+        QTest::newRow(page) << QString(page);
+}
+
+void TestReadableTexts::pagesReadable()
+{
+    QFETCH(QString, page);
+    MainWindowWidget* shown = window();
+    const char* tab = page == "Edit" ? "tbEdit" : page == "Syncing" ? "tbSync" : "tbActions";
+    QTest::mouseClick(shown->findChild<QAbstractButton*>(tab), Qt::LeftButton);
+    if (page == "Edit") {
+        // A project opened with its groups, the first group's frames in the table.
+        const QString project = m_folder.filePath("dance.aesx");
+        QVERIFY(NelvoTest::writeFile(
+            project, NelvoTest::readFile(NelvoTest::fixturePath(QStringLiteral("actionfiles/project_v2_model16.aesx")))));
+        CModalRunner::setFileAnswer([&](const QString&, const QString&, const QString&) { return project; });
+        shown->slotOpen();
+        auto* groups = shown->findChild<QListWidget*>("m_ListActionGroup");
+        QTRY_VERIFY(groups && groups->count() > 0);
+        // The list reads the button when the press comes round.
+        const QPoint first = groups->visualItemRect(groups->item(0)).center();
+        QTest::mousePress(groups->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+        auto* frames = shown->findChild<QTableWidget*>("twActionList");
+        QTRY_VERIFY(frames && frames->rowCount() > 0);
+        QTest::mouseRelease(groups->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+    } else if (page == "Action Library") {
+        auto* home = shown->findChild<ActionLibWidget*>();
+        QTRY_VERIFY_WITH_TIMEOUT(home->latestRow() && home->hottestRow() && home->commentsRow(), kWait);
+        for (HomePageItemPreview* row : {home->latestRow(), home->hottestRow(), home->commentsRow()})
+            QTRY_VERIFY_WITH_TIMEOUT(row->findChild<IActionListItemPreview*>()->GetTableWidget()->rowCount() > 0,
+                                     kWait);
+    } else if (page == "Action Library: Actions") {
+        QTest::mouseClick(shown->findChild<QPushButton*>("pbActions"), Qt::LeftButton);
+        auto* lists = shown->findChild<ActionListsPage*>();
+        QVERIFY(lists);
+        QTRY_VERIFY_WITH_TIMEOUT(lists->getItemPreview(0)->GetTableWidget()->rowCount() > 0, kWait);
+    } else if (page == "Action Library: an action") {
+        // The first action of the lists, opened by its thumbnail.
+        auto* lists = shown->findChild<ActionListsPage*>();
+        QVERIFY(lists);
+        IActionListItemPreview* list = lists->getItemPreview(0);
+        QTRY_VERIFY_WITH_TIMEOUT(list->GetTableWidget()->rowCount() > 0, kWait);
+        QTableWidget* table = list->GetTableWidget();
+        QStyleOptionViewItem option;
+        const QModelIndex index = table->model()->index(0, 1);
+        option.rect = table->visualRect(index);
+        option.widget = table;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->getItemDelegate()->getRectActionIcon(option, index).center());
+        auto* detail = shown->findChild<ActionDetailWidget*>();
+        QVERIFY(detail && detail->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!detail->findChild<QLabel*>("labelActionTitle")->text().isEmpty(), kWait);
+    }
+    QTest::qWait(400); // the thumbnails and pictures asked for
+    QString file = page.toLower().replace(QRegularExpression("[^a-z]+"), "_");
+    check(shown, pictureOf(shown), "page_" + file);
+}
+
+// --- the dialogs ---------------------------------------------------------------------------------
+
+void TestReadableTexts::dialogsReadable_data()
+{
+    QTest::addColumn<QString>("dialog");
+    for (const char* name : {"About", "Preferences", "Save As", "Login", "Upload step 1", "Upload step 2",
+                             "Download window", "Firmware update", "Group description", "Template name"})
+        QTest::newRow(name) << QString(name);
+}
+
+void TestReadableTexts::dialogsReadable()
+{
+    QFETCH(QString, dialog);
+    MainWindowWidget* shown = window();
+    QString file = dialog.toLower().replace(' ', '_');
+    // A dialog that the program runs modally is looked at while it runs.
+    bool looked = false;
+    const auto lookAtModal = [&](QDialog& running) {
+        running.show();
+        if (!QTest::qWaitForWindowExposed(&running))
+            return int(QDialog::Rejected);
+        check(&running, pictureOf(&running), "dialog_" + file);
+        looked = true;
+        running.hide();
+        return int(QDialog::Rejected);
+    };
+    const auto lookAt = [&](QWidget* widget) {
+        QVERIFY(widget);
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        check(widget, pictureOf(widget), "dialog_" + file);
+        looked = true;
+        widget->hide();
+    };
+    if (dialog == "About") {
+        shown->slotAbout();
+        auto dialogs = shown->findChildren<DialogAbout*>();
+        QVERIFY(!dialogs.isEmpty());
+        lookAt(dialogs.last());
+    } else if (dialog == "Preferences") {
+        shown->slotOnSetting();
+        lookAt(shown->findChild<SettingDialog*>());
+    } else if (dialog == "Save As") {
+        CModalRunner::setDialogAnswer(lookAtModal);
+        shown->slotSaveAs();
+    } else if (dialog == "Login") {
+        CModalRunner::setDialogAnswer(lookAtModal);
+        shown->findChild<QPushButton*>("pBUserLogin")->click();
+    } else if (dialog == "Upload step 1") {
+        lookAt(shown->findChild<WidgetUploadAddAction*>());
+    } else if (dialog == "Upload step 2") {
+        lookAt(shown->findChild<WidgetUpload*>());
+    } else if (dialog == "Download window") {
+        // With an action downloaded from the library.
+        auto* home = shown->findChild<ActionLibWidget*>();
+        IActionListItemPreview* list = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(home->latestRow() && (list = home->latestRow()->findChild<IActionListItemPreview*>())
+                                     && list->GetTableWidget()->rowCount() > 0,
+                                 kWait);
+        // No package of an earlier run in the action folder.
+        QVERIFY(!g_sActPath.isEmpty());
+        QVERIFY(QDir(g_sActPath).removeRecursively() && QDir().mkpath(g_sActPath));
+        QSignalSpy finished(g_actupdatemgr, &CActUpdateMangr::sigOnDownloadFinish);
+        QVERIFY(g_actupdatemgr->DownloadAct(firstAction(list)) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), kWait);
+        lookAt(shown->findChild<DownloadWidget*>());
+    } else if (dialog == "Firmware update") {
+        emit shown->sigOnPortOpenChanged(1);
+        shown->slotOnCheckUpdateSysEmbedVersion();
+        lookAt(VEXUpdateAdministrator::getInstance()->getSysEmbedUpdateWidget());
+        emit shown->sigOnPortOpenChanged(0);
+    } else if (dialog == "Group description") {
+        // As the editor makes it, without a parent.
+        DialogBlockDescription description(nullptr, QString());
+        lookAt(&description);
+    } else if (dialog == "Template name") {
+        DialogCommandBox name(nullptr);
+        lookAt(&name);
+    }
+    QVERIFY(looked);
+}
+
+NELVO_TEST_MAIN(TestReadableTexts)
+#include "tst_readabletexts.moc"
