@@ -17,8 +17,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <thread>
 
 namespace {
@@ -217,6 +219,14 @@ private slots:
         // them. A block left behind here is reported when the program ends.
         bool anyOk = false;
         bool allNull = true;
+        std::promise<void> called;
+        std::future<void> calledBack = called.get_future();
+        // Should a silent service be waited for without end, it answers after a while: the
+        // requests then succeed and the test fails, instead of hanging.
+        std::thread safetyNet([&] {
+            while (calledBack.wait_for(std::chrono::milliseconds(6 * kIdleTimeoutMs)) == std::future_status::timeout)
+                m_service.releaseHeld();
+        });
         std::thread caller([&] {
             QtHttpOperSync sync;
             for (int type : {0, 1}) {
@@ -226,6 +236,8 @@ private slots:
             }
         });
         caller.join();
+        called.set_value();
+        safetyNet.join();
         QVERIFY(!anyOk);
         QVERIFY(allNull);
         if (!closedPort) {
