@@ -4,12 +4,13 @@
 // logged-in flag; a login request while logged in opening the user menu, its logout and its
 // user information; the login layer's nickname and status callbacks;
 // and real logins through the dialog against the loopback web service - a wrong password,
-// then the right one, and a service that cannot be reached - without the password in any
-// log line. A screenshot of the login dialog goes to <build>/artifacts/.
+// then the right one, a service that cannot be reached and one that never answers - without
+// the password in any log line. Screenshots of the login dialog go to <build>/artifacts/.
 #include "NelvoTest.h"
 
 #include "AppTestSupport.h"
 #include "ActUpdateMangr.h"
+#include "CIniConfig.h"
 #include "CModalRunner.h"
 #include "GlobalConfig.h"
 #include "LoginStandIn.h"
@@ -22,11 +23,13 @@
 #include "wqObserver.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <memory>
 #include <mutex>
@@ -86,6 +89,7 @@ private slots:
     void userInfoAndNickNameFromTheLoginLayer();
     void realLoginOnTheWebService();
     void unreachableServiceSaysSo();
+    void silentServiceEndsTheLogin();
 
 private:
     MainWindowWidget* build();
@@ -382,6 +386,46 @@ void TestMainWindowLogin::unreachableServiceSaysSo()
     g_sServer = server;
 
     QCOMPARE(error, QString("The action library service cannot be reached. Check the network connection and try again."));
+    QVERIFY(!g_userinfo.m_bLogin);
+    QCOMPARE(g_actupdatemgr->GetUserID(), -1);
+    QCOMPARE(button("pBUserLogin")->text(), QString("Login/Register"));
+}
+
+// A service that takes the login and never answers: the dialog says so once the idle
+// time-out has passed, and nobody is logged in.
+void TestMainWindowLogin::silentServiceEndsTheLogin()
+{
+    const int timeoutMs = 1500;
+    CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString::number(timeoutMs));
+    LoopbackWebService::Reply held;
+    held.body = R"({"status":true,"models":[{"userId":4711}]})";
+    held.hold = true;
+    m_service->scriptReply("/vex/user/login", held, 1);
+    // A safety net should the dialog wait for good: the service then lets the user in.
+    QTimer::singleShot(6 * timeoutMs, this, [this] { m_service->releaseHeld(); });
+    build();
+
+    QString error;
+    qint64 waited = -1;
+    CModalRunner::setDialogAnswer([&](QDialog& dialog) {
+        dialog.show();
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("lineEditUserName"), "nelvo-user");
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("lineEditPassword"), "whatever");
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(dialog.findChild<QPushButton*>("pbLogin"), Qt::LeftButton);
+        waited = clock.elapsed();
+        auto* label = dialog.findChild<QLabel*>("labelLoginError");
+        error = label->isVisible() ? label->text() : QString();
+        NelvoTest::saveArtifact(dialog.grab().toImage(), "login_dialog_silent_service.png");
+        return dialog.result();
+    });
+    QTest::mouseClick(button("pBUserLogin"), Qt::LeftButton);
+    m_service->releaseHeld();
+    CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString());
+
+    QVERIFY2(waited >= timeoutMs * 9 / 10 && waited < 4 * timeoutMs, qPrintable(QString::number(waited)));
+    QVERIFY2(!error.isEmpty(), "the dialog says why nobody was logged in");
     QVERIFY(!g_userinfo.m_bLogin);
     QCOMPARE(g_actupdatemgr->GetUserID(), -1);
     QCOMPARE(button("pBUserLogin")->text(), QString("Login/Register"));

@@ -10,6 +10,11 @@
 // whose Content-Range starts at the resume offset, while a 200 to a resume restarts the
 // file from 0; any other answer ends the download before a byte is written. A resume
 // starts from the size of the partial file on disk.
+//
+// The package is asked for as it is (identity coding): one that comes encoded all the same
+// is refused before a byte is written. A transfer that receives nothing for the idle time
+// of the settings ("Replies/idleTimeoutMs", read when the downloader is made) fails as a
+// network error does, and can be resumed.
 
 #include "ActItemData.h"
 #include "VEXActionLibGlobal.h"
@@ -108,6 +113,7 @@ protected:
     QThread m_workThread;
     QAtomicInt m_nRequestId;
     QString m_strActionFolder;
+    int m_nIdleTimeoutMs = 0;
     QMap<int, ActItemData> m_mapItems;          // running downloads by actionId
     // Running replies by actionId; a null reply marks a download asked for whose request
     // has not gone out yet (reserved on the caller's thread, so that a second request for

@@ -102,7 +102,10 @@ public:
 
     // Settings: the most bytes a JSON reply and a picture may hold; a reply that passes
     // its limit is aborted and fails as a network error does. Read when the transport is
-    // made (stored value, else the deployment default, else the default here).
+    // made (stored value, else the deployment default, else the default here), as is the
+    // idle time-out "Replies/idleTimeoutMs" after which a request that receives nothing
+    // fails alike. Every request asks for the identity coding; an answer that comes
+    // encoded all the same is refused like one past its limit.
     static const char* const JSON_REPLY_LIMIT_KEY;    // "Replies/jsonMaxBytes"
     static const char* const PICTURE_REPLY_LIMIT_KEY; // "Replies/pictureMaxBytes"
     static constexpr qint64 kDefaultJsonReplyLimit = 4 * 1024 * 1024;
@@ -140,7 +143,8 @@ signals:
     void sigRecordCount(int requestID, int nTotalRecordCount);
     void SigTotalFavorites(int requestID, int nTotals);
     // A list, my-uploads or favourites query got no usable answer: no connection, an HTTP
-    // error or a reply that cannot be read. Not sent for a query that was aborted.
+    // error, no answer within the idle time-out or a reply that cannot be read. Not sent
+    // for a query that a later one superseded.
     void SigQueryFailed(int requestID);
     void SigTotalMyUploads(int requestID, int nTotals);
     void SigIsCollectResult(int requestID, int nActionID, int nRet);
@@ -186,7 +190,8 @@ protected slots:
     void OnError(QNetworkReply::NetworkError code);
     void OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal);
     void readyRead();
-    // Refuses a reply as soon as it announces or holds more than its limit.
+    // Refuses a reply as soon as it announces or holds more than its limit, or comes
+    // encoded.
     void OnReplyBytesArrived();
     void OnUploadProgress(qlonglong bytesSent, qlonglong bytesTotal);
     void OnShutdown();
@@ -217,6 +222,9 @@ protected:
     qint64 replyLimit(const QNetworkReply* reply) const;
     // Aborts a reply that passed its limit; it then fails through OnError and OnFinished.
     void refuseReply(QNetworkReply* reply, const QString& why);
+    // Refuses the reply when it came encoded or announces or holds (`held` bytes) more than
+    // its limit; false when it was refused.
+    bool keepsWithinBounds(QNetworkReply* reply, qint64 held);
     // A preview picture that did not arrive: the page shows the action again without it.
     void reportPreviewFailed(int nRequestID, int nActionID);
 
@@ -331,4 +339,7 @@ protected:
     QString m_strDetailedFolder;
     qint64 m_nJsonReplyLimit = kDefaultJsonReplyLimit;
     qint64 m_nPictureReplyLimit = kDefaultPictureReplyLimit;
+    int m_nIdleTimeoutMs = 0;
+    // Set on a reply that a later request superseded (OnAbortReply): its end is no failure.
+    static constexpr const char* kSupersededProperty = "nelvoSuperseded";
 };

@@ -1,6 +1,8 @@
 #pragma once
 // QtHttpOper: an asynchronous GET into a file, reporting progress and its result by
-// signals. Nothing in the program creates one; it is kept for callers outside it.
+// signals. Nothing in the program creates one; it is kept for callers outside it. The file
+// is asked for in the identity coding (one that comes encoded is refused), and a transfer
+// that receives nothing for "Replies/idleTimeoutMs" fails.
 
 #include "QtHttpOperSync.h"
 #include "VEXActionLibGlobal.h"
@@ -47,4 +49,5 @@ private:
     QFile* m_pFile = nullptr;
     bool m_bCancelled = false;
     bool m_bWriteFailed = false;
+    bool m_bRefused = false; // the answer came encoded
 };

@@ -2,6 +2,12 @@
 // QtHttpOperSync: one HTTP request at a time, waited for on a local event loop, so that
 // the caller gets the whole answer as a result (the GUI keeps processing events
 // meanwhile). Used by the hub's blocking account and praise-count queries.
+//
+// The answer is bounded as every reply of the web-service client is: asked for in the
+// identity coding (an encoded one is refused), at most "Replies/jsonMaxBytes" for a POST
+// (a package's unpack limit for a GET), and given up after "Replies/idleTimeoutMs"
+// without traffic; the settings are read for each request. Such an answer fails as a
+// network error does.
 
 #include "VEXActionLibGlobal.h"
 
@@ -44,6 +50,7 @@ private slots:
 private:
     bool m_bCancel = false;
     bool m_bError = false;
+    bool m_bProgressReported = false; // a download progress report came since the last wake
     QNetworkAccessManager* m_pManager = nullptr;
     QNetworkReply* m_pReply = nullptr;
     QNetworkRequest* m_pRequest = nullptr;

@@ -1,11 +1,14 @@
 // HttpDownload: construction, the worker thread and shutting down.
 #include "HttpDownload.h"
 
+#include "ReplyBounds.h"
+
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 
 HttpDownload::HttpDownload(const QString& actionFolder)
-    : QObject(nullptr), m_nRequestId(-1), m_strActionFolder(actionFolder)
+    : QObject(nullptr), m_nRequestId(-1), m_strActionFolder(actionFolder),
+      m_nIdleTimeoutMs(ReplyBounds::idleTimeoutMs())
 {
     registerActItemDataMetaType();
     moveToThread(&m_workThread);

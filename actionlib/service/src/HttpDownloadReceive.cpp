@@ -7,6 +7,7 @@
 #include "ActUpdateMangr.h"
 #include "ActionPackagePath.h"
 #include "NelvotronLog.h"
+#include "ReplyBounds.h"
 #include "ZipFunctions.h"
 
 #include <QFile>
@@ -112,6 +113,14 @@ bool HttpDownload::storeArrived(QNetworkReply* reply, int actionId, qlonglong by
         return true;
     }
     if (!transfer.accepted) {
+        const QByteArray coding = ReplyBounds::contentCoding(reply);
+        if (!coding.isEmpty()) {
+            // Asked for as it is: the package could only be had by inflating it, to any size.
+            logRefusal(actionId, QStringLiteral("the package came encoded (%1) although the identity coding was "
+                                                "asked for; nothing written")
+                                     .arg(QString::fromLatin1(coding.left(32))));
+            return false;
+        }
         if (!acceptAnswer(reply, transfer)) {
             logRefusal(actionId, QStringLiteral("the server answered %1 %2 to a request from byte %3; nothing written")
                                      .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())

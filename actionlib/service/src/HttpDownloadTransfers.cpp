@@ -4,6 +4,7 @@
 #include "ActionPackagePath.h"
 #include "NelvotronLog.h"
 #include "PackageFolder.h"
+#include "ReplyBounds.h"
 
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -98,6 +99,7 @@ void HttpDownload::startTransfer(int requestId, ActItemData item, bool resume)
     request.setAttribute(QNetworkRequest::Attribute(QNetworkRequest::User + 3), item.actionId);
     if (transfer.offset > 0)
         request.setRawHeader("Range", "bytes=" + QByteArray::number(transfer.offset) + "-");
+    ReplyBounds::prepare(request, m_nIdleTimeoutMs);
     QNetworkReply* reply = m_pNetworkManager->get(request);
     // Without a bound Qt gathers the whole package in memory as fast as the network gives
     // it; bounded, it waits until this thread has written what it holds. Progress reports

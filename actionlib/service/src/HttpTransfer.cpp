@@ -1,9 +1,9 @@
 // HttpTransfer: construction, the worker thread, request ids and the issuing operations.
 #include "HttpTransfer.h"
 
-#include "CIniConfig.h"
 #include "NelvotronLog.h"
 #include "RecordHandOver.h"
+#include "ReplyBounds.h"
 
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -12,26 +12,11 @@
 const char* const HttpTransfer::JSON_REPLY_LIMIT_KEY = "Replies/jsonMaxBytes";
 const char* const HttpTransfer::PICTURE_REPLY_LIMIT_KEY = "Replies/pictureMaxBytes";
 
-namespace {
-
-// A byte count of the settings; a value that is no positive number gives the fallback.
-qint64 byteLimitSetting(const char* key, qint64 fallback)
-{
-    CIniConfig* config = CIniConfig::getInstance();
-    QString value = config->storedValue(QLatin1String(key));
-    if (value.isEmpty())
-        value = config->defaultValue(QLatin1String(key));
-    bool ok = false;
-    const qint64 limit = value.trimmed().toLongLong(&ok);
-    return ok && limit > 0 ? limit : fallback;
-}
-
-} // namespace
-
 HttpTransfer::HttpTransfer()
     : QObject(nullptr), m_nRequestId(-1),
-      m_nJsonReplyLimit(byteLimitSetting(JSON_REPLY_LIMIT_KEY, kDefaultJsonReplyLimit)),
-      m_nPictureReplyLimit(byteLimitSetting(PICTURE_REPLY_LIMIT_KEY, kDefaultPictureReplyLimit))
+      m_nJsonReplyLimit(ReplyBounds::positiveSetting(JSON_REPLY_LIMIT_KEY, kDefaultJsonReplyLimit)),
+      m_nPictureReplyLimit(ReplyBounds::positiveSetting(PICTURE_REPLY_LIMIT_KEY, kDefaultPictureReplyLimit)),
+      m_nIdleTimeoutMs(ReplyBounds::idleTimeoutMs())
 {
     registerActItemDataMetaType();
     qRegisterMetaType<MapStringDataType>("MapStringDataType");
@@ -110,10 +95,12 @@ void HttpTransfer::prepareIssue(int previousId, bool abortsPrevious)
 void HttpTransfer::OnAbortReply(int nRequestID)
 {
     // The entry stays: the aborted reply reports through OnError and OnFinished, which
-    // remove it.
+    // remove it. Marked, so that it is not taken for a failure: its asker gave it up.
     QNetworkReply* reply = m_mapReplies.value(nRequestID, nullptr);
-    if (reply && reply->isRunning())
+    if (reply && reply->isRunning()) {
+        reply->setProperty(kSupersededProperty, true);
         reply->abort();
+    }
 }
 
 void HttpTransfer::stopThread()

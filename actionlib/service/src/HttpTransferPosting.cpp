@@ -4,6 +4,7 @@
 #include "CConfigs.h"
 #include "LocalFileName.h"
 #include "NelvotronLog.h"
+#include "ReplyBounds.h"
 
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -48,6 +49,7 @@ QNetworkReply* HttpTransfer::postJson(int requestId, const QString& url, const Q
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     // A signed request goes to the configured service only: never to another host.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    ReplyBounds::prepare(request, m_nIdleTimeoutMs);
     request.setAttribute(QNetworkRequest::Attribute(eAttrRequestId), requestId);
     for (auto it = extraAttributes.constBegin(); it != extraAttributes.constEnd(); ++it)
         request.setAttribute(QNetworkRequest::Attribute(it.key()), it.value());
@@ -180,6 +182,7 @@ void HttpTransfer::requestNetworkImage(const QString& url, const QString& folder
     QNetworkRequest request(address);
     // An image may move to another host, but never from https down to http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    ReplyBounds::prepare(request, m_nIdleTimeoutMs);
     for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
         request.setAttribute(QNetworkRequest::Attribute(it.key()), it.value());
     QNetworkReply* reply = m_pNetworkManager->get(request);

@@ -5,6 +5,7 @@
 #include "CConfigs.h"
 #include "LocalFileName.h"
 #include "NelvotronLog.h"
+#include "ReplyBounds.h"
 #include "ReplyJson.h"
 #include "ServicePicture.h"
 
@@ -70,18 +71,33 @@ void HttpTransfer::refuseReply(QNetworkReply* reply, const QString& why)
     reply->abort();
 }
 
+bool HttpTransfer::keepsWithinBounds(QNetworkReply* reply, qint64 held)
+{
+    // Asked for as it is: an encoded body could only be taken by inflating it, past
+    // every limit.
+    const QByteArray coding = ReplyBounds::contentCoding(reply);
+    if (!coding.isEmpty()) {
+        refuseReply(reply, QStringLiteral("the body came encoded (%1) although the identity coding was asked for")
+                               .arg(QString::fromLatin1(coding.left(32))));
+        return false;
+    }
+    const qint64 limit = replyLimit(reply);
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (held > limit || announced > limit) {
+        refuseReply(reply, QStringLiteral("more than %1 bytes").arg(limit));
+        return false;
+    }
+    return true;
+}
+
 void HttpTransfer::OnReplyBytesArrived()
 {
     // The reply waits in memory until it is complete: one that announces or brings more
     // than its limit is cut off at once. (readyRead comes with every piece, while the
     // reply is still open; downloadProgress only every tenth of a second.)
     auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (!reply)
-        return;
-    const qint64 limit = replyLimit(reply);
-    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-    if (reply->bytesAvailable() > limit || announced > limit)
-        refuseReply(reply, QStringLiteral("more than %1 bytes").arg(limit));
+    if (reply)
+        keepsWithinBounds(reply, reply->bytesAvailable());
 }
 
 void HttpTransfer::OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal)
@@ -113,11 +129,10 @@ void HttpTransfer::readyRead()
     if (!reply)
         return;
     QByteArray& bytes = m_mapReplyBytes[reply];
-    bytes.append(reply->readAll());
-    if (bytes.size() > m_nJsonReplyLimit) {
+    if (!keepsWithinBounds(reply, bytes.size() + reply->bytesAvailable()))
         bytes.clear();
-        refuseReply(reply, QStringLiteral("more than %1 bytes").arg(m_nJsonReplyLimit));
-    }
+    else
+        bytes.append(reply->readAll());
 }
 
 void HttpTransfer::resetResp()
@@ -256,10 +271,14 @@ void HttpTransfer::OnFinished()
     }
 
     // A request whose asker waits for an answer gets one also when the reply brought none
-    // its handler could take; an aborted request was given up by its asker (a reply cut
-    // off for its size was not: it failed).
-    if (!reply->property(kDispatchedProperty).toBool()
-        && (reply->error() != QNetworkReply::OperationCanceledError || reply->property(kRefusedProperty).toBool()))
+    // its handler could take; a request superseded by a later one was given up by its
+    // asker. (A reply cut off for its size, its coding or its silence was not: it failed.)
+    const bool superseded = reply->property(kSupersededProperty).toBool();
+    if (reply->error() == QNetworkReply::OperationCanceledError && !superseded
+        && !reply->property(kRefusedProperty).toBool())
+        NelvotronLog::getInstance()->printError(
+            QStringLiteral("Http Error: %1 received nothing for %2 ms; given up").arg(type).arg(m_nIdleTimeoutMs));
+    if (!reply->property(kDispatchedProperty).toBool() && !superseded)
         answerUnansweredRequest(type, requestId, int(actionId));
 
     const QByteArray ownBytes = m_mapReplyBytes.take(reply);

@@ -3,6 +3,7 @@
 
 #include "MultipartFormBody.h"
 #include "NelvotronLog.h"
+#include "ReplyBounds.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -28,6 +29,7 @@ void HttpTransfer::OnPostUploadData(QString sRequestType, int nNewRequestID, QSt
     request.setRawHeader("Connection", "Keep-Alive");
     // A package goes to the configured service only, never to a host a redirect names.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    ReplyBounds::prepare(request, m_nIdleTimeoutMs);
     request.setAttribute(QNetworkRequest::Attribute(eAttrRequestId), nNewRequestID);
     request.setAttribute(QNetworkRequest::Attribute(eAttrRequestType), sRequestType);
     request.setAttribute(QNetworkRequest::Attribute(eAttrActionId), nActionID);

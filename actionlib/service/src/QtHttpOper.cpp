@@ -1,6 +1,7 @@
 #include "QtHttpOper.h"
 
 #include "LocalFileName.h"
+#include "ReplyBounds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +38,7 @@ bool QtHttpOper::ExecuteRequest(emRequestType type, const QString& url, const ch
     dropReply();
     m_bCancelled = false;
     m_bWriteFailed = false;
+    m_bRefused = false;
     delete m_pFile;
     m_pFile = new QFile(QString::fromUtf8(data ? data : ""));
     if (!m_pFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -45,6 +47,7 @@ bool QtHttpOper::ExecuteRequest(emRequestType type, const QString& url, const ch
         return false;
     }
     m_request.setUrl(QUrl(url, QUrl::TolerantMode));
+    ReplyBounds::prepare(m_request, ReplyBounds::idleTimeoutMs());
     m_pReply = m_pManager->get(m_request);
     connect(m_pReply, SIGNAL(downloadProgress(qint64, qint64)), this, SLOT(downloadProgress(qlonglong, qlonglong)));
     connect(m_pReply, SIGNAL(readyRead()), this, SLOT(readyRead()));
@@ -64,6 +67,14 @@ void QtHttpOper::readyRead()
 {
     if (!m_pReply || !m_pFile)
         return;
+    if (!ReplyBounds::contentCoding(m_pReply).isEmpty()) {
+        // Asked for as it is: an encoded body is not the file.
+        if (!m_bRefused) {
+            m_bRefused = true;
+            m_pReply->abort();
+        }
+        return;
+    }
     const QByteArray bytes = m_pReply->readAll();
     if (m_pFile->write(bytes) != bytes.size() && !m_bWriteFailed) {
         m_bWriteFailed = true;
@@ -75,7 +86,7 @@ void QtHttpOper::httpFinish()
 {
     if (!m_pReply)
         return;
-    const bool ok = !m_bCancelled && !m_bWriteFailed && m_pReply->error() == QNetworkReply::NoError;
+    const bool ok = !m_bCancelled && !m_bWriteFailed && !m_bRefused && m_pReply->error() == QNetworkReply::NoError;
     if (m_pFile) {
         m_pFile->flush();
         m_pFile->close();

@@ -1,7 +1,10 @@
 // QtHttpOperSync: one request at a time, waited for on a local event loop.
 #include "QtHttpOperSync.h"
 
+#include "HttpTransfer.h"
 #include "NelvotronLog.h"
+#include "ReplyBounds.h"
+#include "ZipFunctions.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -14,11 +17,25 @@
 
 namespace {
 
+// What the reply may hold between two reads of the wait loop.
+const qint64 kReadBufferSize = 256 * 1024;
+
 void setErrorText(char* errorText, const char* text)
 {
     // Callers hand a buffer of 255 bytes; the texts written here are far shorter.
     if (errorText)
         std::strcpy(errorText, text);
+}
+
+// The most bytes an answer may hold: a POST's is a JSON reply of the service; a GET's is a
+// package, which may not be larger than what a package may unpack to (nor than one array
+// holds).
+qint64 answerLimit(emRequestType type)
+{
+    if (type != 0)
+        return ReplyBounds::positiveSetting(HttpTransfer::JSON_REPLY_LIMIT_KEY, HttpTransfer::kDefaultJsonReplyLimit);
+    return qMin<qint64>(ReplyBounds::positiveSetting(UNPACK_LIMIT_SETTING, UNPACK_LIMIT_DEFAULT_MIB), 1024) * 1024
+        * 1024;
 }
 
 } // namespace
@@ -40,14 +57,34 @@ bool QtHttpOperSync::ExecuteRequest(emRequestType type, const QString& url, cons
         return false;
     }
     m_bCancel = false;
+    m_bProgressReported = false;
     m_nTotal = 0;
+    const qint64 limit = answerLimit(type);
     m_pManager = new QNetworkAccessManager();
     m_pRequest = new QNetworkRequest(QUrl(url));
     m_pEventLoop = new QEventLoop();
     // No redirect is followed: a request (and a POST body with its signature) never goes
     // anywhere the caller did not name. A redirect answer is a failure, below.
     m_pRequest->setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // The answer as it is, and no wait without end.
+    ReplyBounds::prepare(*m_pRequest, ReplyBounds::idleTimeoutMs());
     QByteArray answer;
+    // Takes what the reply has ready into the answer; false (and the reply aborted) when
+    // the answer came encoded or announces or holds more than the limit.
+    const auto collect = [&]() {
+        if (!m_pReply->isOpen())
+            return true;
+        const bool encoded = !ReplyBounds::contentCoding(m_pReply).isEmpty();
+        const qint64 announced = m_pReply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (encoded || announced > limit || answer.size() + m_pReply->bytesAvailable() > limit) {
+            m_bError = true;
+            setErrorText(errorText, encoded ? "answer encoded" : "answer too large");
+            m_pReply->abort();
+            return false;
+        }
+        answer += m_pReply->readAll();
+        return true;
+    };
     if (type != 0) {
         const QByteArray bytes = body ? QByteArray(body) : QByteArray();
         m_pRequest->setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
@@ -60,21 +97,26 @@ bool QtHttpOperSync::ExecuteRequest(emRequestType type, const QString& url, cons
         connect(m_pReply, &QNetworkReply::downloadProgress, this, &QtHttpOperSync::downloadProgress);
     }
     connect(m_pReply, &QNetworkReply::errorOccurred, this, &QtHttpOperSync::OnError);
-    // The end of the reply also ends a wait that no progress report would end.
+    // The end of the reply also ends a wait that no progress report would end; every piece
+    // of the answer ends it too, so that the answer is taken (and bounded) as it arrives.
     connect(m_pReply, &QNetworkReply::finished, m_pEventLoop, &QEventLoop::quit);
+    connect(m_pReply, &QNetworkReply::readyRead, m_pEventLoop, &QEventLoop::quit);
+    m_pReply->setReadBufferSize(kReadBufferSize);
     m_bError = false;
 
     while (m_pReply && !m_bCancel) {
         if (m_bError || m_pReply->isFinished() || !m_pReply->isReadable())
             break;
         m_pEventLoop->exec();
-        if (m_pReply->isOpen())
-            answer += m_pReply->readAll();
-        if (type == 0 && !m_bError && callback)
+        if (!collect())
+            break;
+        // Reported after each progress report (not after each piece read in between).
+        if (type == 0 && !m_bError && callback && m_bProgressReported)
             callback(param, url, m_nTotal, answer.size());
+        m_bProgressReported = false;
     }
-    if (!m_bError && m_pReply->isOpen())
-        answer += m_pReply->readAll();
+    if (!m_bError)
+        collect();
     // A redirect that was not followed leaves its own page as the answer: no answer at all.
     const int status = m_pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300 && status < 400)
@@ -145,6 +187,7 @@ void QtHttpOperSync::Cancel()
 void QtHttpOperSync::downloadProgress(qlonglong, qlonglong bytesTotal)
 {
     m_nTotal = bytesTotal;
+    m_bProgressReported = true;
     if (m_pEventLoop)
         m_pEventLoop->quit();
 }

@@ -1,5 +1,6 @@
-// Every list of the library against a service that cannot be reached and one that answers
-// 500: the list says in one line that its actions could not be loaded, and the next good
+// Every list of the library against a service that cannot be reached, one that answers
+// 500 and one that takes the request and never answers: the list says in one line that its
+// actions could not be loaded (the silent one within the idle time-out), and the next good
 // answer takes the line away; on the home page's narrow sections it wraps and shows whole;
 // screenshots of the lists page and of the home page with their lines.
 #include "ActionLibWidget.h"
@@ -12,6 +13,7 @@
 #include "MyUploadPage.h"
 #include "NelvoTest.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 
 #include <functional>
@@ -20,6 +22,8 @@
 namespace {
 
 constexpr int kUser = 7;
+// This test's idle time-out (the setting's default is 30 s).
+constexpr int kIdleTimeoutMs = 1500;
 
 // A page and how it asks for its list again.
 struct ListPage
@@ -77,6 +81,7 @@ class TestQueryFailureNotice : public QObject
 private:
     LoopbackWebService m_service;
     LoopbackWebService m_failing; // answers every request with 500
+    LoopbackWebService m_silent;  // takes every request and answers none
 
     void useService(const QString& failure)
     {
@@ -84,6 +89,8 @@ private:
             g_sServer = ServiceTest::refusingUrl();
         else if (failure == "HTTP 500")
             g_sServer = m_failing.baseUrl();
+        else if (failure == "silent")
+            g_sServer = m_silent.baseUrl();
         else
             g_sServer = m_service.baseUrl();
     }
@@ -110,7 +117,18 @@ private slots:
             return reply;
         });
         QVERIFY2(m_failing.start(), qPrintable(m_failing.errorString()));
+        m_silent.setRequireValidKey(false);
+        m_silent.mount("*", "/*", [](const LoopbackWebService::Request&) {
+            LoopbackWebService::Reply reply;
+            reply.hold = true; // until the service stops
+            return reply;
+        });
+        QVERIFY2(m_silent.start(), qPrintable(m_silent.errorString()));
+        // Read by each client made below.
+        CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString::number(kIdleTimeoutMs));
     }
+
+    void cleanupTestCase() { CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString()); }
 
     void init()
     {
@@ -132,7 +150,7 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("failure");
         for (const QString& page : listPages().keys()) {
-            for (const char* failure : {"unreachable", "HTTP 500"})
+            for (const char* failure : {"unreachable", "HTTP 500", "silent"})
                 QTest::newRow(qPrintable(page + ": " + failure)) << page << QString(failure);
         }
     }
@@ -144,10 +162,14 @@ private slots:
         const ListPage list = listPages().value(page);
         useService(failure);
         std::unique_ptr<QWidget> widget(list.make());
+        QElapsedTimer clock;
+        clock.start();
         list.ask(widget.get());
         QLabel* line = failureLine(widget.get());
         QVERIFY(line);
         QTRY_VERIFY_WITH_TIMEOUT(!line->isHidden(), 15000);
+        if (failure == "silent") // given up after the idle time-out, not before
+            QVERIFY2(clock.elapsed() >= kIdleTimeoutMs * 9 / 10, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(line->text(), QString("The actions could not be loaded. Please try again later."));
         QCOMPARE(shownRows(widget.get()), 0);
 

@@ -1,9 +1,24 @@
 // The hub's blocking login, registration and praise-count queries against the loopback
-// service: what each answer gives, what goes on the wire, and that no log line carries
-// the password.
+// service: what each answer gives, what goes on the wire, that no log line carries the
+// password, and that answers of a gigabyte, encoded answers and a service that never
+// answers end the call with nobody logged in and the heap small.
 #include "ActUpdateMangr.h"
 #include "NelvoTest.h"
+#include "PeakAllocation.h"
 #include "ServiceTestSupport.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// The idle time-out of this test: a silent service is given up after it.
+constexpr int kIdleTimeoutMs = 1500;
+// An answer of a gigabyte that costs neither memory nor disk: a sparse file of zeros.
+constexpr qint64 kGigabyte = 1LL << 30;
+
+} // namespace
 
 class TestAccountQueries : public QObject
 {
@@ -23,16 +38,23 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(ServiceTest::startService(m_service), qPrintable(m_service.errorString()));
+        CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString::number(kIdleTimeoutMs));
         m_hub = new CActUpdateMangr;
     }
 
-    void cleanupTestCase() { delete m_hub; }
+    void cleanupTestCase()
+    {
+        delete m_hub;
+        CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString());
+    }
 
     void init()
     {
         m_service.clearScripts();
         m_service.clearRequests();
     }
+
+    void cleanup() { m_service.releaseHeld(); }
 
     void login_data()
     {
@@ -72,6 +94,66 @@ private slots:
         int id = 777;
         QVERIFY(!m_hub->ActUserLogin("ann", "secret", id));
         QCOMPARE(id, 777);
+    }
+
+    void unusableAnswersLogInNobody_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("a login answer of 1 GiB") << "/vex/user/login" << "gigabyte";
+        QTest::newRow("a login answer of 1 GiB without a length") << "/vex/user/login" << "gigabyte chunked";
+        QTest::newRow("a registration answer of 1 GiB") << "/vex/user/register" << "gigabyte";
+        QTest::newRow("a login answer sent deflate encoded") << "/vex/user/login" << "encoded";
+        QTest::newRow("a service that never answers a login") << "/vex/user/login" << "silent";
+    }
+
+    // Each fails as a request without a connection does: false, the id unchanged, within
+    // the idle time-out, and the answer is never held whole.
+    void unusableAnswersLogInNobody()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, answer);
+        QVERIFY2(PeakAllocation::isAvailable(), "this build cannot count its allocations");
+        const QByteArray accepting = R"({"status":true,"models":[{"userId":45}]})";
+        LoopbackWebService::Reply reply;
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        if (answer.startsWith("gigabyte")) {
+            QFile zeros(folder.filePath("answer.bin"));
+            QVERIFY(zeros.open(QIODevice::WriteOnly) && zeros.resize(kGigabyte));
+            zeros.close();
+            reply.bodyFile = zeros.fileName();
+            reply.chunked = answer.endsWith("chunked");
+        } else if (answer == "encoded") {
+            reply.body = qCompress(accepting).mid(4); // a zlib stream: HTTP's "deflate"
+            reply.headers.insert("Content-Encoding", "deflate");
+        } else {
+            // Held until the service is told to answer: a safety net, should the client
+            // wait for good, that answers with a login.
+            reply.body = accepting;
+            reply.hold = true;
+            QTimer::singleShot(4 * kIdleTimeoutMs, this, [this] { m_service.releaseHeld(); });
+        }
+        m_service.scriptReply(path, reply, 1);
+
+        PeakAllocation peak;
+        QElapsedTimer clock;
+        clock.start();
+        int id = 777;
+        const bool accepted = path.endsWith("login") ? m_hub->ActUserLogin("ann", "secret", id)
+                                                     : m_hub->ActUserReg("ann", "secret", 1);
+        const qint64 waited = clock.elapsed();
+        const long long grown = peak.stop();
+        qInfo("%s: peak heap above the start %lld KiB, answered after %lld ms", QTest::currentDataTag(),
+              grown >> 10, waited);
+        QVERIFY(!accepted);
+        QCOMPARE(id, 777);
+        QVERIFY2(grown < 16LL << 20, qPrintable(QStringLiteral("peak %1 KiB").arg(grown >> 10)));
+        if (answer == "silent")
+            QVERIFY2(waited >= kIdleTimeoutMs * 9 / 10 && waited < 3 * kIdleTimeoutMs, qPrintable(QString::number(waited)));
+        const QList<LoopbackWebService::Request> asked = m_service.requestsTo(path);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().header("accept-encoding"), QByteArray("identity"));
     }
 
     void accountTextsAreEscapedAndNeverLogged()

@@ -1,10 +1,15 @@
 // A hostile or broken web service on the loopback, through the hub: a list of far more
 // records than asked, replies and pictures past their byte limits, a picture that decodes
 // to 20,000 x 20,000 pixels, an error status carrying JSON and numbers out of every
-// integer's range. Each ends as a failed or bounded request, and the process stays small.
+// integer's range, and lists, pictures and packages sent gzip or deflate encoded (bombs that
+// inflate to a gigabyte) although the identity coding was asked for. Each ends as a failed
+// or bounded request, and the process stays small.
 #include "ActUpdateMangr.h"
+#include "ActionPackagePath.h"
 #include "CConfigs.h"
+#include "HttpDownload.h"
 #include "NelvoTest.h"
+#include "PeakAllocation.h"
 #include "ServicePicture.h"
 #include "ServiceTestSupport.h"
 
@@ -17,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <zlib.h>
 
 namespace {
 
@@ -78,6 +85,32 @@ LoopbackWebService::Reply jsonReply(const QByteArray& body, int status = 200)
 
 using ServiceTest::itemsOf;
 
+// `piece` repeated `times` over, in the HTTP content coding "gzip" or "deflate" (a zlib
+// stream), compressed as it is read: a bomb of a gigabyte of zeros costs a megabyte.
+QByteArray encoded(const QByteArray& piece, int times, const QByteArray& coding)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, coding == "gzip" ? MAX_WBITS + 16 : MAX_WBITS, 9,
+                     Z_RLE)
+        != Z_OK)
+        return QByteArray();
+    QByteArray out;
+    char buffer[64 * 1024];
+    for (int i = 0; i < times; ++i) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.constData()));
+        stream.avail_in = uInt(piece.size());
+        const int flush = i + 1 == times ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            out.append(buffer, int(sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
 int callsWith(const QSignalSpy& spy, int requestId, int at = 0)
 {
     int calls = 0;
@@ -95,6 +128,7 @@ private:
     LoopbackWebService m_service;
     CActUpdateMangr* m_hub = nullptr;
     QByteArray m_bomb; // a PNG of 20,000 x 20,000 pixels
+    QMap<QByteArray, QByteArray> m_encodedBombs; // by coding: 1 GiB of zeros, encoded
 
     QString address(const QString& path) const { return m_service.baseUrl() + path; }
     // A list of one action whose preview picture is served under path.
@@ -109,6 +143,11 @@ private slots:
     {
         m_bomb = blackPng(20000);
         QVERIFY2(m_bomb.size() < 256 * 1024, "the fixture should be a small file");
+        for (const char* coding : {"gzip", "deflate"}) {
+            m_encodedBombs[coding] = encoded(QByteArray(1 << 20, '\0'), 1024, coding);
+            QVERIFY2(m_encodedBombs[coding].size() > 0 && m_encodedBombs[coding].size() < 2 << 20,
+                     "a gigabyte that packs into a megabyte or so");
+        }
         QVERIFY2(ServiceTest::startService(m_service), qPrintable(m_service.errorString()));
         m_hub = new CActUpdateMangr;
     }
@@ -120,6 +159,8 @@ private slots:
     void hostileRepliesEndBounded_data();
     void hostileRepliesEndBounded();
     void picturesAreReadWithinTheirBound();
+    void encodedBodiesAreRefused_data();
+    void encodedBodiesAreRefused();
 };
 
 void TestHostileReplies::hostileRepliesEndBounded_data()
@@ -255,6 +296,83 @@ void TestHostileReplies::picturesAreReadWithinTheirBound()
     QCOMPARE(thumbnail.size(), QSize(60, 40));
     QCOMPARE(thumbnail.pixelColor(30, 20), QColor(Qt::darkCyan));
     QVERIFY2(NelvoTest::peakResidentKiB() < kPeakLimitKb, qPrintable(QStringLiteral("peak %1 KiB").arg(NelvoTest::peakResidentKiB())));
+}
+
+void TestHostileReplies::encodedBodiesAreRefused_data()
+{
+    QTest::addColumn<QString>("target"); // what is asked for: "list", "picture" or "package"
+    QTest::addColumn<QByteArray>("coding");
+    QTest::addColumn<bool>("bomb"); // 1 GiB of zeros, else a small body that is good once inflated
+    for (const char* target : {"list", "picture", "package"}) {
+        for (const char* coding : {"gzip", "deflate"})
+            QTest::newRow(qPrintable(QStringLiteral("a %1 %2 bomb of 1 GiB").arg(coding, target)))
+                << QString(target) << QByteArray(coding) << true;
+    }
+    QTest::newRow("a good list sent gzip encoded") << "list" << QByteArray("gzip") << false;
+}
+
+// Asked for as it is, a body that comes encoded all the same is refused unread: a list
+// fails, a picture is not stored (its action is reported again without it), a package
+// writes nothing. The encoded bytes are never inflated, so the heap stays small.
+void TestHostileReplies::encodedBodiesAreRefused()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, coding);
+    QFETCH(bool, bomb);
+    QVERIFY2(PeakAllocation::isAvailable(), "this build cannot count its allocations");
+    const QString path = target == "list" ? kList : target == "picture" ? QStringLiteral("/img/encoded.png")
+                                                                          : QStringLiteral("/p/encoded.zip");
+    LoopbackWebService::Reply encodedReply;
+    encodedReply.contentType = target == "list" ? "application/json" : "application/octet-stream";
+    encodedReply.headers.insert("Content-Encoding", coding);
+    encodedReply.body = bomb ? m_encodedBombs.value(coding)
+                             : encoded(compact({{"totalPage", 1}, {"models", QJsonArray{QJsonObject{{"actionId", 5}}}}}),
+                                       1, coding);
+    m_service.scriptReply(path, encodedReply, 1);
+    if (target == "picture")
+        m_service.scriptReply(kList, jsonReply(oneActionWithPicture(path)), 1);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+
+    long long grown = 0;
+    bool refusalLogged = false;
+    {
+        ServiceTest::LogCapture log; // keeps the client's lines (and the test's own) to itself
+        PeakAllocation peak;
+        if (target == "package") {
+            HttpDownload worker(folder.path());
+            ActItemData item;
+            item.actionId = 61;
+            item.actionPath = address(path);
+            QCOMPARE(worker.DownloadAction(item), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!worker.isDownloading(61), 60000);
+            QVERIFY(!QFileInfo::exists(actionPackagePath(folder.path(), item.actionPath, 61).file));
+        } else {
+            QSignalSpy reported(m_hub, &CActUpdateMangr::SigItemDate);
+            QSignalSpy failures(m_hub, &CActUpdateMangr::SigQueryFailed);
+            QSignalSpy finished(m_hub, &CActUpdateMangr::sigUploadActionResponse);
+            const int id = m_hub->QueryActList(0, 0, 1, kPageSize, -1, 0);
+            if (target == "list") {
+                QTRY_COMPARE_WITH_TIMEOUT(callsWith(failures, id), 1, 60000);
+                QCOMPARE(itemsOf(reported, id).size(), 0);
+            } else {
+                // Reported with its picture's path, then again without the picture.
+                QTRY_COMPARE_WITH_TIMEOUT(itemsOf(reported, id).size(), 2, 60000);
+                QTRY_VERIFY_WITH_TIMEOUT(callsWith(finished, id, 1) >= 2, 60000);
+                QCOMPARE(callsWith(failures, id), 0);
+                QCOMPARE(QDir(CConfigs::getLocalPreviewImgDir()).entryList(QDir::Files), QStringList());
+            }
+        }
+        grown = peak.stop();
+        refusalLogged = QTest::qWaitFor(
+            [&] { return log.contains(QStringLiteral("came encoded (%1)").arg(QString(coding))); }, 10000);
+    }
+    qInfo("%s: peak heap above the start: %lld KiB", QTest::currentDataTag(), grown >> 10);
+    QVERIFY2(grown < 32LL << 20, qPrintable(QStringLiteral("peak %1 KiB").arg(grown >> 10)));
+    QVERIFY(refusalLogged);
+    const QList<LoopbackWebService::Request> asked = m_service.requestsTo(path);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().header("accept-encoding"), QByteArray("identity"));
 }
 
 NELVO_TEST_MAIN(TestHostileReplies)

@@ -1,6 +1,7 @@
 // The blocking requester against the loopback web service (JSON POST, GET with progress,
-// failures, redirects, a request asked for while one waits), the blocking download path of
-// the hub with its observer messages and percentages, and the asynchronous GET-to-file.
+// failures - encoded, oversized and never sent answers among them -, redirects, a request
+// asked for while one waits), the blocking download path of the hub with its observer
+// messages and percentages, and the asynchronous GET-to-file.
 #include "ActUpdateMangr.h"
 #include "ActionPackagePath.h"
 #include "GlobalConfig.h"
@@ -16,11 +17,17 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <thread>
 
 namespace {
+
+// This test's idle time-out, and its largest package (a GET's answer) in MiB.
+constexpr int kIdleTimeoutMs = 1000;
+constexpr int kPackageLimitMiB = 1;
 
 struct Progress
 {
@@ -86,12 +93,22 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(ServiceTest::startService(m_service), qPrintable(m_service.errorString()));
+        CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString::number(kIdleTimeoutMs));
+        CIniConfig::getInstance()->storeValue("Download/unpackLimitMiB", QString::number(kPackageLimitMiB));
     }
 
     void init()
     {
         m_service.clearRequests();
         m_service.clearScripts();
+    }
+
+    void cleanup() { m_service.releaseHeld(); }
+
+    void cleanupTestCase()
+    {
+        CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString());
+        CIniConfig::getInstance()->storeValue("Download/unpackLimitMiB", QString());
     }
 
     void postSendsJsonWithKeepAlive()
@@ -111,6 +128,7 @@ private slots:
         QCOMPARE(seen.first().header("content-type"), QByteArray("application/json"));
         QCOMPARE(seen.first().header("content-length"), QByteArray::number(body.size()));
         QCOMPARE(seen.first().header("connection"), QByteArray("Keep-Alive"));
+        QCOMPARE(seen.first().header("accept-encoding"), QByteArray("identity"));
     }
 
     void getReportsProgressAsPartsArrive()
@@ -156,10 +174,15 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("reset");
         QTest::addColumn<bool>("closedPort");
-        QTest::newRow("HTML 404") << 404 << false << false;
-        QTest::newRow("500") << 500 << false << false;
-        QTest::newRow("reset mid-stream") << 200 << true << false;
-        QTest::newRow("nobody listening") << 0 << false << true;
+        QTest::addColumn<QString>("answer"); // "encoded", "oversized" or "silent"; "" as it is
+        QTest::newRow("HTML 404") << 404 << false << false << "";
+        QTest::newRow("500") << 500 << false << false << "";
+        QTest::newRow("reset mid-stream") << 200 << true << false << "";
+        QTest::newRow("nobody listening") << 0 << false << true << "";
+        QTest::newRow("deflate encoded although the identity coding was asked for") << 200 << false << false << "encoded";
+        // Past a JSON reply's limit (a POST's) and the package limit (a GET's).
+        QTest::newRow("5 MiB without a length") << 200 << false << false << "oversized";
+        QTest::newRow("a service that never answers") << 200 << false << false << "silent";
     }
 
     void failuresReturnFalseAndNoBlock()
@@ -167,10 +190,22 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, reset);
         QFETCH(bool, closedPort);
+        QFETCH(QString, answer);
         LoopbackWebService::Reply reply;
         reply.status = status;
         reply.body = status == 404 ? "<html>404</html>" : QByteArray(8192, 'r');
         reply.resetMidStream = reset;
+        if (answer == "encoded") {
+            // A zlib stream (HTTP's "deflate") of the 8192 bytes: a good answer once inflated.
+            reply.body = qCompress(reply.body).mid(4);
+            reply.headers.insert("Content-Encoding", "deflate");
+        } else if (answer == "oversized") {
+            reply.body = QByteArray(5 << 20, 'r');
+            reply.chunked = true;
+            reply.pieces = 80;
+        } else if (answer == "silent") {
+            reply.hold = true;
+        }
         m_service.scriptReply("/vex/fails", reply);
         QString url = m_service.baseUrl() + "/vex/fails";
         if (closedPort) {
@@ -184,6 +219,14 @@ private slots:
         // them. A block left behind here is reported when the program ends.
         bool anyOk = false;
         bool allNull = true;
+        std::promise<void> called;
+        std::future<void> calledBack = called.get_future();
+        // Should a silent service be waited for without end, it answers after a while: the
+        // requests then succeed and the test fails, instead of hanging.
+        std::thread safetyNet([&] {
+            while (calledBack.wait_for(std::chrono::milliseconds(6 * kIdleTimeoutMs)) == std::future_status::timeout)
+                m_service.releaseHeld();
+        });
         std::thread caller([&] {
             QtHttpOperSync sync;
             for (int type : {0, 1}) {
@@ -193,8 +236,14 @@ private slots:
             }
         });
         caller.join();
+        called.set_value();
+        safetyNet.join();
         QVERIFY(!anyOk);
         QVERIFY(allNull);
+        if (!closedPort) {
+            for (const LoopbackWebService::Request& request : m_service.requestsTo("/vex/fails"))
+                QCOMPARE(request.header("accept-encoding"), QByteArray("identity"));
+        }
     }
 
     void redirectsAreNotFollowed_data()
@@ -365,6 +414,8 @@ private slots:
         QTest::newRow("a file arrives whole") << "/files/async.bin" << true << true;
         QTest::newRow("a 404 page is no download") << "/files/nothing.bin" << true << false;
         QTest::newRow("a file: address is refused") << "file:///etc/hostname" << false << false;
+        QTest::newRow("an encoded file is no download") << "/files/encoded.bin" << true << false;
+        QTest::newRow("a service that never answers") << "/files/silent.bin" << true << false;
     }
 
     void asyncGetToFile()
@@ -373,6 +424,12 @@ private slots:
         QFETCH(bool, started);
         QFETCH(bool, result);
         m_service.serveFile("/files/async.bin", QByteArray(30000, 'q'));
+        m_service.serveFile("/files/silent.bin", QByteArray(30000, 'q'), LoopbackWebService::Silent);
+        LoopbackWebService::Reply encodedFile;
+        encodedFile.contentType = "application/octet-stream";
+        encodedFile.body = qCompress(QByteArray(30000, 'q')).mid(4);
+        encodedFile.headers.insert("Content-Encoding", "deflate");
+        m_service.scriptReply("/files/encoded.bin", encodedFile);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString target = folder.filePath("async.bin");
@@ -391,6 +448,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 20000);
         QCOMPARE(results.first(), result);
         QCOMPARE(QFileInfo::exists(target), result);
+        QCOMPARE(m_service.requestsTo(path).first().header("accept-encoding"), QByteArray("identity"));
         if (result) {
             QCOMPARE(NelvoTest::readFile(target), QByteArray(30000, 'q'));
             QVERIFY(!progress.isEmpty());

@@ -133,6 +133,7 @@ private slots:
         HttpTransfer transfer;
         ServiceTest::ThreadSpy pages(&transfer, &HttpTransfer::SigTotalPage);
         ServiceTest::ThreadSpy finished(&transfer, &HttpTransfer::sigUploadActionResponse);
+        ServiceTest::ThreadSpy failures(&transfer, &HttpTransfer::SigQueryFailed);
         const int first = transfer.postQueryActList(url("/vex/held"), "{}", -1);
         QVERIFY(m_service.waitForRequests("/vex/held", 1, 10000));
         int next = -1;
@@ -151,6 +152,10 @@ private slots:
         for (const QList<QVariant>& call : pages)
             firstReported = firstReported || call.at(0).toInt() == first;
         QCOMPARE(firstReported, !firstAborted);
+        // A superseded list was given up by its asker: no failure is reported for it.
+        QCoreApplication::processEvents();
+        for (const QList<QVariant>& call : failures)
+            QVERIFY(call.at(0).toInt() != first);
         m_service.clearScripts();
     }
 

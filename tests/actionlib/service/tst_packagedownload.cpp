@@ -111,6 +111,8 @@ private slots:
 
     void cleanup()
     {
+        CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString());
+        m_service.releaseHeld();
         g_actupdatemgr = nullptr;
         delete m_folder;
         m_folder = nullptr;
@@ -310,6 +312,8 @@ private slots:
         QTest::newRow("HTML 404 to a resume") << LoopbackWebService::Html404 << 1000 << false;
         QTest::newRow("chunked without length") << LoopbackWebService::ChunkedWithoutLength << 0 << true;
         QTest::newRow("redirect to another host") << LoopbackWebService::RedirectToOtherHost << 0 << false;
+        QTest::newRow("a service that never answers") << LoopbackWebService::Silent << 0 << false;
+        QTest::newRow("stalled mid-stream") << LoopbackWebService::StallMidStream << 0 << false;
     }
 
     // Never a corrupted package, never finished unless whole; without a finish the hub
@@ -319,6 +323,9 @@ private slots:
         QFETCH(LoopbackWebService::Misbehaviour, mode);
         QFETCH(int, partial);
         QFETCH(bool, finishes);
+        // A transfer that receives nothing for this long is given up (read by the
+        // downloaders made below).
+        CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", "1500");
         const QByteArray package = packageBytes("odd", 1 << 20);
         m_service.serveFile("/p/odd.zip", package, mode);
         CActUpdateMangr hub;
@@ -343,8 +350,8 @@ private slots:
         } else {
             QVERIFY(package.startsWith(stored));
             QVERIFY(stored.size() < package.size());
-            if (mode == LoopbackWebService::ResetMidStream)
-                QVERIFY(stored.size() > partial); // what arrived before the reset is kept
+            if (mode == LoopbackWebService::ResetMidStream || mode == LoopbackWebService::StallMidStream)
+                QVERIFY(stored.size() > partial); // what arrived before the break is kept
             else
                 QCOMPARE(stored.size(), partial); // refused before a byte was written
             QVERIFY(!QFileInfo::exists(QFileInfo(file).path() + "/odd.hts"));

@@ -335,6 +335,10 @@ LoopbackWebService::Reply LoopbackWebService::Impl::fileReply(const ServedFile& 
     }
     if (file.mode == ResetMidStream)
         reply.resetMidStream = true;
+    else if (file.mode == Silent)
+        reply.hold = true;
+    else if (file.mode == StallMidStream)
+        reply.stallMidStream = true;
     else if (file.mode == ChunkedWithoutLength)
         reply.chunked = true, reply.pieces = 4;
     else if (file.mode == SlowTrickle)
@@ -411,6 +415,20 @@ void LoopbackWebService::Impl::send(const Reply& reply, httplib::Response& res)
             res.status = 500;
             return;
         }
+        if (reply.chunked) {
+            res.set_chunked_content_provider(contentType, [file](size_t, httplib::DataSink& sink) {
+                char buffer[64 * 1024];
+                const qint64 n = file->read(buffer, qint64(sizeof buffer));
+                if (n < 0)
+                    return false;
+                if (n == 0)
+                    sink.done();
+                else
+                    sink.write(buffer, size_t(n));
+                return true;
+            });
+            return;
+        }
         res.set_content_provider(size_t(file->size()), contentType,
                                  [file](size_t offset, size_t length, httplib::DataSink& sink) {
                                      char buffer[64 * 1024];
@@ -446,6 +464,21 @@ void LoopbackWebService::Impl::send(const Reply& reply, httplib::Response& res)
             *sent += n;
             return true;
         });
+        return;
+    }
+    if (reply.stallMidStream) {
+        res.set_content_provider(size_t(body->size()), contentType,
+                                 [this, body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     const size_t half = size_t(body->size()) / 2;
+                                     if (offset < half)
+                                         return sink.write(body->constData() + offset, std::min(length, half - offset));
+                                     std::unique_lock<std::mutex> lock(mutex);
+                                     ++held;
+                                     const quint64 generation = releaseGeneration;
+                                     released.wait(lock, [&] { return stopping || releaseGeneration != generation; });
+                                     --held;
+                                     return false; // drops the connection
+                                 });
         return;
     }
     if (pieces > 1 || trickle > 0 || reply.resetMidStream) {

@@ -9,7 +9,7 @@
 // What it answers, in this order of precedence for each request:
 //   1. a reply scripted for the path (scriptReply): status, body, delay, pieces, chunked
 //      transfer without a length, hold until released, slow trickle, reset mid-stream,
-//      extra headers (a redirect, say);
+//      stall mid-stream, extra headers (a redirect or a Content-Encoding, say);
 //   2. a handler mounted for the method and path (mount) - other helpers extend the
 //      service this way from their own files (cloud store, uploads, rankings ...);
 //   3. a file served by GET (serveFile), with Range support (206 + Content-Range) and the
@@ -69,8 +69,10 @@ public:
         int trickleMs = 0;        // pause between pieces
         bool hold = false;        // answer only after releaseHeld() (or stop)
         bool resetMidStream = false; // announce the whole length, send half, drop the connection
+        // Announce the whole length, send half, then nothing until releaseHeld() (or stop).
+        bool stallMidStream = false;
         // When set, the body is this file, read as it is sent: a large body costs the
-        // service no memory (the other body fields are then ignored).
+        // service no memory (the other body fields are then ignored, but for chunked).
         QString bodyFile;
     };
     using Handler = std::function<Reply(const Request&)>;
@@ -84,6 +86,8 @@ public:
         ChunkedWithoutLength, // chunked transfer, no Content-Length
         RedirectToOtherHost,  // 302 to the same path on the other host
         SlowTrickle,          // 16-byte pieces with a pause between them
+        Silent,               // takes the request and answers nothing until releaseHeld() (or stop)
+        StallMidStream,       // the whole length announced, half sent, then nothing until released
     };
 
     explicit LoopbackWebService(const QByteArray& signingConstant = QByteArray());
