@@ -9,7 +9,7 @@ PACKAGES=(
   libqt5multimedia5-plugins gstreamer1.0-plugins-good
   libmpg123-dev mpg123 libsndfile1-dev
   libquazip1-qt5-dev libjsoncpp-dev libcurl4-openssl-dev libcjson-dev libssl-dev
-  libpugixml-dev libcpp-httplib-dev curl
+  libpugixml-dev libcpp-httplib-dev zlib1g-dev curl
   qttranslations5-l10n qt5-image-formats-plugins
   lame sox xvfb xauth x11-utils fonts-wqy-microhei
   clang libclang-rt-14-dev lld
