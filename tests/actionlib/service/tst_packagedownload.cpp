@@ -4,6 +4,7 @@
 #include "ActUpdateMangr.h"
 #include "ActionPackagePath.h"
 #include "DiskFull.h"
+#include "FileSystemFixtures.h"
 #include "GlobalConfig.h"
 #include "HttpDownload.h"
 #include "NelvoTest.h"
@@ -417,28 +418,41 @@ private slots:
     void aPackageThatDoesNotUnpackRecordsNothingAndLeavesNothing_data()
     {
         QTest::addColumn<QList<ZipFixture::Entry>>("entries");
-        QTest::addColumn<int>("diskBytes"); // what the disk takes before it is full; 0 plenty
+        QTest::addColumn<int>("diskBytes"); // what a file may grow to before the disk is full; 0 plenty
+        QTest::addColumn<int>("diskKiB");   // a small file system as the action folder; 0 none
         const ZipFixture::Entry frames{"f.hts", "frames", {}, {}};
         const QByteArray music(1024 * 1024, 'm');
         QTest::newRow("an entry declaring 4,000,000,000 bytes")
-            << QList<ZipFixture::Entry>{frames, {"f.mp3", music, {}, {}, true, 4000000000LL}} << 0;
+            << QList<ZipFixture::Entry>{frames, {"f.mp3", music, {}, {}, true, 4000000000LL}} << 0 << 0;
         QTest::newRow("an entry holding more than it declares")
-            << QList<ZipFixture::Entry>{frames, {"f.mp3", music, {}, {}, true, 1000}} << 0;
+            << QList<ZipFixture::Entry>{frames, {"f.mp3", music, {}, {}, true, 1000}} << 0 << 0;
         // The package fits; its music does not.
         QTest::newRow("the disk fills while unpacking")
-            << QList<ZipFixture::Entry>{frames, {"f.mp3", music, {}, {}, true, -1}} << 64 * 1024;
+            << QList<ZipFixture::Entry>{frames, {"f.mp3", music, {}, {}, true, -1}} << 64 * 1024 << 0;
+        // The records and the package take a page each; the robot file's last 10,000 bytes,
+        // written when its file closes, find one page of room.
+        QTest::newRow("the disk fills as an entry's last bytes are flushed")
+            << QList<ZipFixture::Entry>{{"f.hts", QByteArray(256 * 1024 + 10000, 'h'), {}, {}, true, -1}} << 0
+            << 2 * 4 + 256 + 4;
     }
 
     void aPackageThatDoesNotUnpackRecordsNothingAndLeavesNothing()
     {
         QFETCH(QList<ZipFixture::Entry>, entries);
         QFETCH(int, diskBytes);
+        QFETCH(int, diskKiB);
         const QByteArray package = ZipFixture::build(entries);
         QVERIFY(package.size() < 16 * 1024);
         m_service.serveFile("/p/f.zip", package);
+        std::unique_ptr<NelvoTest::SmallFileSystem> small;
+        if (diskKiB > 0) {
+            small.reset(new NelvoTest::SmallFileSystem(m_actions, diskKiB));
+            QVERIFY2(small->isMounted(), qPrintable(small->error()));
+        }
         CActUpdateMangr hub;
         g_actupdatemgr = &hub;
         QSignalSpy finished(&hub, &CActUpdateMangr::sigOnDownloadFinish);
+        QSignalSpy refused(&hub, &CActUpdateMangr::sigOnDownloadRefused);
         ServiceTest::LogCapture log;
         const ActItemData item = action(56, "/p/f.zip");
         {
@@ -448,15 +462,20 @@ private slots:
                 QVERIFY(disk->isActive());
             }
             QCOMPARE(hub.DownloadAct(item), 0);
-            QTRY_VERIFY_WITH_TIMEOUT(log.contains("action 56: the package could not be unpacked; removed"), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(refused.count() + finished.count() > 0, kWait);
         }
-        QCoreApplication::processEvents();
         QCOMPARE(finished.count(), 0);
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.first().first().toInt(), 56);
+        QVERIFY(log.contains("action 56: the package could not be unpacked; removed"));
         QMap<int, ActItemData> downloaded;
         CActUpdateMangr::GetDownloadedActList(downloaded);
         QVERIFY(!downloaded.contains(56));
-        // Neither the package nor a part of what it held stays on the disk.
-        QCOMPARE(NelvoTest::filesUnder(m_actions + "/f"), QStringList{".nelvo-package"});
+        // Nothing is left to resume: no record of it, no package, no folder.
+        std::vector<ActItemData> downloading;
+        QVERIFY(CActUpdateMangr::GetDownloadingActList(downloading));
+        QVERIFY(downloading.empty());
+        QVERIFY2(!QFileInfo::exists(m_actions + "/f"), qPrintable(NelvoTest::filesUnder(m_actions + "/f").join(',')));
         QCOMPARE(m_service.requestCount("/vex/action/addDownload"), 0);
     }
 
