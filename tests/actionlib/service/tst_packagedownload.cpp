@@ -13,10 +13,13 @@
 #include "ZipFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 
 Q_DECLARE_METATYPE(LoopbackWebService::Misbehaviour)
@@ -503,7 +506,30 @@ private slots:
         const ActItemData item = action(57, "/p/large.bin");
         PeakAllocation peak;
         QCOMPARE(worker.DownloadAction(item), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(reports.finished.size(), 1, 4 * kWait);
+        // The writer stops for a while as soon as the request is out, as it would on a slow
+        // disk: meanwhile the reply may hold no more than its read buffer, whatever the
+        // network could bring. Once it goes on, each piece is written as it arrives.
+        std::atomic<bool> writerBack{false};
+        QMetaObject::invokeMethod(
+            &worker, [&writerBack] {
+                QThread::msleep(1500);
+                writerBack = true;
+            },
+            Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(writerBack, kWait);
+        // A reply that holds its read buffer full and is never read stalls for good.
+        qint64 stored = -1;
+        QElapsedTimer still;
+        while (reports.finished.isEmpty()) {
+            const qint64 now = QFileInfo(packageFile(item)).size();
+            if (now != stored) {
+                stored = now;
+                still.start();
+            }
+            QVERIFY2(still.elapsed() < kWait, qPrintable(QStringLiteral("the download stalled at %1 bytes").arg(stored)));
+            QTest::qWait(50);
+        }
+        QCOMPARE(reports.finished.size(), 1);
         const long long grown = peak.stop();
         QCOMPARE(QFileInfo(packageFile(item)).size(), size);
         qInfo("peak heap above the start while %lld MiB arrived: %lld KiB", size >> 20, grown >> 10);
