@@ -267,6 +267,10 @@
         <source>Unknown</source>
         <translation>未知</translation>
     </message>
+    <message>
+        <source>Download failed</source>
+        <translation>下载失败</translation>
+    </message>
 </context>
 <context>
     <name>FavoritesPage</name>
