@@ -524,7 +524,7 @@ void DownloadWidget::slotOnDownloadRefused(int nActionId)
 void DownloadWidget::endRowDownload(int actionId, const QString& text, const char* color)
 {
     if (!m_mapProgressBar.contains(actionId))
-        return; // the second finish of a package
+        return; // a row rebuilt as finished, or one no longer listed
     QProgressBar* bar = m_mapProgressBar.take(actionId);
     CTableWidget* table = m_ui->tableWidgetDownload;
     const int row = getRowByActionID(actionId);
