@@ -56,6 +56,16 @@ public:
     int paused = 0;
 };
 
+// Whether the downloader's thread has been held up once; a plain atomic, as the hold runs on
+// that thread.
+std::atomic<bool> g_writerStalled{false};
+
+void stallWriterOnce()
+{
+    if (!g_writerStalled.exchange(true))
+        QThread::msleep(1500);
+}
+
 // A package of two entries. The default size lets a trickled download be paused halfway;
 // a larger one reaches the client in several reads.
 QByteArray packageBytes(const QByteArray& stem, int framesSize = 3000)
@@ -504,19 +514,13 @@ private slots:
         ObservedDownload worker(m_actions);
         WorkerReports reports(worker);
         const ActItemData item = action(57, "/p/large.bin");
-        PeakAllocation peak;
-        QCOMPARE(worker.DownloadAction(item), 0);
-        // The writer stops for a while as soon as the request is out, as it would on a slow
+        // The writer stops for a while at the first piece it stored, as it would on a slow
         // disk: meanwhile the reply may hold no more than its read buffer, whatever the
         // network could bring. Once it goes on, each piece is written as it arrives.
-        std::atomic<bool> writerBack{false};
-        QMetaObject::invokeMethod(
-            &worker, [&writerBack] {
-                QThread::msleep(1500);
-                writerBack = true;
-            },
-            Qt::QueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(writerBack, kWait);
+        g_writerStalled = false;
+        connect(&worker, &HttpDownload::SigDownloadProgress, &worker, [] { stallWriterOnce(); }, Qt::DirectConnection);
+        PeakAllocation peak;
+        QCOMPARE(worker.DownloadAction(item), 0);
         // A reply that holds its read buffer full and is never read stalls for good.
         qint64 stored = -1;
         QElapsedTimer still;
