@@ -56,6 +56,13 @@
     </message>
 </context>
 <context>
+    <name>ActionDownloadStart</name>
+    <message>
+        <source>&quot;%1&quot; cannot be downloaded: the action library gives no address for its package.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ActionLibWidget</name>
     <message>
         <source>Latest</source>
@@ -265,6 +272,10 @@
     </message>
     <message>
         <source>Unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download failed</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -56,6 +56,13 @@
     </message>
 </context>
 <context>
+    <name>ActionDownloadStart</name>
+    <message>
+        <source>&quot;%1&quot; cannot be downloaded: the action library gives no address for its package.</source>
+        <translation>“%1”无法下载：动作库没有提供其动作包的地址。</translation>
+    </message>
+</context>
+<context>
     <name>ActionLibWidget</name>
     <message>
         <source>Latest</source>
@@ -266,6 +273,10 @@
     <message>
         <source>Unknown</source>
         <translation>未知</translation>
+    </message>
+    <message>
+        <source>Download failed</source>
+        <translation>下载失败</translation>
     </message>
 </context>
 <context>

@@ -2,9 +2,9 @@
 // the loopback web service with its generated sample catalogue. The user closes the
 // promotion that pops up, opens the library tab, browses the home page and the lists, logs
 // in, opens an action, comments on it, makes it a favourite (it shows under "My
-// Favorites"), downloads it (finished in the download window) and shares an action of
-// their own in two steps (it shows under "My Uploads"). Every window and page on the way is
-// saved as a screenshot under <build>/artifacts/.
+// Favorites"), downloads it (finished in the download window), shares an action of their
+// own in two steps (it shows under "My Uploads") and downloads that one too. Every window
+// and page on the way is saved as a screenshot under <build>/artifacts/.
 #include "NelvoTest.h"
 
 #include "AppTestSupport.h"
@@ -106,6 +106,7 @@ private slots:
     void anActionIsOpenedCommentedAndFavoured();
     void theActionIsDownloaded();
     void anActionIsSharedInTwoSteps();
+    void theSharedActionIsDownloaded();
 
 private:
     template <typename T>
@@ -376,6 +377,58 @@ void TestLibraryEndToEnd::anActionIsSharedInTwoSteps()
     QCOMPARE(NelvoTest::readFile(shownCover), NelvoTest::readFile(cover));
     settle();
     shot(m_window, "09_my_uploads");
+}
+
+void TestLibraryEndToEnd::theSharedActionIsDownloaded()
+{
+    QVERIFY(m_window);
+    auto* uploads = find<MyUploadPage>();
+    QVERIFY(uploads && uploads->isVisible());
+    // The shared action, opened from "My Uploads".
+    const QString name = "My First Dance";
+    int column = -1;
+    int row = -1;
+    for (int c = 0; c < 3 && row < 0; ++c) {
+        row = namesOf(shownActions(uploads->column(c))).indexOf(name);
+        column = c;
+    }
+    QVERIFY(row >= 0);
+    pressThumbnail(uploads->column(column), row);
+    auto* detail = find<ActionDetailWidget>();
+    QCOMPARE(LibraryTest::shownPages(m_window), QStringList{"ActionDetailWidget"});
+    const ActItemData shared = detail->shownAction();
+    QCOMPARE(shared.actionName, name);
+
+    CMessageBox::clearShown();
+    QSignalSpy finished(g_actupdatemgr, &CActUpdateMangr::sigOnDownloadFinish);
+    QTest::mouseClick(detail->findChild<QPushButton*>("pbDownloadInDetail"), Qt::LeftButton);
+    // Finished, or a box saying why it could not start.
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || !CMessageBox::shown().isEmpty(), kWait);
+    QVERIFY2(CMessageBox::shown().isEmpty(), qPrintable(CMessageBox::lastShown().text));
+    QCOMPARE(finished.first().first().toInt(), shared.actionId);
+
+    // Its row in the download window, next to the action downloaded before.
+    QTest::mouseClick(button("pbDownLoads"), Qt::LeftButton);
+    auto* downloads = find<DownloadWidget>();
+    QVERIFY(downloads->isVisible());
+    auto* table = downloads->findChild<QTableWidget*>("tableWidgetDownload");
+    QMap<int, QString> statuses;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        const QTableWidgetItem* id = table->item(r, 0);
+        if (id && table->item(r, 1) && table->item(r, 4))
+            statuses.insert(id->data(Qt::UserRole + 2).toInt(), table->item(r, 1)->text() + ": " + table->item(r, 4)->text());
+    }
+    QCOMPARE(statuses.value(shared.actionId), name + ": Downloaded");
+    QVERIFY(statuses.contains(m_opened.actionId));
+    // The package holds the action file the user shared.
+    QMap<int, ActItemData> downloaded;
+    QVERIFY(CActUpdateMangr::GetDownloadedActList(downloaded));
+    const QDir folder = QFileInfo(downloaded.value(shared.actionId).localPath).dir();
+    const QStringList robotFiles = folder.entryList({"*.hts"}, QDir::Files);
+    QCOMPARE(robotFiles.size(), 1);
+    QCOMPARE(NelvoTest::readFile(folder.filePath(robotFiles.first())), htsBytes(35));
+    shot(downloads, "10_shared_action_downloaded");
+    downloads->hide();
 }
 
 NELVO_TEST_MAIN(TestLibraryEndToEnd)

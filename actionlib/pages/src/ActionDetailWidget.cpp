@@ -1,6 +1,7 @@
 #include "ActionDetailWidget.h"
 
 #include "ActUpdateMangr.h"
+#include "ActionDownloadStart.h"
 #include "ActionCommentWidget.h"
 #include "ActionHoverButtons.h"
 #include "ActionLibLogin.h"
@@ -298,8 +299,8 @@ void ActionDetailWidget::OnDownload()
         ActionLibLogin::requestLogin();
         return;
     }
-    g_actupdatemgr->DownloadAct(m_itemData);
-    setDownloadedLook(true);
+    if (ActionDownloadStart::start({m_itemData}, this))
+        setDownloadedLook(true);
 }
 
 void ActionDetailWidget::OnBackBtnclicked()

@@ -1,6 +1,7 @@
 #include "ActionListItemPreview.h"
 
 #include "ActUpdateMangr.h"
+#include "ActionDownloadStart.h"
 #include "ActionHoverButtons.h"
 #include "ActionLibLogin.h"
 
@@ -74,7 +75,9 @@ void ActionListItemPreview::OnDownload()
 {
     if (!ActionLibLogin::ensureLoggedIn())
         return;
-    g_actupdatemgr->DownloadAct(getCurItemData());
-    // Pressed whether or not a download started: a refused one is downloaded or under way.
+    // Pressed whether or not a download started (a refused one is downloaded or under way),
+    // unless it can never start.
+    if (!ActionDownloadStart::start({getCurItemData()}, this))
+        return;
     m_pDownloadBtn->setStyleSheet(ActionHoverButtons::downloadedStyle());
 }

@@ -1,6 +1,7 @@
 #include "ActionListsPage.h"
 
 #include "ActUpdateMangr.h"
+#include "ActionDownloadStart.h"
 #include "ActionLibLogin.h"
 #include "ActionLibResources.h"
 #include "ActionListItemPreview.h"
@@ -300,15 +301,17 @@ void ActionListsPage::OnBatchDownload()
         if (g_actupdatemgr->GetUserID() == -1)
             return;
     }
+    QList<ActItemData> checked;
     for (ActionListItemPreview* list : m_pLists) {
         QTableWidget* table = list->GetTableWidget();
         for (int row = 0; row < table->rowCount(); ++row) {
             const auto* check = qobject_cast<QCheckBox*>(table->cellWidget(row, 0));
             const QTableWidgetItem* item = table->item(row, 1);
             if (check && check->isChecked() && item)
-                g_actupdatemgr->DownloadAct(item->data(ActionRow::ActionRole).value<ActItemData>());
+                checked << item->data(ActionRow::ActionRole).value<ActItemData>();
         }
     }
+    ActionDownloadStart::start(checked, this);
 }
 
 void ActionListsPage::onUserLoginStatusChanged(bool bLogin)

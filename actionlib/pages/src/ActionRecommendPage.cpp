@@ -1,6 +1,7 @@
 #include "ActionRecommendPage.h"
 
 #include "ActUpdateMangr.h"
+#include "ActionDownloadStart.h"
 #include "ActionLibLogin.h"
 #include "ActionLibResources.h"
 #include "ActionListItemPreview.h"
@@ -222,6 +223,7 @@ void ActionRecommendPage::downLoadItems(QTableWidget* table)
         return;
     QMap<int, ActItemData> downloaded;
     CActUpdateMangr::GetDownloadedActList(downloaded);
+    QList<ActItemData> checked;
     for (int row = 0; row < table->rowCount(); ++row) {
         const auto* check = qobject_cast<QCheckBox*>(table->cellWidget(row, 0));
         const QTableWidgetItem* item = table->item(row, 1);
@@ -230,8 +232,9 @@ void ActionRecommendPage::downLoadItems(QTableWidget* table)
         const ActItemData action = ActionRow::action(table->model()->index(row, 1));
         // The client itself refuses actions being downloaded.
         if (!downloaded.contains(action.actionId))
-            g_actupdatemgr->DownloadAct(action);
+            checked << action;
     }
+    ActionDownloadStart::start(checked, table);
 }
 
 void ActionRecommendPage::OnNotify(wqLib::wqObserverSubjectBase* subject, int msg, uint context, uint wParam,

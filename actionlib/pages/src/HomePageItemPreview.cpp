@@ -1,6 +1,7 @@
 #include "HomePageItemPreview.h"
 
 #include "ActUpdateMangr.h"
+#include "ActionDownloadStart.h"
 #include "ActionHoverButtons.h"
 #include "ActionLibLogin.h"
 #include "DownLoadItemDelegate.h"
@@ -203,8 +204,10 @@ void HomePageItemPreview::OnDownload()
 {
     if (!ActionLibLogin::ensureLoggedIn())
         return;
-    g_actupdatemgr->DownloadAct(m_curItemData);
-    // Pressed whether or not a download started: a refused one is downloaded or under way.
+    // Pressed whether or not a download started (a refused one is downloaded or under way),
+    // unless it can never start.
+    if (!ActionDownloadStart::start({m_curItemData}, this))
+        return;
     if (m_pDownloadBtn)
         m_pDownloadBtn->setStyleSheet(ActionHoverButtons::downloadedStyle());
 }

@@ -142,11 +142,15 @@ signals:
     void sigUploadActionResponse(const QString& sRequestType, int nRequestID, qlonglong nActionID,
                                  const QByteArray& bytesData);
     void sigOnDownloadFinish(int nActionID);
+    // A whole package that could not be kept: its downloading record is gone, and so are the
+    // package and its folder.
+    void sigOnDownloadRefused(int nActionID);
     void sigOnHttpRequestFinished(int nRequestId, const QByteArray& baResponse);
     void sigOndownLoadImageDone(int nRequestId);
 
 protected slots:
     void OnFinishedDownload(int requestID, ActItemData itemData);
+    void OnRefusedDownload(int requestID, ActItemData itemData);
 
 protected:
     // Start-up clean-up: package folders no record names, and finished records whose

@@ -59,6 +59,9 @@ signals:
     void SigStartDownload(int requestID, ActItemData itemData, qlonglong bytesReceived, qlonglong bytesTotal);
     void SigDownloadProgress(int requestID, int nActionID, qlonglong bytesReceived, qlonglong bytesTotal);
     void SigFinishedDownload(int requestID, ActItemData itemData);
+    // A whole package that cannot be kept (not an archive, past the unpack limit, damaged,
+    // or the disk filled while it was unpacked): neither it nor its folder is left.
+    void SigRefusedDownload(int requestID, ActItemData itemData);
     void SigHasPausedDownload(int nActionID);
 
     void SigToPauseDownload(int nActionID);

@@ -16,3 +16,6 @@ VEXACTIONLIB_EXPORT extern const char* const PACKAGE_FOLDER_MARK;
 VEXACTIONLIB_EXPORT bool createPackageFolder(const QString& folder);
 // Whether the folder carries the mark.
 VEXACTIONLIB_EXPORT bool isPackageFolder(const QString& folder);
+// Removes a package folder that holds nothing but its mark; true when it is gone. A folder
+// holding anything else, or without the mark, stays as it is.
+VEXACTIONLIB_EXPORT bool removeEmptyPackageFolder(const QString& folder);

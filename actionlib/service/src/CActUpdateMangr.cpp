@@ -60,6 +60,7 @@ CActUpdateMangr::CActUpdateMangr() : QObject(nullptr), wqLib::wqObserverSubjectB
     connect(d, &HttpDownload::SigStartDownload, this, &CActUpdateMangr::SigStartDownload);
     connect(d, &HttpDownload::SigHasPausedDownload, this, &CActUpdateMangr::SigHasPausedDownload);
     connect(d, &HttpDownload::SigFinishedDownload, this, &CActUpdateMangr::OnFinishedDownload);
+    connect(d, &HttpDownload::SigRefusedDownload, this, &CActUpdateMangr::OnRefusedDownload);
 }
 
 CActUpdateMangr::~CActUpdateMangr()

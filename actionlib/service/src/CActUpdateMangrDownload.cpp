@@ -55,3 +55,11 @@ void CActUpdateMangr::OnFinishedDownload(int, ActItemData itemData)
     AddActInfo(g_sDownloadedActInfoXMLPath, itemData);
     emit sigOnDownloadFinish(itemData.actionId);
 }
+
+void CActUpdateMangr::OnRefusedDownload(int, ActItemData itemData)
+{
+    // Nothing of the package is left to resume: the record would only list a download
+    // that can never finish.
+    RemoveActInfo(g_sDownloadingActInfoXMLPath, itemData.guid);
+    emit sigOnDownloadRefused(itemData.actionId);
+}

@@ -7,6 +7,7 @@
 #include "ActUpdateMangr.h"
 #include "ActionPackagePath.h"
 #include "NelvotronLog.h"
+#include "PackageFolder.h"
 #include "ReplyBounds.h"
 #include "ZipFunctions.h"
 
@@ -232,9 +233,11 @@ void HttpDownload::complete(int actionId, const Transfer& transfer, ActItemData 
         item.actionSize = size;
     if (isZipPackage(path) && !UnZipFile(path, nullptr)) {
         // Not an archive, too large, damaged, or the disk is full: no action to record, and
-        // the package would only hold the disk.
+        // the package and its folder would only hold the disk.
         logRefusal(actionId, QStringLiteral("the package could not be unpacked; removed"));
         QFile::remove(path);
+        removeEmptyPackageFolder(QFileInfo(path).path());
+        emit SigRefusedDownload(transfer.requestId, item);
         return;
     }
     if (g_actupdatemgr)

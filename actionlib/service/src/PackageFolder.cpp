@@ -22,3 +22,14 @@ bool isPackageFolder(const QString& folder)
     return !folder.isEmpty()
         && QFileInfo(QDir(folder).filePath(QLatin1String(PACKAGE_FOLDER_MARK))).isFile();
 }
+
+bool removeEmptyPackageFolder(const QString& folder)
+{
+    if (!isPackageFolder(folder))
+        return false;
+    QDir dir(folder);
+    const QString mark = QLatin1String(PACKAGE_FOLDER_MARK);
+    if (dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot) != QStringList{mark})
+        return false;
+    return dir.remove(mark) && QDir().rmdir(folder);
+}

@@ -121,8 +121,15 @@ EntryResult unpackEntry(QuaZip& zip, Unpacking& run)
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return EntryResult::Skipped; // a folder entry, say
     run.written << target;
-    const EntryResult copied = copyEntry(entry, out, qint64(info.uncompressedSize), run, name);
+    EntryResult copied = copyEntry(entry, out, qint64(info.uncompressedSize), run, name);
+    // The last bytes of an entry wait in the file's buffer until it closes: a full disk
+    // there shows only as the error the closing leaves.
     out.close();
+    if (copied == EntryResult::Unpacked && out.error() != QFileDevice::NoError) {
+        NelvotronLog::getInstance()->printError(
+            QStringLiteral("UnZipFile: writing %1 failed: %2").arg(out.fileName(), out.errorString()));
+        copied = EntryResult::Failed;
+    }
     entry.close();
     if (copied == EntryResult::Unpacked && entry.getZipError() != UNZ_OK) {
         // The bytes do not match the entry's checksum: cut short, or a lie about its size.

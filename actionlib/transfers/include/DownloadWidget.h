@@ -37,6 +37,7 @@ public:
         eItemPaused = 0x04,      // the download is stopped and can be resumed
         eItemNotAdded = 0x08,    // the sync page took the action off its sync list
         eItemAdded = 0x10,       // the sync page put the action on its sync list
+        eItemFailed = 0x20,      // the whole package arrived and could not be kept
     };
 
     explicit DownloadWidget(QWidget* parent = nullptr);
@@ -52,6 +53,7 @@ signals:
 
 public slots:
     void slotOnDownloadFinish(int nActionId);
+    void slotOnDownloadRefused(int nActionId);
     void OnCheckBoxNotAddedClicked(bool checked);
     void OnPortOpenChanged(BOOL bOpen);
     void OnAddedAction(const QString& sFilePath);
@@ -103,6 +105,8 @@ private:
     // Removes a row together with its progress bar's entry, so that no later progress step
     // or finish reaches the bar the table disposes of.
     void removeDownloadRow(int row);
+    // Ends a row's download: its bar gives way to text of that colour in the Status column.
+    void endRowDownload(int actionId, const QString& text, const char* color);
     // Empties the table and the bar entries.
     void clearDownloadRows();
     // Deletes the action of a row: its row, both records, its package folder (only when that

@@ -173,6 +173,7 @@ DownloadWidget::DownloadWidget(QWidget* parent)
         connect(g_actupdatemgr, &CActUpdateMangr::SigStartDownload, this, &DownloadWidget::OnStartDownload);
         connect(g_actupdatemgr, &CActUpdateMangr::SigHasPausedDownload, this, &DownloadWidget::OnHasPausedDownload);
         connect(g_actupdatemgr, &CActUpdateMangr::sigOnDownloadFinish, this, &DownloadWidget::slotOnDownloadFinish);
+        connect(g_actupdatemgr, &CActUpdateMangr::sigOnDownloadRefused, this, &DownloadWidget::slotOnDownloadRefused);
     }
     connect(table, &QTableWidget::currentCellChanged, this, &DownloadWidget::onCurrentCellChanged);
 
@@ -243,7 +244,11 @@ void DownloadWidget::AddDownloadItem(int requestID, ActItemData itemData, qint64
 
     QTableWidgetItem* statusItem = textItem(QString(), kColorBlue);
     table->setItem(row, kStatusColumn, statusItem);
-    if (itemData.hasDownloaded == itemData.actionSize && itemData.actionSize != 0) {
+    if (isItemStatus(actionId, eItemFailed)) {
+        // Listed again: nothing of it to resume.
+        statusItem->setText(tr("Download failed"));
+        statusItem->setForeground(QColor(QLatin1String(kColorRed)));
+    } else if (itemData.hasDownloaded == itemData.actionSize && itemData.actionSize != 0) {
         statusItem->setText(tr("Downloaded"));
         addItemStatus(actionId, eItemDownloaded);
     } else {
@@ -458,6 +463,7 @@ void DownloadWidget::OnOpenBtnClicked()
 void DownloadWidget::OnStartDownload(int requestID, ActItemData itemData, qlonglong bytesReceived,
                                      qlonglong bytesTotal)
 {
+    removeItemStatus(itemData.actionId, eItemFailed); // asked for again
     AddDownloadItem(requestID, itemData, bytesReceived, bytesTotal);
     addItemStatus(itemData.actionId, eItemDownloading);
 }
@@ -478,11 +484,14 @@ void DownloadWidget::OnDownloadProgress(int, int nActionID, qlonglong bytesRecei
             removeItemStatus(nActionID, eItemDownloaded);
             removeItemStatus(nActionID, eItemPaused);
             addItemStatus(nActionID, eItemDownloading);
+        } else if (last) {
+            if (QProgressBar* bar = m_mapProgressBar.value(nActionID))
+                bar->setValue(100);
         }
         storeDownloadingRecord(nActionID, last);
     }
-    if (last)
-        slotOnDownloadFinish(nActionID);
+    // The last bytes do not finish the row: the package is checked and unpacked first, and
+    // the client then reports it finished or refused.
 }
 
 void DownloadWidget::OnHasPausedDownload(int nActionID)
@@ -500,18 +509,34 @@ void DownloadWidget::slotOnDownloadFinish(int nActionId)
     removeItemStatus(nActionId, eItemPaused);
     addItemStatus(nActionId, eItemDownloaded);
     m_pendingRecordWrites.remove(nActionId); // the client moves the record itself
-    if (!m_mapProgressBar.contains(nActionId))
-        return; // the second finish of a package
-    QProgressBar* bar = m_mapProgressBar.take(nActionId);
+    endRowDownload(nActionId, tr("Downloaded"), kColorBlue);
+}
+
+void DownloadWidget::slotOnDownloadRefused(int nActionId)
+{
+    removeItemStatus(nActionId, eItemDownloading);
+    removeItemStatus(nActionId, eItemPaused);
+    addItemStatus(nActionId, eItemFailed);
+    m_pendingRecordWrites.remove(nActionId); // the client dropped the record
+    endRowDownload(nActionId, tr("Download failed"), kColorRed);
+}
+
+void DownloadWidget::endRowDownload(int actionId, const QString& text, const char* color)
+{
+    if (!m_mapProgressBar.contains(actionId))
+        return; // a row rebuilt as finished, or one no longer listed
+    QProgressBar* bar = m_mapProgressBar.take(actionId);
     CTableWidget* table = m_ui->tableWidgetDownload;
-    const int row = getRowByActionID(nActionId);
+    const int row = getRowByActionID(actionId);
     if (row >= 0 && table->cellWidget(row, kStatusColumn) == bar)
         table->removeCellWidget(row, kStatusColumn); // disposes of the bar, deferred
     else if (bar)
         bar->deleteLater();
     if (row >= 0) {
-        if (QTableWidgetItem* status = table->item(row, kStatusColumn))
-            status->setText(tr("Downloaded"));
+        if (QTableWidgetItem* status = table->item(row, kStatusColumn)) {
+            status->setText(text);
+            status->setForeground(QColor(QLatin1String(color)));
+        }
     }
 }
 

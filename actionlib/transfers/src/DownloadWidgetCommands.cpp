@@ -151,7 +151,7 @@ void DownloadWidget::OnAddToSyncListclicked()
     for (int row : checkedRows()) {
         const int actionId = getActionIDByRow(row);
         if (isItemStatus(actionId, eItemDownloading) || isItemStatus(actionId, eItemPaused)
-            || isItemStatus(actionId, eItemAdded))
+            || isItemStatus(actionId, eItemAdded) || isItemStatus(actionId, eItemFailed))
             continue;
         actions.append(m_mapActItemData.value(actionId));
     }

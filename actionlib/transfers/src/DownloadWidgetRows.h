@@ -15,7 +15,7 @@ enum Column {
     kNameColumn,
     kSizeColumn,
     kDateColumn,
-    kStatusColumn,    // progress bar, or "Downloaded"
+    kStatusColumn,    // progress bar, "Downloaded" or "Download failed"
     kSyncColumn,      // "Not added" / "Added"
     kOperationColumn, // the row buttons stand over it
     kColumnCount

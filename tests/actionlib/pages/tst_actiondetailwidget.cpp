@@ -549,6 +549,34 @@ private slots:
         m_service.releaseHeld();
     }
 
+    // An action whose package address the client cannot fetch (here one given relative to a
+    // service, as an upload was once announced): the user is told, and the button stays.
+    void aDownloadThatCannotStartIsTold()
+    {
+        logIn(5);
+        ActItemData item = action(545);
+        item.actionPath = QStringLiteral("/packages/545.zip");
+        ActionDetailWidget page;
+        page.resize(1243, 748);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.slotOnActionPreviewClicked(item);
+        QSignalSpy started(g_actupdatemgr, &CActUpdateMangr::SigStartDownload);
+        CMessageBox::setRenderShown(true);
+        child<QPushButton>(page, "pbDownloadInDetail")->click();
+        CMessageBox::setRenderShown(false);
+        QCOMPARE(started.count(), 0);
+        QCOMPARE(downloadLook(page), QStringLiteral("not downloaded"));
+        QCOMPARE(CMessageBox::shown().size(), 1);
+        const CMessageBox::Shown box = CMessageBox::lastShown();
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.text, QStringLiteral("\"Action 545\" cannot be downloaded: the action library gives no address for "
+                                          "its package."));
+        QCOMPARE(box.buttons, CMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(!box.picture.isNull());
+        QVERIFY(NelvoTest::saveArtifact(box.picture, "actiondetail_download_cannot_start.png"));
+    }
+
     void eachShownActionStartsAfresh()
     {
         logIn(5);

@@ -3,6 +3,7 @@
 // service (one favourite question per row, only the latest answer counts, favour and
 // unfavour, download records), the login gate, and the delete button of my uploads.
 #include "ActionListItemPreview.h"
+#include "ActionPackagePath.h"
 #include "CMessageBox.h"
 #include "DownLoadItemDelegate.h"
 #include "ListTestSupport.h"
@@ -366,19 +367,52 @@ private slots:
                          : QStringLiteral("QPushButton{background: transparent;border-image: url(:/res/images/btn_download.png);}"));
     }
 
+    void aRefusedDownloadStillPressesTheButton_data()
+    {
+        QTest::addColumn<QString>("packageAddress"); // below the service's address when it starts with "/"
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<QString>("told");
+        // Downloaded already: the client refuses it, and nothing need be said.
+        QTest::newRow("downloaded already") << "/pkg/41.zip" << true << "";
+        // It can never start: the user hears why.
+        const QString told = "\"Action 41\" cannot be downloaded: the action library gives no address for its package.";
+        QTest::newRow("no package address") << "" << false << told;
+        QTest::newRow("a package address that is no http(s) address") << "packages/41.zip" << false << told;
+    }
+
     void aRefusedDownloadStillPressesTheButton()
     {
+        QFETCH(QString, packageAddress);
+        QFETCH(bool, pressed);
+        QFETCH(QString, told);
         g_actupdatemgr->SetUserID(5);
-        // No package address: the client refuses the download.
+        ActItemData item = action(41);
+        item.actionPath = packageAddress.startsWith('/') ? m_service.baseUrl() + packageAddress : packageAddress;
+        if (pressed) {
+            const ActionPackagePath location = actionPackagePath(g_sActPath, item.actionPath, item.actionId);
+            QVERIFY(QDir().mkpath(location.folder) && NelvoTest::writeFile(location.file, "PK"));
+            QVERIFY(CActUpdateMangr::AddDownloadedActInfo(item));
+        }
         ActionListItemPreview list;
-        fill(list, {41});
+        list.resize(400, 646);
+        list.addItemData(item);
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         QVERIFY(hoverAndWaitForButtons(list, 0));
+        // Shown as downloaded or not by the records, before the press.
+        QCOMPARE(list.getSecondBtn()->styleSheet().contains("btn_download_press.png"), pressed);
         QSignalSpy started(g_actupdatemgr, &CActUpdateMangr::SigStartDownload);
+        CMessageBox::clearShown();
         list.getSecondBtn()->click();
         QCOMPARE(started.count(), 0);
-        QVERIFY(list.getSecondBtn()->styleSheet().contains("btn_download_press.png"));
+        QCOMPARE(list.getSecondBtn()->styleSheet().contains("btn_download_press.png"), pressed);
+        if (told.isEmpty()) {
+            QCOMPARE(CMessageBox::shown().size(), 0);
+        } else {
+            QCOMPARE(CMessageBox::shown().size(), 1);
+            QCOMPARE(CMessageBox::lastShown().icon, QMessageBox::Warning);
+            QCOMPARE(CMessageBox::lastShown().text, told);
+        }
     }
 
     void withoutALoginNothingIsSent_data()

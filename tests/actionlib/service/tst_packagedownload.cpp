@@ -4,6 +4,7 @@
 #include "ActUpdateMangr.h"
 #include "ActionPackagePath.h"
 #include "DiskFull.h"
+#include "FileSystemFixtures.h"
 #include "GlobalConfig.h"
 #include "HttpDownload.h"
 #include "NelvoTest.h"
@@ -12,10 +13,13 @@
 #include "ZipFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 
 Q_DECLARE_METATYPE(LoopbackWebService::Misbehaviour)
@@ -51,6 +55,16 @@ public:
     QList<ActItemData> finished;
     int paused = 0;
 };
+
+// Whether the downloader's thread has been held up once; a plain atomic, as the hold runs on
+// that thread.
+std::atomic<bool> g_writerStalled{false};
+
+void stallWriterOnce()
+{
+    if (!g_writerStalled.exchange(true))
+        QThread::msleep(1500);
+}
 
 // A package of two entries. The default size lets a trickled download be paused halfway;
 // a larger one reaches the client in several reads.
@@ -424,28 +438,41 @@ private slots:
     void aPackageThatDoesNotUnpackRecordsNothingAndLeavesNothing_data()
     {
         QTest::addColumn<QList<ZipFixture::Entry>>("entries");
-        QTest::addColumn<int>("diskBytes"); // what the disk takes before it is full; 0 plenty
+        QTest::addColumn<int>("diskBytes"); // what a file may grow to before the disk is full; 0 plenty
+        QTest::addColumn<int>("diskKiB");   // a small file system as the action folder; 0 none
         const ZipFixture::Entry frames{"f.hts", "frames", {}, {}};
         const QByteArray music(1024 * 1024, 'm');
         QTest::newRow("an entry declaring 4,000,000,000 bytes")
-            << QList<ZipFixture::Entry>{frames, {"f.mp3", music, {}, {}, true, 4000000000LL}} << 0;
+            << QList<ZipFixture::Entry>{frames, {"f.mp3", music, {}, {}, true, 4000000000LL}} << 0 << 0;
         QTest::newRow("an entry holding more than it declares")
-            << QList<ZipFixture::Entry>{frames, {"f.mp3", music, {}, {}, true, 1000}} << 0;
+            << QList<ZipFixture::Entry>{frames, {"f.mp3", music, {}, {}, true, 1000}} << 0 << 0;
         // The package fits; its music does not.
         QTest::newRow("the disk fills while unpacking")
-            << QList<ZipFixture::Entry>{frames, {"f.mp3", music, {}, {}, true, -1}} << 64 * 1024;
+            << QList<ZipFixture::Entry>{frames, {"f.mp3", music, {}, {}, true, -1}} << 64 * 1024 << 0;
+        // The records and the package take a page each; the robot file's last 10,000 bytes,
+        // written when its file closes, find one page of room.
+        QTest::newRow("the disk fills as an entry's last bytes are flushed")
+            << QList<ZipFixture::Entry>{{"f.hts", QByteArray(256 * 1024 + 10000, 'h'), {}, {}, true, -1}} << 0
+            << 2 * 4 + 256 + 4;
     }
 
     void aPackageThatDoesNotUnpackRecordsNothingAndLeavesNothing()
     {
         QFETCH(QList<ZipFixture::Entry>, entries);
         QFETCH(int, diskBytes);
+        QFETCH(int, diskKiB);
         const QByteArray package = ZipFixture::build(entries);
         QVERIFY(package.size() < 16 * 1024);
         m_service.serveFile("/p/f.zip", package);
+        std::unique_ptr<NelvoTest::SmallFileSystem> small;
+        if (diskKiB > 0) {
+            small.reset(new NelvoTest::SmallFileSystem(m_actions, diskKiB));
+            QVERIFY2(small->isMounted(), qPrintable(small->error()));
+        }
         CActUpdateMangr hub;
         g_actupdatemgr = &hub;
         QSignalSpy finished(&hub, &CActUpdateMangr::sigOnDownloadFinish);
+        QSignalSpy refused(&hub, &CActUpdateMangr::sigOnDownloadRefused);
         ServiceTest::LogCapture log;
         const ActItemData item = action(56, "/p/f.zip");
         {
@@ -455,15 +482,20 @@ private slots:
                 QVERIFY(disk->isActive());
             }
             QCOMPARE(hub.DownloadAct(item), 0);
-            QTRY_VERIFY_WITH_TIMEOUT(log.contains("action 56: the package could not be unpacked; removed"), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(refused.count() + finished.count() > 0, kWait);
         }
-        QCoreApplication::processEvents();
         QCOMPARE(finished.count(), 0);
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.first().first().toInt(), 56);
+        QVERIFY(log.contains("action 56: the package could not be unpacked; removed"));
         QMap<int, ActItemData> downloaded;
         CActUpdateMangr::GetDownloadedActList(downloaded);
         QVERIFY(!downloaded.contains(56));
-        // Neither the package nor a part of what it held stays on the disk.
-        QCOMPARE(NelvoTest::filesUnder(m_actions + "/f"), QStringList{".nelvo-package"});
+        // Nothing is left to resume: no record of it, no package, no folder.
+        std::vector<ActItemData> downloading;
+        QVERIFY(CActUpdateMangr::GetDownloadingActList(downloading));
+        QVERIFY(downloading.empty());
+        QVERIFY2(!QFileInfo::exists(m_actions + "/f"), qPrintable(NelvoTest::filesUnder(m_actions + "/f").join(',')));
         QCOMPARE(m_service.requestCount("/vex/action/addDownload"), 0);
     }
 
@@ -489,9 +521,26 @@ private slots:
         ObservedDownload worker(m_actions);
         WorkerReports reports(worker);
         const ActItemData item = action(57, "/p/large.bin");
+        // The writer stops for a while at the first piece it stored, as it would on a slow
+        // disk: meanwhile the reply may hold no more than its read buffer, whatever the
+        // network could bring. Once it goes on, each piece is written as it arrives.
+        g_writerStalled = false;
+        connect(&worker, &HttpDownload::SigDownloadProgress, &worker, [] { stallWriterOnce(); }, Qt::DirectConnection);
         PeakAllocation peak;
         QCOMPARE(worker.DownloadAction(item), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(reports.finished.size(), 1, 4 * kWait);
+        // A reply that holds its read buffer full and is never read stalls for good.
+        qint64 stored = -1;
+        QElapsedTimer still;
+        while (reports.finished.isEmpty()) {
+            const qint64 now = QFileInfo(packageFile(item)).size();
+            if (now != stored) {
+                stored = now;
+                still.start();
+            }
+            QVERIFY2(still.elapsed() < kWait, qPrintable(QStringLiteral("the download stalled at %1 bytes").arg(stored)));
+            QTest::qWait(50);
+        }
+        QCOMPARE(reports.finished.size(), 1);
         const long long grown = peak.stop();
         QCOMPARE(QFileInfo(packageFile(item)).size(), size);
         qInfo("peak heap above the start while %lld MiB arrived: %lld KiB", size >> 20, grown >> 10);

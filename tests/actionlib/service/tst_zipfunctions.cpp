@@ -3,6 +3,7 @@
 #include "ActionLibTypes.h"
 #include "CIniConfig.h"
 #include "DiskFull.h"
+#include "FileSystemFixtures.h"
 #include "NelvoTest.h"
 #include "ServiceTestSupport.h"
 #include "ZipEntryName.h"
@@ -13,6 +14,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <memory>
 
 using ZipFixture::Entry;
 typedef MapStringDataType FileMap; // path to content
@@ -298,23 +301,53 @@ private slots:
         QVERIFY2(log.contains(logged.arg(zip)), qPrintable(log.lines().join('\n')));
     }
 
+    void aFullDiskStopsUnpackingAndLeavesNothing_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<int>("fileLimit"); // what a file may grow to (0: no such limit)
+        QTest::addColumn<int>("diskKiB");   // a small file system to unpack into (0: none)
+
+        QTest::newRow("a write past the room, in the middle of an entry")
+            << QList<Entry>{{"a.hts", "frames", {}, {}},
+                            {"b.mp3", QByteArray(1024 * 1024, 'm'), {}, {}, true, -1},
+                            {"c.hts", "never reached", {}, {}}}
+            << 64 * 1024 << 0;
+        // One whole copy block goes straight to the disk; the last 10,000 bytes wait in the
+        // file's buffer until it closes, and only one page of room is left for them.
+        QTest::newRow("the room ends as an entry's last bytes are flushed")
+            << QList<Entry>{{"a.hts", QByteArray(256 * 1024 + 10000, 'h'), {}, {}, true, -1}} << 0 << 256 + 4;
+    }
+
     void aFullDiskStopsUnpackingAndLeavesNothing()
     {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(int, fileLimit);
+        QFETCH(int, diskKiB);
         QTemporaryDir root;
         QVERIFY(root.isValid());
         const QString zip = root.filePath("p.zip");
-        const QByteArray archive = ZipFixture::build({{"a.hts", "frames", {}, {}},
-                                                      {"b.mp3", QByteArray(1024 * 1024, 'm'), {}, {}, true, -1},
-                                                      {"c.hts", "never reached", {}, {}}});
+        const QByteArray archive = ZipFixture::build(entries);
         QVERIFY(NelvoTest::writeFile(zip, archive));
+        std::unique_ptr<NelvoTest::SmallFileSystem> disk;
+        QString destination = root.path();
+        if (diskKiB > 0) {
+            destination = root.filePath("disk");
+            disk.reset(new NelvoTest::SmallFileSystem(destination, diskKiB));
+            QVERIFY2(disk->isMounted(), qPrintable(disk->error()));
+        }
+        ServiceTest::LogCapture log;
         bool unpacked = true;
         {
-            DiskFull::FileSizeLimit disk(64 * 1024); // the disk fills up after 64 KiB
-            QVERIFY(disk.isActive());
-            unpacked = UnZipFile(zip, nullptr);
+            std::unique_ptr<DiskFull::FileSizeLimit> limit;
+            if (fileLimit > 0) {
+                limit.reset(new DiskFull::FileSizeLimit(rlim_t(fileLimit)));
+                QVERIFY(limit->isActive());
+            }
+            unpacked = UnZipFile(zip, destination.toUtf8().constData());
         }
         QVERIFY(!unpacked);
         QCOMPARE(filesUnder(root.path()), (FileMap{{"p.zip", archive}}));
+        QVERIFY2(log.contains("UnZipFile: writing"), qPrintable(log.lines().join('\n')));
     }
 
     void entryNameRules_data()

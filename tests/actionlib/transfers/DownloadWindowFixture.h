@@ -31,6 +31,7 @@ const int Downloaded = DownloadWidget::eItemDownloaded;
 const int Paused = DownloadWidget::eItemPaused;
 const int NotAdded = DownloadWidget::eItemNotAdded;
 const int Added = DownloadWidget::eItemAdded;
+const int Failed = DownloadWidget::eItemFailed;
 
 // A temporary action folder, configured before the client is made.
 class ActionFolder

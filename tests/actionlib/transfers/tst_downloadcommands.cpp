@@ -221,25 +221,30 @@ private slots:
         finished(6);
         paused(1);
         DownloadWidget window;
+        // A package the client refused: nothing of it is left to resume.
+        queued(3);
+        emit m_hub->sigOnDownloadRefused(3);
         QCheckBox* notAdded = window.findChild<QCheckBox*>("checkBoxNotAdded");
-        QCOMPARE(listedActions(window), (QList<int>{2, 4, 6, 1}));
+        QCOMPARE(listedActions(window), (QList<int>{2, 4, 6, 1, 3}));
         window.OnAddedAction(package(4));
         window.OnAddedAction(package(6));
         check(window, {2});
 
         notAdded->click();
-        QCOMPARE(listedActions(window), (QList<int>{2, 1}));
+        QCOMPARE(listedActions(window), (QList<int>{2, 1, 3}));
         QVERIFY(rowBox(window, 2)->isChecked());
         // The filter acts on clicks only: an action marked later stays listed.
         window.OnAddedAction(package(2));
-        QCOMPARE(listedActions(window), (QList<int>{2, 1}));
+        QCOMPARE(listedActions(window), (QList<int>{2, 1, 3}));
 
         notAdded->click();
-        QCOMPARE(listedActions(window), (QList<int>{1, 2, 4, 6}));
-        for (int id : {1, 2, 4, 6})
+        QCOMPARE(listedActions(window), (QList<int>{1, 2, 3, 4, 6}));
+        for (int id : {1, 2, 3, 4, 6})
             QVERIFY(!rowBox(window, id)->isChecked());
         QCOMPARE(statusOf(window, 1), QString("bar 66"));
         QCOMPARE(window.getItemStatus(1), Paused);
+        QCOMPARE(statusOf(window, 3), QString("Download failed"));
+        QCOMPARE(window.getItemStatus(3), Failed);
         QCOMPARE(cellText(window, 4, SyncColumn), QString("Added"));
         QCOMPARE(CMessageBox::shown().size(), 0);
 
@@ -248,9 +253,9 @@ private slots:
             window.OnRemoveAction(package(id));
         check(window, {6});
         notAdded->click();
-        QCOMPARE(listedActions(window), (QList<int>{1, 2, 4, 6}));
+        QCOMPARE(listedActions(window), (QList<int>{1, 2, 3, 4, 6}));
         notAdded->click();
-        QCOMPARE(listedActions(window), (QList<int>{1, 2, 4, 6}));
+        QCOMPARE(listedActions(window), (QList<int>{1, 2, 3, 4, 6}));
         QVERIFY(rowBox(window, 6)->isChecked());
     }
 
@@ -264,6 +269,8 @@ private slots:
         paused(4);
         DownloadWidget window;
         queued(5);
+        queued(6);
+        emit m_hub->sigOnDownloadRefused(6); // nothing of it is left to hand over
         Syncora sync;
         connect(&window, &DownloadWidget::SigAddToSyncList, &sync, &Syncora::OnSyncingAction);
         connect(&sync, &Syncora::SigAddedAction, &window, &DownloadWidget::OnAddedAction);
@@ -277,7 +284,7 @@ private slots:
         sync.OnSyncingAction(earlier); // already on the sync list
         QCOMPARE(cellText(window, 2, SyncColumn), QString("Added"));
 
-        check(window, {1, 2, 4, 5});
+        check(window, {1, 2, 4, 5, 6});
         button(window, "pbAddToSyncList")->click();
         QCOMPARE(handed.count(), 1);
         QCOMPARE(handed.takeFirst(), QVector<int>{1});

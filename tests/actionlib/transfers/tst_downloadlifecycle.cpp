@@ -1,10 +1,12 @@
 // A download's whole road through the download window, with the real client against the
 // loopback web service: queued as a page queues it, its first data, progress, a pause and a
 // resume from the window (the service sees the Range of the resume), the finish and the
-// package byte for byte; the bottom row's "Pause" and "All Start" on two downloads; and a
-// screenshot of the window with finished, running and paused rows.
+// package byte for byte; a package that cannot be kept (past the unpack limit, damaged, a
+// full disk), which shows failed and leaves nothing; the bottom row's "Pause" and "All
+// Start" on two downloads; and screenshots of the window.
 #include "../service/ZipFixture.h"
 #include "DownloadWindowFixture.h"
+#include "FileSystemFixtures.h"
 #include "LoopbackWebService.h"
 #include "RequestEnvelope.h"
 #include "Util.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 
 using namespace DownloadWindowTest;
+Q_DECLARE_METATYPE(ZipFixture::Entry)
 
 namespace {
 
@@ -122,13 +125,75 @@ private slots:
         QCOMPARE(lastRange("/packages/dance.zip"), QByteArray("bytes=") + QByteArray::number(stored) + "-");
         QCOMPARE(window.getItemStatus(11), Downloaded);
         QCOMPARE(NelvoTest::readFile(packagePath("dance")), package);
-        // The row turns "Downloaded" with the last bytes; the package is unpacked on the
-        // download thread right after.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir(m_folder->path()).filePath("dance/dance.hts")), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(finishedRecords().contains(11), kWait);
+        // The row turns "Downloaded" once the package is unpacked and its record moved.
+        QVERIFY(QFileInfo::exists(QDir(m_folder->path()).filePath("dance/dance.hts")));
+        QVERIFY(finishedRecords().contains(11));
         QCOMPARE(finishedRecords().value(11).hasDownloaded, qint64(package.size()));
         QVERIFY(!unfinishedRecords().contains(11));
         QCOMPARE(listedActions(window), (QList<int>{1, 2, 11}));
+    }
+
+    void aPackageThatCannotBeKeptShowsFailedAndLeavesNothing_data()
+    {
+        QTest::addColumn<QList<ZipFixture::Entry>>("entries");
+        QTest::addColumn<int>("diskKiB"); // a small file system as the action folder; 0 none
+        const ZipFixture::Entry frames{"bad.hts", "frames", {}, {}};
+        const QByteArray music(1024 * 1024, 'm');
+        QTest::newRow("past the unpack limit")
+            << QList<ZipFixture::Entry>{frames, {"bad.mp3", music, {}, {}, true, 4000000000LL}} << 0;
+        QTest::newRow("damaged") << QList<ZipFixture::Entry>{frames, {"bad.mp3", music, {}, {}, true, 1000}} << 0;
+        QTest::newRow("a full disk") << QList<ZipFixture::Entry>{frames, {"bad.mp3", music, {}, {}, true, -1}} << 64;
+    }
+
+    void aPackageThatCannotBeKeptShowsFailedAndLeavesNothing()
+    {
+        QFETCH(QList<ZipFixture::Entry>, entries);
+        QFETCH(int, diskKiB);
+        std::unique_ptr<NelvoTest::SmallFileSystem> disk;
+        if (diskKiB > 0) {
+            // The records lie beside the action folder, so that only the package meets the
+            // full disk.
+            g_sDownloadingActInfoXMLPath = m_folder->outside("downloadinginfo.xml");
+            g_sDownloadedActInfoXMLPath = m_folder->outside("downloadedinfo.xml");
+            disk.reset(new NelvoTest::SmallFileSystem(m_folder->path(), diskKiB));
+            QVERIFY2(disk->isMounted(), qPrintable(disk->error()));
+        }
+        QVERIFY(addFinished(record(1, m_folder->writePackage("done", QByteArray(5200, 'd')), 5200, 5200)));
+        const QByteArray package = ZipFixture::build(entries);
+        m_service.serveFile("/packages/bad.zip", package);
+        DownloadWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const ActItemData item = action(31, "/packages/bad.zip");
+        QVERIFY(m_hub->DownloadAct(item) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!(window.getItemStatus(31) & Downloading), kWait);
+        QCOMPARE(statusOf(window, 31), QString("Download failed"));
+        QCOMPARE(window.getItemStatus(31), Failed);
+        QCOMPARE(tableOf(window)->item(rowOf(window, 31), StatusColumn)->foreground().color(), QColor("#fd4a5b"));
+        QCOMPARE(listedActions(window), (QList<int>{1, 31}));
+        hoverAction(window, 31);
+        QCOMPARE(buttonLook(window, "pbDownloadItemPause"), QString("hidden"));
+        QCOMPARE(buttonLook(window, "pbDownloadItemDelete"), QString("delete"));
+        // Nothing of it is kept: no record to resume, no package, no folder.
+        std::vector<ActItemData> unfinished;
+        QVERIFY(CActUpdateMangr::GetDownloadingActList(unfinished));
+        QVERIFY(unfinished.empty());
+        QVERIFY(!finishedRecords().contains(31));
+        QVERIFY(!QFileInfo::exists(QDir(m_folder->path()).filePath("bad")));
+        QVERIFY(NelvoTest::saveArtifact(window.grab().toImage(),
+                                        QStringLiteral("downloadwidget_refused_%1.png").arg(QTest::currentDataTag())
+                                            .replace(' ', '_')));
+
+        // Asked for again once the service has a good package: the same row finishes.
+        disk.reset();
+        const QByteArray good = packageBytes("bad", 3000);
+        m_service.serveFile("/packages/bad.zip", good);
+        QVERIFY(m_hub->DownloadAct(item) >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(window, 31), QString("Downloaded"), kWait);
+        QCOMPARE(window.getItemStatus(31), Downloaded);
+        QCOMPARE(listedActions(window), (QList<int>{1, 31}));
+        QCOMPARE(NelvoTest::readFile(packagePath("bad")), good);
     }
 
     void pauseAndStartCheckedDownloads()

@@ -66,6 +66,8 @@ private:
             emit m_hub->SigHasPausedDownload(kAction);
         } else if (words[0] == "finish") {
             emit m_hub->sigOnDownloadFinish(kAction);
+        } else if (words[0] == "refused") {
+            emit m_hub->sigOnDownloadRefused(kAction);
         } else if (words[0] == "click") {
             hoverAction(window, kAction);
             button(window, "pbDownloadItemPause")->click();
@@ -193,8 +195,9 @@ private slots:
         QTest::newRow("first data") << started << Downloading << "bar 0" << "stop" << "hidden";
         QTest::newRow("progress") << started + QStringList{"progress 500"} << Downloading << "bar 50" << "stop" << "hidden";
         QTest::newRow("last step before the end") << started + QStringList{"progress 999"} << Downloading << "bar 99" << "stop" << "hidden";
-        QTest::newRow("the total reached") << started + QStringList{"progress 500", "progress 1000"} << Downloaded
-                                           << "Downloaded" << "hidden" << "delete";
+        // The package is checked and unpacked before the client reports it finished.
+        QTest::newRow("the total reached") << started + QStringList{"progress 500", "progress 1000"} << Downloading
+                                           << "bar 100" << "stop" << "hidden";
         QTest::newRow("finished twice") << started + QStringList{"progress 1000", "finish"} << Downloaded << "Downloaded"
                                         << "hidden" << "delete";
         QTest::newRow("pause confirmed") << started + QStringList{"progress 300", "paused"} << Paused << "bar 30"
@@ -208,6 +211,8 @@ private slots:
                                                         << "bar 30" << "stop" << "hidden";
         QTest::newRow("finished by the client alone") << started + QStringList{"progress 300", "finish"} << Downloaded
                                                       << "Downloaded" << "hidden" << "delete";
+        QTest::newRow("refused by the client") << started + QStringList{"progress 1000", "refused"} << Failed
+                                               << "Download failed" << "hidden" << "delete";
     }
 
     void downloadSteps()

@@ -131,10 +131,15 @@ QByteArray LoopbackCatalogue::uploadReply(const QString& path, const QMap<QStrin
     }
     fields.insert(QStringLiteral("path"), path);
     uploads << fields;
+    // Pictures and packages are published as the real service does: under an absolute
+    // address that it serves.
+    const QString published = QStringLiteral("/uploads/") + storedName;
+    const QString originalId = QString::fromUtf8(form.value(QStringLiteral("actionOriginalId")));
+    if (!storedName.isEmpty())
+        uploadedFiles.insert(published, form.value(QStringLiteral("file")));
+    if (!storedName.isEmpty() && path.endsWith(QLatin1String("/createaction/upload")))
+        uploadedPackages.insert(originalId, published);
     if (path.endsWith(QLatin1String("/uploadImage"))) {
-        // Published as the real service does: under an absolute address that it serves.
-        const QString published = QStringLiteral("/uploads/") + storedName;
-        uploadedPictures.insert(published, form.value(QStringLiteral("file")));
         const QString address = publicBase + published;
         return json(result(QStringLiteral("0000"),
                            QJsonObject{{QStringLiteral("imageType"), QString::fromUtf8(form.value("imageType"))},
@@ -156,6 +161,8 @@ QByteArray LoopbackCatalogue::uploadReply(const QString& path, const QMap<QStrin
             {QStringLiteral("actionImagePath"), QString::fromUtf8(form.value(QStringLiteral("actionImagePath")))},
             {QStringLiteral("actionVideoPath"), QString::fromUtf8(form.value(QStringLiteral("actionVideoPath")))},
             {QStringLiteral("actionSize"), QString::fromUtf8(form.value(QStringLiteral("actionSize")))},
+            {QStringLiteral("actionPath"),
+             uploadedPackages.contains(originalId) ? publicBase + uploadedPackages.value(originalId) : QString()},
             {QStringLiteral("actionTime"), intValue(fields, QStringLiteral("actionTime"))},
             {QStringLiteral("actionDate"), double(QDateTime::currentMSecsSinceEpoch())},
             {QStringLiteral("actionStatus"), 0},

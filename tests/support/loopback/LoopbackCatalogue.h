@@ -26,10 +26,13 @@ public:
     QList<QJsonObject> uploads;          // the text fields of each upload received
     QString uploadFolder;                // when set, uploaded files are kept there
     // The service's own address ("http://127.0.0.1:<port>", set by the service before each
-    // answer), under which an uploaded picture is announced; the service serves the
-    // pictures by GET from uploadedPictures, by path.
+    // answer), under which an uploaded picture or package is announced; the service serves
+    // them by GET from uploadedFiles, by path.
     QString publicBase;
-    QMap<QString, QByteArray> uploadedPictures;
+    QMap<QString, QByteArray> uploadedFiles;
+    // The path each uploaded package is served at, by the "actionOriginalId" it came with:
+    // the action shared under that id announces it as its package address.
+    QMap<QString, QString> uploadedPackages;
     int nextCommentId = 1;
     int nextActionId = 900000;
 

@@ -381,9 +381,9 @@ LoopbackWebService::Reply LoopbackWebService::Impl::route(const Request& request
     auto file = files.find(request.path);
     if (file != files.end() && request.method == "GET")
         return fileReply(file.value(), request.path, rangeHeader);
-    auto picture = catalogue.uploadedPictures.constFind(request.path);
-    if (picture != catalogue.uploadedPictures.constEnd() && request.method == "GET")
-        return fileReply(ServedFile{picture.value(), Normal}, request.path, rangeHeader);
+    auto uploaded = catalogue.uploadedFiles.constFind(request.path);
+    if (uploaded != catalogue.uploadedFiles.constEnd() && request.method == "GET")
+        return fileReply(ServedFile{uploaded.value(), Normal}, request.path, rangeHeader);
 
     Reply reply;
     if (request.method == "POST" && request.path.startsWith(QLatin1String("/vex/"))) {

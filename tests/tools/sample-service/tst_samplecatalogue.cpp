@@ -229,6 +229,48 @@ private slots:
         QCOMPARE(fetch(manager, QNetworkRequest(QUrl(address, QUrl::TolerantMode))), NelvoTest::readFile(path));
     }
 
+    // An action shared in two steps (its package, then its details) is listed with an
+    // absolute package address on the service, which serves the package there: the client
+    // downloads it like any other.
+    void anUploadedActionsPackageIsServedWhereItIsAnnounced()
+    {
+        const int user = SampleCatalogue::account().userId;
+        const qlonglong shareId = 1712345678901LL;
+        const QString hts = m_folder.filePath(QStringLiteral("share/%1.hts").arg(shareId));
+        const QString zip = m_folder.filePath(QStringLiteral("share/%1.zip").arg(shareId));
+        QVERIFY(QDir().mkpath(m_folder.filePath("share")));
+        QVERIFY(NelvoTest::writeFile(hts, QByteArray(640, 'u')));
+        QVERIFY(ZipFile({hts}, zip));
+        QSignalSpy answered(m_hub, &CActUpdateMangr::sigUploadActionResponse);
+        QVERIFY(m_hub->UploadActionFile(zip, shareId, user, -1) >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, 10000);
+        ActItemData details;
+        details.actionName = QStringLiteral("Shared Sway");
+        details.actionSonType = 1;
+        details.actionSize = QFileInfo(zip).size();
+        QVERIFY(m_hub->UploadActionInfo(details, QString(), QString(), shareId, user, -1) >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, 10000);
+
+        m_hub->SetUserID(user);
+        ActItemData shared;
+        for (const ActItemData& item : list([&] { return m_hub->QueryCreateActions(-1, 0, 1, 24); })) {
+            if (item.actionName == details.actionName)
+                shared = item;
+        }
+        m_hub->SetUserID(-1);
+        QVERIFY2(shared.actionPath.startsWith(m_service.baseUrl() + "/"), qPrintable(shared.actionPath));
+        QNetworkAccessManager manager;
+        QCOMPARE(fetch(manager, QNetworkRequest(QUrl(shared.actionPath))), NelvoTest::readFile(zip));
+
+        QSignalSpy finished(m_hub, &CActUpdateMangr::sigOnDownloadFinish);
+        QVERIFY(m_hub->DownloadAct(shared) >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QMap<int, ActItemData> downloaded;
+        QVERIFY(CActUpdateMangr::GetDownloadedActList(downloaded));
+        const QString folder = QFileInfo(downloaded.value(shared.actionId).localPath).path();
+        QCOMPARE(NelvoTest::readFile(folder + QStringLiteral("/%1.hts").arg(shareId)), QByteArray(640, 'u'));
+    }
+
     void bannersAndTheRankedPromotion()
     {
         QObject receiver; // ends the connections below with this function
