@@ -1,6 +1,7 @@
 # nelvo_add_qtest(<name> SOURCES <files...> LIBS <targets...>)
-# Builds a QtTest executable and registers it with CTest. Every test gets a HOME of its
-# own so that QStandardPaths' test mode gives it private settings and data folders.
+# Builds a QtTest executable and registers it with CTest. Each run of a test makes its own
+# HOME, runtime, temporary and working folders (NelvoTest::prepareEnvironment), so that two
+# copies of one test can run at once and nothing of a run is left behind.
 set(NELVO_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
 set(NELVO_FIXTURES_DIR ${CMAKE_SOURCE_DIR}/tests/fixtures)
 
@@ -8,16 +9,13 @@ function(nelvo_add_qtest name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt5::Test nelvo_testsupport ${T_LIBS})
-  set(home ${CMAKE_BINARY_DIR}/testhome/${name})
-  file(MAKE_DIRECTORY ${home}/run)
-  file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_RUNTIME_DIR=${home}/run;LSAN_OPTIONS=suppressions=${NELVO_LSAN_SUPPRESSIONS}:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${NELVO_LSAN_SUPPRESSIONS}:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
 # nelvo_tsan_test(<name>): runs the QtTest <name> once more under ThreadSanitizer.
@@ -28,10 +26,8 @@ set(NELVO_TSAN_BIN_DIR "" CACHE PATH "Folder holding the threaded tests built wi
 function(nelvo_tsan_test test)
   set_property(GLOBAL APPEND PROPERTY NELVO_TSAN_TESTS ${test})
   if(NELVO_TSAN_BIN_DIR AND NOT NELVO_TSAN)
-    set(home ${CMAKE_BINARY_DIR}/testhome/${test}_tsan)
-    file(MAKE_DIRECTORY ${home})
     add_test(NAME ${test}_tsan COMMAND ${NELVO_TSAN_BIN_DIR}/${test})
     set_tests_properties(${test}_tsan PROPERTIES TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_RUNTIME_DIR=${home};TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
   endif()
 endfunction()

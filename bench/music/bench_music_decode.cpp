@@ -1,8 +1,10 @@
 // Times Wave::LoadData (decode, WAV working copy, waveform, tempo) on a 5-minute 44.1 kHz
-// stereo MP3 beside `mpg123 -w` (decode to WAV) on the same file in the same run, first
-// on every CPU and then with the process (and so mpg123) pinned to one; then loads a
-// 60-minute MP3 in a child process and prints its peak memory against the decoded size.
-// Targets: within 1.5x of mpg123 both ways; peak under 1.3x the decoded size.
+// stereo MP3 beside `mpg123 -w` (decode to WAV) on the same file in the same run; then
+// loads a 60-minute MP3 in a child process, timed beside `mpg123 -w` on that file, and
+// prints its peak memory against the decoded size. The benchmark runs on the CPUs it is
+// given (taskset or the like chooses them), the same for both programs.
+// Targets: within 1.5x of mpg123 for 5 minutes, 1.3x for 60 minutes; peak under 1.3x the
+// decoded size.
 // Needs sox, lame and mpg123. Usage: bench_music_decode [seconds] [runs] [long minutes]
 #include "CConfigs.h"
 #include "Wave.h"
@@ -18,13 +20,10 @@
 #include <cstdio>
 #include <limits>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
-
 namespace {
 
 constexpr double kTimeTarget = 1.5;
+constexpr double kLongTimeTarget = 1.3;
 constexpr double kMemoryTarget = 1.3;
 
 bool run(const QString& program, const QStringList& args)
@@ -67,18 +66,23 @@ long statusKb(const char* key)
     return 0;
 }
 
-// The child's part: one load, then its peak memory and the decoded size on stdout.
+// The child's part: one load, then its peak memory, the decoded size, the music's length
+// and the load's time on stdout.
 int measurePeak(const QString& mp3)
 {
     const long baseKb = statusKb("VmHWM:");
     Wave wave;
     wave.SetMaxSeconds(2 * 3600); // the joined copies run a little past the hour
+    QElapsedTimer timer;
+    timer.start();
     if (!wave.LoadData(mp3.toUtf8())) {
         std::fprintf(stderr, "Wave::LoadData failed\n");
         return 1;
     }
-    std::printf("%ld %ld %llu %d\n", baseKb, statusKb("VmHWM:"),
-                static_cast<unsigned long long>(wave.GetPcmByteCount()), wave.GetTime());
+    const qint64 loadMs = timer.elapsed();
+    std::printf("%ld %ld %llu %d %lld\n", baseKb, statusKb("VmHWM:"),
+                static_cast<unsigned long long>(wave.GetPcmByteCount()), wave.GetTime(),
+                static_cast<long long>(loadMs));
     QFile::remove(wave.GetWavePath());
     return 0;
 }
@@ -91,18 +95,27 @@ struct Timing
     quint64 points = 0;
 };
 
+// The best time of `mpg123 -w` on the file; false when it fails.
+bool timeMpg123(const QString& mp3, const QString& mpg123Out, qint64& bestMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!run(QStringLiteral("mpg123"), {"-q", "-w", mpg123Out, mp3}))
+        return false;
+    bestMs = std::min(bestMs, timer.elapsed());
+    QFile::remove(mpg123Out);
+    return true;
+}
+
 bool timeLoads(const QString& mp3, const QString& mpg123Out, int runs, Timing& t)
 {
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!run(QStringLiteral("mpg123"), {"-q", "-w", mpg123Out, mp3}))
+        if (!timeMpg123(mp3, mpg123Out, t.mpg123Ms))
             return false;
-        t.mpg123Ms = std::min(t.mpg123Ms, timer.elapsed());
-        QFile::remove(mpg123Out);
+        QElapsedTimer timer;
 
         Wave wave;
-        timer.restart();
+        timer.start();
         if (!wave.LoadData(mp3.toUtf8())) {
             std::fprintf(stderr, "Wave::LoadData failed\n");
             return false;
@@ -113,18 +126,6 @@ bool timeLoads(const QString& mp3, const QString& mpg123Out, int runs, Timing& t
         QFile::remove(wave.GetWavePath());
     }
     return true;
-}
-
-bool pinToOneCpu()
-{
-#if defined(__linux__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(0, &set);
-    return sched_setaffinity(0, sizeof(set), &set) == 0;
-#else
-    return false;
-#endif
 }
 
 } // namespace
@@ -155,17 +156,13 @@ int main(int argc, char* argv[])
         return 1;
 
     bool allWithin = true;
-    for (const bool pinned : {false, true}) {
-        if (pinned && !pinToOneCpu()) {
-            std::printf("cannot pin the process to one CPU\n");
-            return 1;
-        }
+    {
         Timing t;
         if (!timeLoads(mp3, mpg123Out, runs, t))
             return 1;
         const double ratio = t.mpg123Ms > 0 ? double(t.waveMs) / double(t.mpg123Ms) : 0.0;
         allWithin &= ratio <= kTimeTarget;
-        std::printf("%s:\n", pinned ? "pinned to one CPU" : "all CPUs");
+        std::printf("%d s of music:\n", seconds);
         std::printf("  mpg123 -w          : %6lld ms (best of %d)\n", static_cast<long long>(t.mpg123Ms), runs);
         std::printf("  Wave::LoadData     : %6lld ms (best of %d; %llu points, tempo %d)\n",
                     static_cast<long long>(t.waveMs), runs, static_cast<unsigned long long>(t.points), t.tempo);
@@ -188,22 +185,39 @@ int main(int argc, char* argv[])
         for (int i = 0; i < longMinutes; ++i)
             out.write(bytes);
     }
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {"--peak", hour});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        return 1;
-    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    if (fields.size() != 4)
-        return 1;
+    // Each load runs in a child of its own, so that its peak memory is its own.
+    qint64 longMpg123Ms = std::numeric_limits<qint64>::max();
+    qint64 longWaveMs = std::numeric_limits<qint64>::max();
+    QList<QByteArray> fields;
+    for (int i = 0; i < runs; ++i) {
+        if (!timeMpg123(hour, mpg123Out, longMpg123Ms))
+            return 1;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {"--peak", hour});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            return 1;
+        const QList<QByteArray> these = child.readAllStandardOutput().trimmed().split(' ');
+        if (these.size() != 5)
+            return 1;
+        longWaveMs = std::min(longWaveMs, these[4].toLongLong());
+        if (fields.isEmpty() || these[1].toLong() > fields[1].toLong())
+            fields = these; // the highest peak of the runs
+    }
+    const double longRatio = longMpg123Ms > 0 ? double(longWaveMs) / double(longMpg123Ms) : 0.0;
+    allWithin &= longRatio <= kLongTimeTarget;
     const double baseMiB = fields[0].toDouble() / 1024;
     const double peakMiB = fields[1].toDouble() / 1024;
     const double decodedMiB = fields[2].toDouble() / (1024 * 1024);
     const double memoryRatio = decodedMiB > 0 ? peakMiB / decodedMiB : 0.0;
     allWithin &= memoryRatio < kMemoryTarget;
     std::printf("%s s of music:\n", fields[3].constData());
+    std::printf("  mpg123 -w          : %6lld ms (best of %d)\n", static_cast<long long>(longMpg123Ms), runs);
+    std::printf("  Wave::LoadData     : %6lld ms (best of %d)\n", static_cast<long long>(longWaveMs), runs);
+    std::printf("  ratio              : %.2fx (target: within %.1fx)\n", longRatio, kLongTimeTarget);
     std::printf("  decoded size       : %8.1f MiB\n", decodedMiB);
-    std::printf("  peak memory        : %8.1f MiB (%.1f MiB before loading)\n", peakMiB, baseMiB);
+    std::printf("  peak memory        : %8.1f MiB (%.1f MiB before loading; highest of %d)\n", peakMiB, baseMiB,
+                runs);
     std::printf("  ratio              : %.2fx (target: under %.1fx)\n", memoryRatio, kMemoryTarget);
     std::printf("%s\n", allWithin ? "all targets met" : "some targets missed");
     return 0;

@@ -24,6 +24,7 @@
 #include "GlobalConfig.h"
 #include "HomePageItemPreview.h"
 #include "LibraryTestSupport.h"
+#include "LocalFileName.h"
 #include "LoopbackWebService.h"
 #include "MainWindowWidget.h"
 #include "MyUploadListItemPreview.h"
@@ -372,7 +373,7 @@ void TestLibraryEndToEnd::anActionIsSharedInTwoSteps()
         }
     });
     QVERIFY2(coverUrl.startsWith(m_service->baseUrl() + "/"), qPrintable(coverUrl));
-    const QString shownCover = QDir(CConfigs::getLocalPreviewImgDir()).filePath(QFileInfo(coverUrl).fileName());
+    const QString shownCover = CConfigs::getLocalPreviewImgPath(localFileNameForUrl(coverUrl));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(shownCover), kWait);
     QCOMPARE(NelvoTest::readFile(shownCover), NelvoTest::readFile(cover));
     settle();

@@ -1,12 +1,12 @@
 // The real Nelvotron program as a process: started a second time from the same folder it
 // hands over to the running one and exits with 0 before it makes anything (no data folder
-// in its own HOME); started from another folder it runs beside the first.
+// in its own HOME); started from another folder it runs beside the first; ended by SIGTERM
+// it leaves no socket behind.
 #include "NelvoTest.h"
 
 #include "QtSingleApplication.h"
 
 #include <QDir>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -50,14 +50,24 @@ bool listensFor(const QString& folder, int timeoutMs)
     return false;
 }
 
-void end(QProcess& process, const QString& folder)
+// Ends a running instance as the system does (SIGTERM); true when it is gone and took its
+// socket with it.
+bool end(QProcess& process, const QString& folder)
 {
+    const QString socket =
+        QDir::tempPath() + "/" + QtSingleApplication::serverNameFor(QDir(folder).canonicalPath());
+    const bool listened = QFileInfo::exists(socket);
     process.terminate();
-    if (!process.waitForFinished(10000))
+    const bool ended = process.waitForFinished(10000);
+    if (!ended) {
         process.kill();
-    process.waitForFinished(5000);
-    // A terminated instance leaves its socket behind.
-    QLocalServer::removeServer(QtSingleApplication::serverNameFor(QDir(folder).canonicalPath()));
+        process.waitForFinished(5000);
+    }
+    const bool socketLeft = QFileInfo::exists(socket);
+    if (!listened || !ended || socketLeft)
+        qWarning("instance of %s: socket %s before, ended %d, socket left %d", qPrintable(folder),
+                 listened ? "there" : "missing", int(ended), int(socketLeft));
+    return listened && ended && !socketLeft;
 }
 
 } // namespace
@@ -89,7 +99,7 @@ void TestNelvotronProcess::secondStartFromSameFolderExits()
     // The running one made its own.
     QVERIFY(QFileInfo(home.path() + "/.local/share/Nelvotron").isDir());
     QCOMPARE(first.state(), QProcess::Running);
-    end(first, folder.path());
+    QVERIFY(end(first, folder.path()));
 }
 
 void TestNelvotronProcess::startFromOtherFolderRunsBeside()
@@ -104,8 +114,8 @@ void TestNelvotronProcess::startFromOtherFolderRunsBeside()
     QVERIFY(listensFor(folderB.path(), 60000));
     QCOMPARE(a.state(), QProcess::Running);
     QCOMPARE(b.state(), QProcess::Running);
-    end(b, folderB.path());
-    end(a, folderA.path());
+    QVERIFY(end(b, folderB.path()));
+    QVERIFY(end(a, folderA.path()));
 }
 
 NELVO_TEST_MAIN(TestNelvotronProcess)

@@ -26,15 +26,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The reader takes a path: one scratch file is rewritten for every input.
-    static QTemporaryFile* script = [] {
-        auto* file = new QTemporaryFile;
-        file->open();
-        file->close();
-        return file;
-    }();
+    // The reader takes a path: one scratch file is rewritten for every input, and removed
+    // when the run ends.
+    static QTemporaryFile script;
+    if (script.fileName().isEmpty()) {
+        script.open();
+        script.close();
+    }
     {
-        QFile file(script->fileName());
+        QFile file(script.fileName());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 0;
         file.write(reinterpret_cast<const char*>(data), qint64(size));
@@ -44,21 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CTabConvertor convertor;
         char* out = nullptr;
         int len = 0;
-        if (convertor.CreateAesData(script->fileName(), out, len))
+        if (convertor.CreateAesData(script.fileName(), out, len))
             delete[] out;
     }
     {
         CTabConvertor convertor;
         char* out = nullptr;
         int len = 0;
-        convertor.CreateHtsDataFromTab(script->fileName(), out, len);
+        convertor.CreateHtsDataFromTab(script.fileName(), out, len);
         delete[] out;
     }
     {
         CTabConvertor convertor;
         char* out = nullptr;
         int len = 0;
-        convertor.CreateHtsDataFromTab(script->fileName(), 1, 2, QStringLiteral("fuzz"), out, len);
+        convertor.CreateHtsDataFromTab(script.fileName(), 1, 2, QStringLiteral("fuzz"), out, len);
         std::free(out);
     }
     return 0;

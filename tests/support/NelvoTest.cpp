@@ -18,8 +18,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include <errno.h>
+#include <ftw.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef NELVO_FIXTURES_DIR
 #define NELVO_FIXTURES_DIR ""
@@ -52,6 +57,90 @@ void handleMessageOfAnyThread(QtMsgType type, const QMessageLogContext& context,
         std::abort();
 }
 
+// Every run of a test program keeps its files in a folder of its own, made before the
+// application object and removed when the process ends: HOME (and so QStandardPaths' test
+// folders), XDG_RUNTIME_DIR, the temporary folder (Qt's temporary files, the single
+// instance's socket) and the working folder (the single instance's key). Two copies of one
+// test at once then share nothing, and nothing is left in the system's temporary folder.
+// A process the test starts inherits the environment it is given and leaves it as it is;
+// the folder belongs to the process that made it (kept across an exec in place).
+const char kRunFolderVariable[] = "NELVO_TEST_RUN_FOLDER";
+const char kRunOwnerVariable[] = "NELVO_TEST_RUN_OWNER";
+
+class RunFolder
+{
+public:
+    ~RunFolder()
+    {
+        if (m_path.empty() || m_owner != ::getpid())
+            return;
+        if (::chdir("/") != 0)
+            return;
+        // A test may have left a folder it made read-only: open them all up first.
+        ::nftw(m_path.c_str(), [](const char* path, const struct stat*, int type, struct FTW*) {
+            if (type == FTW_D || type == FTW_DNR)
+                ::chmod(path, S_IRWXU);
+            return 0;
+        }, 16, FTW_PHYS);
+        ::nftw(m_path.c_str(), [](const char* path, const struct stat*, int, struct FTW*) {
+            ::remove(path);
+            return 0;
+        }, 16, FTW_DEPTH | FTW_PHYS);
+    }
+
+    void make()
+    {
+        const QByteArray inherited = qgetenv(kRunFolderVariable);
+        if (!inherited.isEmpty()) {
+            if (qgetenv(kRunOwnerVariable).toLongLong() == ::getpid())
+                own(inherited.toStdString());
+            return;
+        }
+        QByteArray base = qgetenv("TMPDIR");
+        if (base.isEmpty())
+            base = "/tmp";
+        QByteArray path = base + "/nelvotest-" + QByteArray(program_invocation_short_name) + "-XXXXXX";
+        if (!::mkdtemp(path.data())) {
+            std::fprintf(stderr, "FAIL!  : cannot make the test's own folder under %s\n", base.constData());
+            std::exit(1);
+        }
+        own(path.toStdString());
+        const QByteArray home = path + "/home";
+        const QByteArray runtime = path + "/run";
+        const QByteArray temporary = path + "/tmp";
+        const QByteArray work = path + "/work";
+        for (const QByteArray& folder : {home, runtime, temporary, work}) {
+            if (::mkdir(folder.constData(), S_IRWXU) != 0) {
+                std::fprintf(stderr, "FAIL!  : cannot make %s\n", folder.constData());
+                std::exit(1);
+            }
+        }
+        qputenv(kRunFolderVariable, path);
+        qputenv(kRunOwnerVariable, QByteArray::number(qint64(::getpid())));
+        qputenv("HOME", home);
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        qputenv("TMPDIR", temporary);
+        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+            qunsetenv(variable);
+        if (::chdir(work.constData()) != 0) {
+            std::fprintf(stderr, "FAIL!  : cannot enter %s\n", work.constData());
+            std::exit(1);
+        }
+    }
+
+private:
+    void own(const std::string& path)
+    {
+        m_path = path;
+        m_owner = ::getpid();
+    }
+
+    std::string m_path;
+    pid_t m_owner = 0;
+};
+
+RunFolder g_runFolder;
+
 } // namespace
 
 namespace NelvoTest {
@@ -70,6 +159,7 @@ int exec(QObject* testObject, int argc, char* argv[])
 
 void prepareEnvironment()
 {
+    g_runFolder.make();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("Nelvotron"));
     QCoreApplication::setApplicationName(QStringLiteral("Nelvotron"));

@@ -12,9 +12,11 @@
 
 namespace NelvoTest {
 
-// Prepares the process before the application object exists: QStandardPaths' test mode
-// (private data and settings folders under the test's own HOME), the application name,
-// and message boxes answered without a modal loop.
+// Prepares the process before the application object exists: a folder of this run's own
+// (HOME, XDG_RUNTIME_DIR, TMPDIR and the working folder inside it, removed when the
+// process ends; a process the test starts keeps the environment it is given),
+// QStandardPaths' test mode (private data and settings folders under that HOME), the
+// application name, and message boxes answered without a modal loop.
 void prepareEnvironment();
 
 // Path of a file under tests/fixtures.

@@ -1,7 +1,9 @@
 #pragma once
 // The most heap memory in use at once while an instance lives, above what was in use when it
-// was made. It reads the sanitizers' own count of allocated bytes (freed blocks held back by
-// AddressSanitizer do not count, as they would in the resident size) on a thread of its own.
+// was made, sampled on a thread of its own. Every build counts: a sanitizer build reads the
+// sanitizer's own count of allocated bytes (freed blocks held back by AddressSanitizer do
+// not count, as they would in the resident size); any other build counts the bytes the
+// program's own allocator hands out (PeakAllocation.cpp; link nelvo_peakallocation).
 //
 //   PeakAllocation peak;
 //   ... the work ...
@@ -12,8 +14,10 @@
 #include <cstddef>
 #include <thread>
 
-// Provided by the sanitizer runtimes; weak, so that a build without one still links.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+namespace NelvoTest {
+// Bytes of heap in use by the whole process now; -1 when this build cannot tell.
+long long heapBytesInUse();
+} // namespace NelvoTest
 
 class PeakAllocation
 {
@@ -21,7 +25,7 @@ public:
     PeakAllocation()
         : m_base(current()), m_peak(m_base), m_sampler([this] {
               while (!m_stop.load(std::memory_order_acquire)) {
-                  const std::size_t now = current();
+                  const long long now = current();
                   if (now > m_peak.load(std::memory_order_relaxed))
                       m_peak.store(now, std::memory_order_relaxed);
                   std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -33,8 +37,9 @@ public:
     PeakAllocation(const PeakAllocation&) = delete;
     PeakAllocation& operator=(const PeakAllocation&) = delete;
 
-    // False in a build without a sanitizer: then nothing is measured.
-    static bool isAvailable() { return __sanitizer_get_current_allocated_bytes != nullptr; }
+    // Whether this build counts its heap (false only where neither a sanitizer nor the
+    // counting allocator is there); without it nothing is measured.
+    static bool isAvailable() { return NelvoTest::heapBytesInUse() >= 0; }
 
     // Ends the sampling; the peak in bytes above the start.
     long long stop()
@@ -43,15 +48,19 @@ public:
             m_stop.store(true, std::memory_order_release);
             m_sampler.join();
         }
-        const std::size_t peak = m_peak.load(std::memory_order_relaxed);
-        return peak > m_base ? static_cast<long long>(peak - m_base) : 0;
+        const long long peak = m_peak.load(std::memory_order_relaxed);
+        return peak > m_base ? peak - m_base : 0;
     }
 
 private:
-    static std::size_t current() { return isAvailable() ? __sanitizer_get_current_allocated_bytes() : 0; }
+    static long long current()
+    {
+        const long long bytes = NelvoTest::heapBytesInUse();
+        return bytes > 0 ? bytes : 0;
+    }
 
-    const std::size_t m_base;
-    std::atomic<std::size_t> m_peak;
+    const long long m_base;
+    std::atomic<long long> m_peak;
     std::atomic<bool> m_stop{false};
     std::thread m_sampler;
 };

@@ -20,13 +20,15 @@ bool isPlainFileName(const QString& name)
 
 QString localFileNameForUrl(const QString& url)
 {
-    // The last path segment, as QFileInfo names it, without building a file entry: list
-    // replies name two pictures per action.
-    const QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
-    if (isPlainFileName(name))
-        return name;
+    // Pictures of different addresses often share their last segment ("…/a/1.png" and
+    // "…/b/1.png"): the name starts with a hash of the whole address, so that they never
+    // share a file. The last segment follows when it is a plain name (a reader of the file
+    // keeps its suffix and marks such as "@2x"), else only its plain suffix.
     const QString hash = QString::fromLatin1(
         QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex());
+    const QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
+    if (isPlainFileName(name))
+        return hash + QLatin1Char('-') + name;
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const QString suffix = dot >= 0 ? name.mid(dot + 1) : QString();
     bool plainSuffix = !suffix.isEmpty() && suffix.size() <= 8;

@@ -5,9 +5,10 @@
 // message (sendMessage) before it quits. The running instance reports each message and,
 // when asked to, brings its activation window to the front.
 //
-// A socket left behind by an instance that crashed answers no connection and is replaced;
-// two instances started at the same moment settle under a lock file, so exactly one of them
-// becomes the running one.
+// The running instance removes its socket when it ends, also when ended by SIGTERM, SIGINT
+// or SIGHUP. A socket left behind by an instance that crashed answers no connection and is
+// replaced; two instances started at the same moment settle under a lock file, so exactly
+// one of them becomes the running one.
 #include <QApplication>
 #include <QPointer>
 #include <QString>

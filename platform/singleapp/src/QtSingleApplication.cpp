@@ -3,10 +3,14 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QWidget>
+
+#include <csignal>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -22,6 +26,54 @@ QString userKey()
     return QString::number(static_cast<qulonglong>(::getuid()));
 }
 
+// The socket file of the running instance. Closing the server removes it; an instance ended
+// by one of these signals removes it in the handler (which may only make async-signal-safe
+// calls, hence a plain buffer) and then ends by the signal as it would have without.
+const int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+char g_socketPath[4096];
+
+void removeSocketAndEnd(int signal)
+{
+    if (g_socketPath[0])
+        ::unlink(g_socketPath);
+    // The handler was reset on entry (SA_RESETHAND): the signal, blocked while this runs,
+    // takes its default action when the handler returns.
+    ::raise(signal);
+}
+
+// Signals whose default action ends the process get the handler; a signal that has a
+// handler or is ignored keeps it.
+void removeSocketWhenEndedBySignal(const QString& path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    if (bytes.isEmpty() || size_t(bytes.size()) >= sizeof(g_socketPath))
+        return;
+    std::memcpy(g_socketPath, bytes.constData(), size_t(bytes.size()) + 1);
+    for (const int signal : kEndingSignals) {
+        struct sigaction current;
+        if (::sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO)
+            || current.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action;
+        std::memset(&action, 0, sizeof(action));
+        action.sa_handler = removeSocketAndEnd;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+void keepSocketWhenEndedBySignal()
+{
+    for (const int signal : kEndingSignals) {
+        struct sigaction current;
+        if (::sigaction(signal, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO)
+            && current.sa_handler == removeSocketAndEnd)
+            ::signal(signal, SIG_DFL);
+    }
+    g_socketPath[0] = 0;
+}
+
 } // namespace
 
 QtSingleApplication::QtSingleApplication(const QString& appId, int& argc, char** argv)
@@ -34,8 +86,10 @@ QtSingleApplication::QtSingleApplication(const QString& appId, int& argc, char**
 
 QtSingleApplication::~QtSingleApplication()
 {
-    if (m_pServer)
+    if (m_pServer) {
+        keepSocketWhenEndedBySignal();
         m_pServer->close();
+    }
 }
 
 QString QtSingleApplication::serverNameFor(const QString& appId)
@@ -74,6 +128,7 @@ void QtSingleApplication::startOrFindInstance()
         return;
     }
     connect(m_pServer, &QLocalServer::newConnection, this, &QtSingleApplication::onNewConnection);
+    removeSocketWhenEndedBySignal(m_pServer->fullServerName());
 }
 
 bool QtSingleApplication::sendMessage(const QString& message, int timeoutMs)

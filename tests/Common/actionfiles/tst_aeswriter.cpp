@@ -6,6 +6,7 @@
 #include "NelvoTest.h"
 #include "TabConvertor.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
@@ -83,6 +84,8 @@ constexpr int kFrame = 157;
 class TestAesWriter : public QObject
 {
     Q_OBJECT
+
+    QTemporaryDir m_files; // the scripts the tests write
 
 private slots:
     void cleanup() { ActionTest::setRobotModel(0); }
@@ -171,7 +174,7 @@ private slots:
 
     void scriptWithoutMain()
     {
-        const QString path = QDir(QDir::tempPath()).filePath("nomain.tab");
+        const QString path = m_files.filePath("nomain.tab");
         QVERIFY(NelvoTest::writeFile(path, "function Other()\n    Move(1, 2)\nend\n"));
         bool ok = false;
         const QByteArray d = convertScript(path, &ok);
@@ -223,7 +226,7 @@ private slots:
         for (int i = 0; i < CTabParser::kMaxTokens; ++i)
             script += "    Move(1)\n";
         script += "end\n";
-        const QString path = NelvoTest::binaryDir() + "/aeswriter_long.tab";
+        const QString path = m_files.filePath("aeswriter_long.tab");
         QVERIFY(NelvoTest::writeFile(path, script));
         CTabConvertor convertor;
         char sentinel[1];

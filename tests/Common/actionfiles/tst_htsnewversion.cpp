@@ -9,6 +9,7 @@
 #include "TabConvertor.h"
 #include "Util.h"
 
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
@@ -211,6 +212,8 @@ Q_DECLARE_METATYPE(ActionSpec)
 class TestHtsNewVersion : public QObject
 {
     Q_OBJECT
+
+    QTemporaryDir m_files; // the scripts and projects the tests write
 
 private slots:
     // Files worked out by hand from the layout (CRCs from zlib, not inverted).
@@ -658,7 +661,7 @@ private slots:
         QVERIFY(!convertor.CreateHtsDataFromAes(QStringLiteral("/nonexistent/x.aesx"), 0, 0, "n", out, len));
         QVERIFY(out == g_sentinel);
         QCOMPARE(len, 7);
-        const QString garbage = NelvoTest::binaryDir() + "/htsv2_garbage.aesx";
+        const QString garbage = m_files.filePath("htsv2_garbage.aesx");
         QVERIFY(NelvoTest::writeFile(garbage, "not a project, not at all"));
         QVERIFY(!convertor.CreateHtsDataFromAes(garbage, 0, 0, "n", out, len));
         QVERIFY(out == g_sentinel);
@@ -675,7 +678,7 @@ private slots:
             values << QString::number(run) << QString::number(all);
             return QStringLiteral("    Move(%1)\n").arg(values.join(QStringLiteral(", "))).toUtf8();
         };
-        const QString path = NelvoTest::binaryDir() + "/htsv2_script.tab";
+        const QString path = m_files.filePath("htsv2_script.tab");
         QVERIFY(NelvoTest::writeFile(path, "function Main()\n    A()\n" + moveLine(3, 200, 600)
                                                + "end\nfunction A()\n" + moveLine(11, 300, 400)
                                                + "end\n"));

@@ -348,7 +348,7 @@ private slots:
                         CommentTest::comment(2, "Bob", "without a picture"),
                         CommentTest::comment(3, "Cid", "a name that is no file", {}, base + "/icons/..")};
         setComments(41, list);
-        QFile::remove(CConfigs::getLocalPreviewImgPath("ann.png"));
+        QFile::remove(CConfigs::getLocalPreviewImgPath(localFileNameForUrl(base + "/icons/ann.png")));
         Section section;
         QSignalSpy stored(g_actupdatemgr, &CActUpdateMangr::sigOnDownloadCommentReplierIconDone);
         section.showAction(41);

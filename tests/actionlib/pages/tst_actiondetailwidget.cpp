@@ -323,7 +323,8 @@ private slots:
         emit g_actupdatemgr->sigOndownLoadImageDone(424242);
         QCOMPARE(page.videoPlayer()->callLog().size(), 1);
         page.requestForDescriptionImage(item);
-        const QString stored = CConfigs::getFilePath(CConfigs::getLocalDetailedImageDir(), "own.png");
+        const QString stored =
+            CConfigs::getFilePath(CConfigs::getLocalDetailedImageDir(), localFileNameForUrl(item.actionImagePath));
         QTRY_COMPARE_WITH_TIMEOUT(page.videoPlayer()->callLog().value(1), "setImage(" + stored + ")", 10000);
         // A playable video needs no picture: nothing is fetched.
         item.actionVideoPath = "http://video.example/own.mp4";
@@ -767,8 +768,9 @@ private slots:
         item.actionDesciber = QStringLiteral("A lively salsa for the whole body: steps, turns and a bow at the end.");
         item.actionHeadUrl = writePng(CConfigs::getLocalPreviewImgPath("salsa.png"), QColor("#f2a65a"), QSize(70, 70));
         item.actionImagePath = base + "/desc/salsa.png";
-        writePng(CConfigs::getFilePath(CConfigs::getLocalDetailedImageDir(), "salsa.png"), QColor("#5b8e7d"),
-                 QSize(400, 260));
+        const QString description =
+            CConfigs::getFilePath(CConfigs::getLocalDetailedImageDir(), localFileNameForUrl(item.actionImagePath));
+        writePng(description, QColor("#5b8e7d"), QSize(400, 260));
         logIn(5);
 
         ActionDetailWidget page;
@@ -778,11 +780,11 @@ private slots:
         page.slotOnActionPreviewClicked(item);
         QTRY_COMPARE_WITH_TIMEOUT(CommentTest::texts(page.commentWidget()->model()).size(), 5, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(page.youMayLikeWidget()->listPreview()->GetTableWidget()->rowCount(), 8, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(CConfigs::getLocalPreviewImgPath("cid.png")), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(CConfigs::getLocalPreviewImgPath("bob.png")), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(CConfigs::getLocalPreviewImgPath("ann.png")), 10000);
-        QCOMPARE(page.videoPlayer()->callLog(),
-                 QStringList("setImage(" + CConfigs::getFilePath(CConfigs::getLocalDetailedImageDir(), "salsa.png") + ")"));
+        for (const char* icon : {"/icons/cid.png", "/icons/bob.png", "/icons/ann.png"}) {
+            const QString kept = CConfigs::getLocalPreviewImgPath(localFileNameForUrl(base + icon));
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(kept), 10000);
+        }
+        QCOMPARE(page.videoPlayer()->callLog(), QStringList("setImage(" + description + ")"));
 
         // A comment posted here appears after the reload.
         auto* box = child<QTextEdit>(*page.commentWidget(), "textEditComment");
@@ -833,7 +835,8 @@ private slots:
 
         delete page;
         m_service.releaseHeld();
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(CConfigs::getLocalPreviewImgPath("late.png")), 10000);
+        const QString icon = CConfigs::getLocalPreviewImgPath(localFileNameForUrl(base + "/icons/late.png"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(icon), 10000);
         QTest::qWait(300);
         m_service.clearScripts();
         // The client goes on serving a new page.

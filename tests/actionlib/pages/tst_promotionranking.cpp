@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -29,6 +30,9 @@ using Pool = wqLib::wqSingletonT<CActionLibDataPool>;
 constexpr int kRankedActions = 12;
 
 using ListTest::pngOf;
+
+const QColor kCoverColour(Qt::darkBlue);
+const QColor kDetailColour(QStringLiteral("#8f2d6a"));
 
 QColor uploaderColour(int place)
 {
@@ -62,6 +66,32 @@ QTableWidget* rankTable(BusinessPromoteWidget& page)
     return page.findChild<QTableWidget*>(QStringLiteral("tableWidgetRankList"));
 }
 
+// The colour at the centre of each uploader's picture that the shown ranking paints, by
+// row; rows scrolled out of the viewport are left out.
+QMap<int, QColor> uploaderPicturesShown(BusinessPromoteWidget& page)
+{
+    QTableWidget* table = rankTable(page);
+    auto* delegate = qobject_cast<UserRankItemDelegate*>(table->itemDelegate());
+    QMap<int, QColor> shown;
+    if (!delegate)
+        return shown;
+    table->scrollToTop();
+    const QImage shot = table->viewport()->grab().toImage();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QModelIndex index = table->model()->index(row, 0);
+        const QPoint centre = delegate->getRectUserIcon(PromotionTest::cellOption(table, row, 0), index).center();
+        if (shot.rect().contains(centre))
+            shown.insert(row, shot.pixelColor(centre));
+    }
+    return shown;
+}
+
+QColor detailedPictureShown(BusinessPromoteWidget& page)
+{
+    const QPixmap* shown = page.findChild<QLabel*>(QStringLiteral("labelImage"))->pixmap();
+    return shown ? shown->toImage().pixelColor(10, 10) : QColor();
+}
+
 } // namespace
 
 class TestPromotionRanking : public QObject
@@ -73,13 +103,16 @@ private:
 
     QString url(const QString& path) const { return m_service.baseUrl() + path; }
 
-    // The service's schemes: one with the given id, cover and detailed picture.
-    void publishScheme(int schemeId)
+    // The service's schemes: one with the given id, cover and detailed picture (at the
+    // given paths, else at paths of the scheme's own).
+    void publishScheme(int schemeId, QString cover = QString(), QString detail = QString())
     {
-        const QString cover = QStringLiteral("/img/scheme%1-cover.png").arg(schemeId);
-        const QString detail = QStringLiteral("/img/scheme%1-detail.png").arg(schemeId);
-        m_service.serveFile(cover, pngOf(Qt::darkBlue, QSize(320, 200)));
-        m_service.serveFile(detail, pngOf(QColor(QStringLiteral("#8f2d6a")), QSize(960, 300)));
+        if (cover.isEmpty())
+            cover = QStringLiteral("/img/scheme%1-cover.png").arg(schemeId);
+        if (detail.isEmpty())
+            detail = QStringLiteral("/img/scheme%1-detail.png").arg(schemeId);
+        m_service.serveFile(cover, pngOf(kCoverColour, QSize(320, 200)));
+        m_service.serveFile(detail, pngOf(kDetailColour, QSize(960, 300)));
         const QJsonObject scheme{{"schemeId", schemeId},
                                  {"schemeType", 1},
                                  {"schemeName", QStringLiteral("Dance cup %1").arg(schemeId)},
@@ -92,9 +125,10 @@ private:
 
     // Asks the client for the schemes and waits for the announcement of schemeId; the
     // pool takes it as the home page does.
-    BusinessPromoteData* receiveScheme(int schemeId)
+    BusinessPromoteData* receiveScheme(int schemeId, const QString& cover = QString(),
+                                       const QString& detail = QString())
     {
-        publishScheme(schemeId);
+        publishScheme(schemeId, cover, detail);
         Announcements announced(&CActUpdateMangr::sigOnAddPromoteItem);
         g_actupdatemgr->queryBusinessPromoteData(-1);
         if (!announced.waitFor(1))
@@ -163,8 +197,7 @@ private slots:
         QCOMPARE(rankTable(page)->rowCount(), 10);
         for (int i = 0; i < kRankedActions; ++i)
             QCOMPARE(scheme->rankActionList.at(i).rankOrder, i + 1);
-        const QPixmap detail = *page.findChild<QLabel*>(QStringLiteral("labelImage"))->pixmap();
-        QCOMPARE(detail.toImage().pixelColor(10, 10), QColor(QStringLiteral("#8f2d6a")));
+        QCOMPARE(detailedPictureShown(page), kDetailColour);
         QCOMPARE(page.findChild<QTextEdit*>(QStringLiteral("textEditDescription"))->toPlainText(),
                  QStringLiteral("Join the dance cup 31!"));
 
@@ -175,22 +208,50 @@ private slots:
         }
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QTableWidget* table = rankTable(page);
-        auto* delegate = qobject_cast<UserRankItemDelegate*>(table->itemDelegate());
-        QVERIFY(delegate);
-        table->scrollToTop();
-        const QImage shot = table->viewport()->grab().toImage();
-        for (int row = 0; row < 10; ++row) {
-            const QModelIndex index = table->model()->index(row, 0);
-            const QStyleOptionViewItem option = PromotionTest::cellOption(table, row, 0);
-            const QPoint centre = delegate->getRectUserIcon(option, index).center();
-            if (!shot.rect().contains(centre))
-                continue; // scrolled out of the viewport
-            const UserRankItem shown = index.data(ActionRow::RankRole).value<UserRankItem>();
+        const QMap<int, QColor> pictures = uploaderPicturesShown(page);
+        QVERIFY(!pictures.isEmpty());
+        for (auto it = pictures.constBegin(); it != pictures.constEnd(); ++it) {
+            const int row = it.key();
+            const UserRankItem shown =
+                rankTable(page)->item(row, 0)->data(ActionRow::RankRole).value<UserRankItem>();
             QCOMPARE(shown.actItemData.userName, QStringLiteral("dancer%1").arg(row + 1));
-            QCOMPARE(shot.pixelColor(centre), uploaderColour(row + 1));
+            QCOMPARE(it.value(), uploaderColour(row + 1));
         }
         QVERIFY(NelvoTest::saveArtifact(page.grab().toImage(), "promotion_page_loopback.png"));
+    }
+
+    // The scheme's cover, its detailed picture and the first uploader's picture all end in
+    // "1.png", in different folders of the service, with different pixels: each is shown
+    // as itself.
+    void picturesOfOneNameShowTheirOwn()
+    {
+        const QString avatar = QStringLiteral("/avatars/b/1.png");
+        m_service.serveFile(avatar, pngOf(uploaderColour(1), QSize(64, 64)));
+        QList<QJsonObject> ranking;
+        m_service.withCatalogue([&](LoopbackCatalogue& c) {
+            ranking = c.ranking;
+            c.ranking[0]["userImage"] = url(avatar);
+        });
+        BusinessPromoteData* scheme = receiveScheme(71, QStringLiteral("/banners/c/1.png"),
+                                                    QStringLiteral("/banners/a/1.png"));
+        QVERIFY(scheme);
+        BusinessPromoteWidget page;
+        connect(g_actupdatemgr, &CActUpdateMangr::sigOnUpdatePromoteData, &page, &BusinessPromoteWidget::slotUpdateData);
+        page.resize(1130, 900);
+        Announcements updated(&CActUpdateMangr::sigOnUpdatePromoteData);
+        page.slotUpdateData(scheme);
+        QVERIFY(page.requestRankActionList() >= 0);
+        QVERIFY(updated.waitFor(1));
+        m_service.withCatalogue([&](LoopbackCatalogue& c) { c.ranking = ranking; });
+        const QString picture = scheme->rankActionList.value(0).actItemData.userImage;
+        QVERIFY2(QTest::qWaitFor([picture] { return QFileInfo::exists(picture); }, 10000), qPrintable(picture));
+
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(NelvoTest::saveArtifact(page.grab().toImage(), "promotion_page_pictures_of_one_name.png"));
+        QCOMPARE(QImage(scheme->coverImage).pixelColor(0, 0), kCoverColour);
+        QCOMPARE(detailedPictureShown(page), kDetailColour);
+        QCOMPARE(uploaderPicturesShown(page).value(0), uploaderColour(1));
     }
 
     // While scheme A is shown, the client answers a ranking query of scheme B: the page

@@ -25,6 +25,15 @@
 
 #include <zlib.h>
 
+// Its peak memory is the point: freed blocks are not held back in AddressSanitizer's
+// quarantine (256 MB by default), which would count as the client's. The program sets the
+// quarantine itself, so that it holds however the test is started; ASAN_OPTIONS may still
+// name other options (or this one) on top.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
+
 namespace {
 
 const QString kList = QStringLiteral("/vex/action/getListByPageForPc");

@@ -27,11 +27,6 @@ QJsonObject fromText(const QString& text)
     return QJsonDocument::fromJson(text.toUtf8()).object();
 }
 
-QString previewPath(const QString& name)
-{
-    return CConfigs::getLocalPreviewImgPath(name);
-}
-
 } // namespace
 
 // The transport with a look at its table of reply bytes, read on its own thread and handed
@@ -74,6 +69,18 @@ private:
     QSet<BusinessPromoteData*> m_ownedSchemes;
 
     QString image(const QString& name) const { return m_service.baseUrl() + "/img/" + name; }
+    // Where the client keeps the picture image(name).
+    QString previewPath(const QString& name) const
+    {
+        return CConfigs::getLocalPreviewImgPath(localFileNameForUrl(image(name)));
+    }
+    // The name of the service's picture that path is the kept file of (the name follows
+    // the address's hash in the file's name), or path itself when it is none.
+    QString cachedName(const QString& path) const
+    {
+        const QString name = QFileInfo(path).fileName().section(QLatin1Char('-'), 1);
+        return !name.isEmpty() && path == previewPath(name) ? name : path;
+    }
 
     void answer(const QString& path, const QByteArray& body, bool hold = false)
     {
@@ -167,8 +174,8 @@ private slots:
     {
         QTest::addColumn<QString>("models");
         QTest::addColumn<QStringList>("onDisk");
-        // Each announcement as "id order type forward image-file actions"; image-file is
-        // the file name of the banner's image, which is a path in the preview folder.
+        // Each announcement as "id order type forward image actions"; image is the name of
+        // the service's picture whose kept file in the preview folder the banner names.
         QTest::addColumn<QStringList>("announced");
         QTest::addColumn<QStringList>("fetched");
         QTest::newRow("an image not on disk: announced at once and again when stored")
@@ -207,13 +214,13 @@ private slots:
         answer("/vex/recommend/find", json({{"info", "0000"}, {"models", array}}));
         QStringList seen;
         QMetaObject::Connection c = connect(m_hub, &CActUpdateMangr::sigAddRecommendAction, this,
-                                            [&seen](RecommendActItemData* b) {
+                                            [this, &seen](RecommendActItemData* b) {
                                                 seen << QString("%1 %2 %3 %4 %5 %6")
                                                             .arg(b->recommendId)
                                                             .arg(b->recommendOrder)
                                                             .arg(b->recommendType)
                                                             .arg(b->recommendForwardType)
-                                                            .arg(QFileInfo(b->image).fileName())
+                                                            .arg(cachedName(b->image))
                                                             .arg(b->clickForward.size());
                                                 QCOMPARE(QFileInfo(b->image).absolutePath(),
                                                          QFileInfo(previewPath("x")).absolutePath());
@@ -301,8 +308,8 @@ private slots:
         QStringList seen;
         for (const BusinessPromoteData* s : m_schemes) {
             seen << QStringList({QString::number(s->schemeId), QString::number(s->schemeType), s->schemeName,
-                                 s->schemeDate, QFileInfo(s->coverImage).fileName(),
-                                 QFileInfo(s->detailedImage).fileName(), s->schemeContent})
+                                 s->schemeDate, cachedName(s->coverImage), cachedName(s->detailedImage),
+                                 s->schemeContent})
                         .join('|');
             QCOMPARE(QFileInfo(s->coverImage).absolutePath(), QFileInfo(previewPath("x")).absolutePath());
             QVERIFY(QFileInfo::exists(s->coverImage));
@@ -364,7 +371,7 @@ private slots:
     {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("errorLine");
-        QTest::addColumn<QStringList>("rows"); // "actionId userName icon-file hot" of the rows after the reply
+        QTest::addColumn<QStringList>("rows"); // "actionId userName icon hot" of the rows after the reply
         const QString two = R"("models":[{"actionId":31,"userName":"ann","userImage":"@/u31.png","hostSum":90,"actionHeadUrl":"@/p31.png"},{"actionId":32,"userName":"bob","hostSum":70}])";
         QTest::newRow("Status true") << "{\"Status\":true," + two + "}" << "" << QStringList({"31 ann u31.png 90", "32 bob  70"});
         QTest::newRow("no Status counts as success") << "{" + two + "}" << "" << QStringList({"31 ann u31.png 90", "32 bob  70"});
@@ -406,7 +413,7 @@ private slots:
         for (const UserRankItem& row : scheme->rankActionList) {
             seen << QString("%1 %2 %3 %4")
                         .arg(row.actItemData.actionId)
-                        .arg(row.actItemData.userName, QFileInfo(row.actItemData.userImage).fileName())
+                        .arg(row.actItemData.userName, cachedName(row.actItemData.userImage))
                         .arg(row.actItemData.hostSum);
             QCOMPARE(row.rankOrder, 0);
             QCOMPARE(row.getActionHotValue(), 0);

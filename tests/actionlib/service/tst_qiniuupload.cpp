@@ -286,6 +286,7 @@ private slots:
         // A block going out is told with what of it has gone, before the store has it.
         int block = 0;
         int sent = 0;
+        int partial = 0;
         for (const Receiver::Step& step : receiver.steps()) {
             QCOMPARE(step.index, block);
             QVERIFY(step.offset > sent && step.offset <= step.size);
@@ -293,8 +294,11 @@ private slots:
             if (step.offset == step.size) {
                 ++block;
                 sent = 0;
+            } else {
+                ++partial;
             }
         }
+        QVERIFY2(partial > 0, "no block was told while it was going out");
 
         for (const QString& line : {"DEBUG CQiniuUpoadHandle::onUploadFile: " + path,
                                     QStringLiteral("nodify: 0, size: %1, off: %1").arg(blocks[0]),

@@ -53,6 +53,11 @@ private:
         return r;
     }
     QString image(const QString& name) const { return m_service.baseUrl() + "/img/" + name; }
+    // Where the client keeps the preview picture image(name).
+    QString previewPath(const QString& name) const
+    {
+        return CConfigs::getLocalPreviewImgPath(localFileNameForUrl(image(name)));
+    }
 
 private slots:
     void initTestCase()
@@ -164,7 +169,7 @@ private slots:
     {
         const QString onDisk = image("on-disk.png");
         const QString missing = image("missing.png");
-        QVERIFY(NelvoTest::writeFile(CConfigs::getLocalPreviewImgPath("on-disk.png"), "OLD"));
+        QVERIFY(NelvoTest::writeFile(previewPath("on-disk.png"), "OLD"));
         m_service.serveFile("/img/missing.png", "NEW-PICTURE");
         m_service.scriptReply(kList, reply(listReply({QJsonObject{{"actionId", 1}, {"actionHeadUrl", onDisk}},
                                                       QJsonObject{{"actionId", 2}, {"actionHeadUrl", missing}}})),
@@ -175,11 +180,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(updates.size(), 1, 10000);
         const QList<ActItemData> reported = itemsOf(items, id);
         QCOMPARE(reported.size(), 2);
-        QCOMPARE(reported[0].actionHeadUrl, CConfigs::getLocalPreviewImgPath("on-disk.png"));
-        QCOMPARE(reported[1].actionHeadUrl, CConfigs::getLocalPreviewImgPath("missing.png"));
+        QCOMPARE(reported[0].actionHeadUrl, previewPath("on-disk.png"));
+        QCOMPARE(reported[1].actionHeadUrl, previewPath("missing.png"));
         QCOMPARE(m_service.requestCount("/img/on-disk.png"), 0);
-        QCOMPARE(NelvoTest::readFile(CConfigs::getLocalPreviewImgPath("missing.png")), QByteArray("NEW-PICTURE"));
-        QCOMPARE(NelvoTest::readFile(CConfigs::getLocalPreviewImgPath("on-disk.png")), QByteArray("OLD"));
+        QCOMPARE(NelvoTest::readFile(previewPath("missing.png")), QByteArray("NEW-PICTURE"));
+        QCOMPARE(NelvoTest::readFile(previewPath("on-disk.png")), QByteArray("OLD"));
     }
 
     void favouritesReportTheirTotalFirstThenEachEntry()
@@ -224,7 +229,7 @@ private slots:
     void aDetailForAHeldActionReportsTheHeldRecord()
     {
         // Its preview is on disk, so the listed record stays held.
-        QVERIFY(NelvoTest::writeFile(CConfigs::getLocalPreviewImgPath("held.png"), "P"));
+        QVERIFY(NelvoTest::writeFile(previewPath("held.png"), "P"));
         m_service.scriptReply(kList, reply(listReply({QJsonObject{{"actionId", 55}, {"actionName", "as listed"},
                                                                   {"actionHeadUrl", image("held.png")}}})),
                               1);
@@ -325,7 +330,7 @@ private slots:
         QSignalSpy items(m_hub, &CActUpdateMangr::SigItemDate);
         const int listId = m_hub->QueryActList(0, 0, 1, 24, -1, 0);
         QTRY_COMPARE_WITH_TIMEOUT(itemsOf(items, listId).size(), 2, 10000);
-        QVERIFY(!QFileInfo::exists(CConfigs::getLocalPreviewImgPath("gone.png")));
+        QVERIFY(!QFileInfo::exists(previewPath("gone.png")));
     }
 
     void aNewListNamingTheOpenOneAbortsIt()

@@ -2,6 +2,7 @@
 // result handlers derives from a reply, the -1 of failed requests, and the pictures whose
 // "done" signal needs a written file.
 #include "HttpTransfer.h"
+#include "LocalFileName.h"
 #include "NelvoTest.h"
 #include "ServiceTestSupport.h"
 
@@ -195,7 +196,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_finished.contains(id), 10000);
         QCoreApplication::processEvents();
         QCOMPARE(m_imagesDone.contains(id), !folderIsAFile);
-        QCOMPARE(NelvoTest::readFile(folder + "/detail.png"), folderIsAFile ? QByteArray() : QByteArray("PICTURE"));
+        QCOMPARE(NelvoTest::readFile(folder + "/" + localFileNameForUrl(url("/img/detail.png"))),
+                 folderIsAFile ? QByteArray() : QByteArray("PICTURE"));
     }
 };
 

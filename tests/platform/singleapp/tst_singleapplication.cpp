@@ -3,13 +3,13 @@
 // the running one and hands it its message (which brings the activation window back from
 // the minimised state); another id runs on its own; a socket left by a crashed instance
 // does not block a start; of two instances started together exactly one runs.
+#include "NelvoTest.h"
 #include "QtSingleApplication.h"
 
 #include <QDir>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -145,7 +145,7 @@ void TestSingleApplication::simultaneousStartsLeaveOne()
 
 int main(int argc, char* argv[])
 {
-    QStandardPaths::setTestModeEnabled(true);
+    NelvoTest::prepareEnvironment();
     g_id = uniqueId("test");
     QtSingleApplication app(g_id, argc, argv);
     if (app.isRunning())
