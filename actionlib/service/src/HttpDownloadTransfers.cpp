@@ -137,6 +137,9 @@ void HttpDownload::OnPauseDownload(int nActionID)
 
 void HttpDownload::OnError(QNetworkReply::NetworkError code)
 {
+    const WorkerShutdown::Handling handling(m_shutdown);
+    if (!handling.handles())
+        return;
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply)
         return;

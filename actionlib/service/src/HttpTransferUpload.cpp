@@ -45,6 +45,9 @@ void HttpTransfer::OnPostUploadData(QString sRequestType, int nNewRequestID, QSt
 
 void HttpTransfer::OnUploadProgress(qlonglong bytesSent, qlonglong bytesTotal)
 {
+    const WorkerShutdown::Handling handling(m_shutdown);
+    if (!handling.handles())
+        return;
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply || bytesSent == 0)
         return;
