@@ -42,6 +42,8 @@ public:
 
     // The thread runs again (started by a later request): replies are handled again.
     void restart() { m_ending.store(false); }
+    // A shutdown has begun: the worker sends no further request either.
+    bool ending() const { return m_ending.load(); }
 
     // From another thread: runs end on the worker's thread (worker lives there), then quits
     // it, and waits for the thread. False when Qt still holds the worker after the bound:

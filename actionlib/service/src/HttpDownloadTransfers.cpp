@@ -78,6 +78,8 @@ void HttpDownload::OnResumeDownload(int nRequestID, ActItemData itemData)
 
 void HttpDownload::startTransfer(int requestId, ActItemData item, bool resume)
 {
+    if (m_shutdown.ending())
+        return; // the downloader is shutting down: nothing new goes out
     {
         std::lock_guard<std::mutex> lock(m_mutexReplies);
         if (!m_mapReplies.contains(item.actionId) || m_mapReplies.value(item.actionId) != nullptr)

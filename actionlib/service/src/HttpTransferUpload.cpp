@@ -11,6 +11,8 @@
 void HttpTransfer::OnPostUploadData(QString sRequestType, int nNewRequestID, QString sServerURL,
                                     MapStringDataType mapData, qlonglong nActionID, int)
 {
+    if (m_shutdown.ending())
+        return;
     if (!m_pNetworkManager)
         OnInit();
     QNetworkRequest request(QUrl(sServerURL, QUrl::TolerantMode));
