@@ -199,6 +199,16 @@ void addSteps(const QByteArray& scenario, UserSteps& steps, MainWindowWidget* wi
         steps.add("download window closed", [window] { return !window->findChild<DownloadWidget*>()->isVisible(); });
     } else if (scenario == "comments") {
         addDetailPage(steps, window);
+    } else if (scenario == "other window") {
+        // A window without a parent still shown when the main window closes: Qt would keep
+        // its event loop going for it.
+        steps.add("other window", [window] {
+            auto* other = new QWidget(nullptr, Qt::Window);
+            QObject::connect(window, &QObject::destroyed, other, [other] { delete other; });
+            other->resize(200, 100);
+            other->show();
+            return true;
+        });
     }
 }
 
@@ -294,6 +304,8 @@ void TestCloseWhileReading::closingEndsTheProcess_data()
     QTest::newRow("comment page of 22,000 comments") << QByteArray("comments");
     // Chinese stored as the language (the system's is English): About opened and closed first.
     QTest::newRow("About dialog closed before, in Chinese") << QByteArray("about");
+    // Another window shown all the while.
+    QTest::newRow("a window without a parent still shown") << QByteArray("other window");
     // Logged in, a package downloaded, the download window opened and closed before.
     QTest::newRow("logged in, downloaded, download window closed before") << QByteArray("download");
 }
