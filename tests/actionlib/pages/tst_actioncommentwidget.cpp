@@ -265,6 +265,7 @@ private slots:
                 ++iconRequests;
         });
         Section section;
+        section.show();
         long grownKiB = 0;
         QStringList logged;
         {
@@ -287,6 +288,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(iconRequests.load(), CActUpdateMangr::kCommentsPerPage, 10000);
         QTest::qWait(300);
         QCOMPARE(iconRequests.load(), CActUpdateMangr::kCommentsPerPage);
+        QVERIFY(NelvoTest::saveArtifact(section.widget.grab().toImage(), "actionlib_comments_oversized_page.png"));
         m_service.setObserver({});
         // The reply itself, its parse and ten rows: some 55 MiB in a sanitizer build; every comment
         // read took over 300 MiB.
