@@ -15,7 +15,6 @@
 #include <QThread>
 
 #include <atomic>
-#include <functional>
 
 class QObject;
 
@@ -45,11 +44,12 @@ public:
     // A shutdown has begun: the worker sends no further request either.
     bool ending() const { return m_ending.load(); }
 
-    // From another thread: runs end on the worker's thread (worker lives there), then quits
-    // it, and waits for the thread. False when Qt still holds the worker after the bound:
-    // the thread then ends by itself later, and the worker must not be deleted. A second
-    // call while the worker is held returns false at once.
-    bool stop(QObject* worker, QThread& thread, const std::function<void()>& end);
+    // From another thread: queues the worker's slot OnShutdown (it lives on thread), which
+    // ends its network objects and quits the thread, and waits for the thread. False when
+    // Qt still holds the worker after the bound: the thread then ends by itself later, and
+    // the worker must not be deleted. A second call while the worker is held returns false
+    // at once.
+    bool stop(QObject* worker, QThread& thread);
     // On the worker's own thread: replies are no longer handled from here on.
     void beginOnWorker() { m_ending.store(true); }
 

@@ -43,10 +43,9 @@ bool HttpDownload::shutdown()
     if (QThread::currentThread() == &m_workThread) {
         m_shutdown.beginOnWorker();
         OnShutdown();
-        m_workThread.quit();
         return true;
     }
-    if (!m_shutdown.stop(this, m_workThread, [this] { OnShutdown(); }))
+    if (!m_shutdown.stop(this, m_workThread))
         return false;
     // Pairs with the store at the end of OnShutdown: Qt's own hand-over is invisible to the
     // thread checkers, this one is not.
@@ -70,4 +69,6 @@ void HttpDownload::OnShutdown()
     m_mapItems.clear();
     m_mapTransfers.clear();
     m_bShutDown.store(true, std::memory_order_release);
+    // Its last act: the thread ends once this call returns.
+    m_workThread.quit();
 }

@@ -132,10 +132,9 @@ bool HttpTransfer::shutdown()
     if (QThread::currentThread() == &m_workThread) {
         m_shutdown.beginOnWorker();
         OnShutdown();
-        m_workThread.quit();
         return true;
     }
-    if (!m_shutdown.stop(this, m_workThread, [this] { OnShutdown(); }))
+    if (!m_shutdown.stop(this, m_workThread))
         return false;
     // Whatever the worker wrote is now the caller's to read and destroy.
     m_workerFinished.load(std::memory_order_acquire);
@@ -158,6 +157,8 @@ void HttpTransfer::OnShutdown()
     m_mapReplies.clear();
     m_mapReplyBytes.clear();
     releaseHeldRecords();
+    // Its last act: the thread ends once this call returns.
+    m_workThread.quit();
 }
 
 int HttpTransfer::postQueryActList(const QString& url, const QString& data, int previousId)

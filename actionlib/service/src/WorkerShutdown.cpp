@@ -18,7 +18,7 @@ WorkerShutdown::Handling::~Handling()
     m_shutdown.m_handling.fetch_sub(1);
 }
 
-bool WorkerShutdown::stop(QObject* worker, QThread& thread, const std::function<void()>& end)
+bool WorkerShutdown::stop(QObject* worker, QThread& thread)
 {
     m_ending.store(true);
     if (m_held) {
@@ -28,14 +28,8 @@ bool WorkerShutdown::stop(QObject* worker, QThread& thread, const std::function<
     }
     if (!thread.isRunning())
         thread.start(QThread::InheritPriority);
-    QThread* ending = &thread;
-    QMetaObject::invokeMethod(
-        worker,
-        [end, ending] {
-            end();
-            ending->quit();
-        },
-        Qt::QueuedConnection);
+    // By name: the call carries nothing of this thread's for the worker to read.
+    QMetaObject::invokeMethod(worker, "OnShutdown", Qt::QueuedConnection);
     while (!thread.wait(kWaitMs)) {
         if (m_handling.load() == 0) {
             m_held = true;
