@@ -1,10 +1,12 @@
-// The program, run by NelvotronMain in a child process on the loopback web service: once the
-// user closes its window from the title bar, the process ends within a few seconds, whatever
-// dialogs were opened before and whatever the program is still reading.
+// The program, run by NelvotronMain in a child process on the loopback web service (as a user
+// starts it, in a home folder of its own): once the user closes its window from the title
+// bar, the process ends within a few seconds, whatever windows were opened before and
+// whatever the program is still reading.
 //
 // Each row plays the user's part in the child first (NELVO_CLOSE_CHILD_CASE names it; the
-// service is NELVO_CLOSE_CHILD_SERVER), then the test writes "close" to the child's input
-// while the row's reply is on its way in, and times the child's end from there.
+// service is NELVO_CLOSE_CHILD_SERVER); then the test writes "close" to the child's input,
+// once the program is into the row's reply where the row has one, and times the child's end
+// from there.
 #include "NelvoTest.h"
 
 #include "ActUpdateMangr.h"
@@ -204,7 +206,7 @@ void addSteps(const QByteArray& scenario, UserSteps& steps, MainWindowWidget* wi
         // its event loop going for it.
         steps.add("other window", [window] {
             auto* other = new QWidget(nullptr, Qt::Window);
-            QObject::connect(window, &QObject::destroyed, other, [other] { delete other; });
+            QObject::connect(window, &QObject::destroyed, [other] { delete other; });
             other->resize(200, 100);
             other->show();
             return true;
