@@ -106,6 +106,8 @@ signals:
     // the robot view's port signals emit it.
     void sigOnPortOpenChanged(int bOpen);
     void sigOnRcvRobotTFCardStatus(bool bHasTFCard);
+    // A close of the window went ahead (the user did not cancel it): the program ends.
+    void sigWindowClosed();
 
 public slots:
     // --- construction follow-ups and the robot panel -----------------------------------

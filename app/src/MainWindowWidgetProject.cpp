@@ -199,6 +199,7 @@ void MainWindowWidget::closeEvent(QCloseEvent* event)
         m_pRobotControlWidget->close();
     event->accept();
     QWidget::closeEvent(event);
+    emit sigWindowClosed();
 }
 
 void MainWindowWidget::on_pbNew_clicked()

@@ -48,6 +48,11 @@ int NelvotronMain(int& argc, char** argv, const NelvotronStartHooks& hooks)
         MainWindowWidget* window = MainWindowWidget::instance();
         app.setMainWindow(window);
         app.setActivationWindow(window, true);
+        // The program ends with its main window. Qt alone would end the loop only once no
+        // window without a parent is shown any more, and would never notice one it counts
+        // as shown after the main window has gone.
+        QObject::connect(window, &MainWindowWidget::sigWindowClosed, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
         window->show();
         if (hooks.beforeEventLoop)
             hooks.beforeEventLoop(window);

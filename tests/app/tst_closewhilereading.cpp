@@ -1,54 +1,250 @@
-// The program, run by NelvotronMain in a child process on the loopback web service, whose
-// list replies hold 100,000 records (some 9 MB) for pages of a few: the user closes the
-// window while such a reply is in, and the process ends within a few seconds.
+// The program, run by NelvotronMain in a child process on the loopback web service (as a user
+// starts it, in a home folder of its own): once the user closes its window from the title
+// bar, the process ends within a few seconds, whatever windows were opened before and
+// whatever the program is still reading.
 //
-// The test runs itself again as that child (NELVO_CLOSE_CHILD_SERVER names the service);
-// the child closes its window when the test writes "close" to its input.
+// Each row plays the user's part in the child first (NELVO_CLOSE_CHILD_CASE names it; the
+// service is NELVO_CLOSE_CHILD_SERVER); then the test writes "close" to the child's input,
+// once the program is into the row's reply where the row has one, and times the child's end
+// from there.
 #include "NelvoTest.h"
 
+#include "ActUpdateMangr.h"
+#include "ActionDetailWidget.h"
 #include "CIniConfig.h"
+#include "DialogAbout.h"
+#include "DownloadWidget.h"
+#include "HttpTransfer.h"
+#include "LanguageTestSupport.h"
 #include "LoopbackWebService.h"
 #include "MainWindowWidget.h"
 #include "NelvotronMain.h"
 #include "RequestEnvelope.h"
+#include "SampleCatalogue.h"
+#include "TitleBar.h"
+#include "VEXLogin.h"
 
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QSocketNotifier>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 namespace {
 
 const char* const kServerVariable = "NELVO_CLOSE_CHILD_SERVER";
+const char* const kCaseVariable = "NELVO_CLOSE_CHILD_CASE";
+// The action the child downloads, as the service lists it (JSON).
+const char* const kActionVariable = "NELVO_CLOSE_CHILD_ACTION";
 
-// The child: the program on the service, closing its window on "close".
+const QStringList kListPaths{"/vex/action/getListByPageForPc", "/vex/action/getListByPageHost",
+                             "/vex/action/getListByPageComment", "/vex/action/getListByPage"};
+const QString kCommentPath = QStringLiteral("/vex/comment/findNew");
+
+// ---- the child ------------------------------------------------------------------------------
+
+void say(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+// The user's steps, one after the other: each is polled from the event loop until it says it
+// is done, so that no step waits in an event loop of its own.
+class UserSteps : public QObject
+{
+public:
+    using Step = std::function<bool()>;
+
+    void add(const char* name, Step step) { m_steps.append({name, std::move(step)}); }
+    // Ends with "ready" on the output, or "stuck at <step>" when a step is not done in time.
+    void run()
+    {
+        m_clock.start();
+        connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start(20);
+    }
+
+private:
+    void poll()
+    {
+        while (m_next < m_steps.size() && m_steps.at(m_next).second()) {
+            ++m_next;
+            m_clock.restart();
+        }
+        if (m_next == m_steps.size()) {
+            m_timer.stop();
+            say("ready");
+        } else if (m_clock.elapsed() > 60000) {
+            m_timer.stop();
+            std::printf("stuck at %s\n", m_steps.at(m_next).first);
+            std::fflush(stdout);
+        }
+    }
+
+    QList<QPair<const char*, Step>> m_steps;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    int m_next = 0;
+};
+
+ActItemData actionOfTheService()
+{
+    ActItemData item;
+    HttpTransfer::getActItemData(QJsonDocument::fromJson(qgetenv(kActionVariable)).object(), item);
+    return item;
+}
+
+QPushButton* button(QWidget* in, const char* name)
+{
+    return in ? in->findChild<QPushButton*>(QLatin1String(name)) : nullptr;
+}
+
+// Logs the sample account in through the title bar's button and the real, modal login dialog.
+void addLogin(UserSteps& steps, MainWindowWidget* window)
+{
+    steps.add("login button", [window] {
+        // The dialog runs modally inside the click: the click goes out on its own turn.
+        QTimer::singleShot(0, window, [window] { button(window, "pBUserLogin")->click(); });
+        return true;
+    });
+    steps.add("login dialog", [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("lineEditUserName")) : nullptr;
+        auto* secret = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("lineEditPassword")) : nullptr;
+        if (!name || !secret || !button(dialog, "pbLogin"))
+            return false;
+        const SampleAccount account = SampleCatalogue::account();
+        name->setText(account.userName);
+        secret->setText(account.password);
+        button(dialog, "pbLogin")->click();
+        return true;
+    });
+    steps.add("logged in", [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        return g_userinfo.m_bLogin && !(modal && modal->findChild<QLineEdit*>(QStringLiteral("lineEditUserName")));
+    });
+}
+
+// The action's detail page, as a click on its picture in a list opens it.
+void addDetailPage(UserSteps& steps, MainWindowWidget* window)
+{
+    steps.add("detail page", [window] {
+        window->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
+        window->OnActionPreviewClicked(actionOfTheService());
+        return true;
+    });
+}
+
+void addSteps(const QByteArray& scenario, UserSteps& steps, MainWindowWidget* window)
+{
+    if (scenario == "about") {
+        // File > "About Nelvotron", then the dialog's own close button.
+        steps.add("about item", [window] {
+            for (QAction* menu : window->findChild<QMenuBar*>(QStringLiteral("menuBar"))->actions()) {
+                for (QAction* item : menu->menu() ? menu->menu()->actions() : QList<QAction*>()) {
+                    if (item->text() == QLatin1String("About Nelvotron")) {
+                        item->trigger();
+                        return true;
+                    }
+                }
+            }
+            return false;
+        });
+        steps.add("about dialog", [window] {
+            auto* about = window->findChild<DialogAbout*>();
+            if (!about || !about->isVisible())
+                return false;
+            button(about, "pBClose")->click();
+            return true;
+        });
+        steps.add("about closed", [window] { return !window->findChild<DialogAbout*>()->isVisible(); });
+    } else if (scenario == "download") {
+        // Logged in, one package downloaded from its detail page, the download window opened
+        // and closed again.
+        addLogin(steps, window);
+        addDetailPage(steps, window);
+        auto finished = std::make_shared<bool>(false);
+        QObject::connect(g_actupdatemgr, &CActUpdateMangr::sigOnDownloadFinish, window, [finished] { *finished = true; });
+        steps.add("download button", [window] {
+            auto* detail = window->findChild<ActionDetailWidget*>();
+            QPushButton* download = button(detail, "pbDownloadInDetail");
+            if (!download || !download->isVisible())
+                return false;
+            download->click();
+            return true;
+        });
+        steps.add("downloaded", [finished] { return *finished; });
+        steps.add("download window", [window] {
+            button(window, "pbDownLoads")->click();
+            return true;
+        });
+        steps.add("download window shown", [window] {
+            auto* downloads = window->findChild<DownloadWidget*>();
+            if (!downloads->isVisible())
+                return false;
+            button(downloads, "pbClose")->click();
+            return true;
+        });
+        steps.add("download window closed", [window] { return !window->findChild<DownloadWidget*>()->isVisible(); });
+    } else if (scenario == "comments") {
+        addDetailPage(steps, window);
+    } else if (scenario == "other window") {
+        // A window without a parent still shown when the main window closes: Qt would keep
+        // its event loop going for it.
+        steps.add("other window", [window] {
+            auto* other = new QWidget(nullptr, Qt::Window);
+            QObject::connect(window, &QObject::destroyed, [other] { delete other; });
+            other->resize(200, 100);
+            other->show();
+            return true;
+        });
+    }
+}
+
 int runChild()
 {
+    const QByteArray scenario = qgetenv(kCaseVariable);
     CIniConfig::getInstance()->setValueServer(qEnvironmentVariable(kServerVariable));
+    if (scenario == "about")
+        LanguageTest::storeLanguage(QStringLiteral("zh_CN"));
     NelvotronStartHooks hooks;
-    hooks.beforeEventLoop = [](MainWindowWidget* window) {
+    auto* steps = new UserSteps;
+    hooks.beforeEventLoop = [steps, scenario](MainWindowWidget* window) {
+        steps->setParent(window);
         auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, window);
         QObject::connect(input, &QSocketNotifier::activated, window, [window, input] {
             char line[64] = {};
             const ssize_t read = ::read(STDIN_FILENO, line, sizeof line - 1);
             if (read <= 0 || QByteArray(line).startsWith("close")) {
                 input->setEnabled(false);
-                std::printf("closing\n");
-                std::fflush(stdout);
-                window->close();
+                say("closing");
+                // The title bar's close button, as the user closes the window.
+                button(window->findChild<TitleBar*>(), "pbClose")->click();
             }
         });
-        std::printf("started\n");
-        std::fflush(stdout);
+        addSteps(scenario, *steps, window);
+        steps->run();
     };
     QByteArray program("Nelvotron");
     char* argv[] = {program.data(), nullptr};
     int argc = 1;
     return NelvotronMain(argc, argv, hooks);
 }
+
+// ---- the test -------------------------------------------------------------------------------
 
 // Waits until the child has written text on its output.
 bool waitForOutput(QProcess& child, QByteArray& output, const QByteArray& text, int timeoutMs)
@@ -62,49 +258,116 @@ bool waitForOutput(QProcess& child, QByteArray& output, const QByteArray& text, 
     return output.contains(text);
 }
 
+// A list reply of `records` actions, each with its own thumbnail address on the service.
+QByteArray listOf(int records, const QString& base)
+{
+    QByteArray body = R"({"info":"0000","totalPage":1,"count":)" + QByteArray::number(records) + R"(,"models":[)";
+    for (int i = 1; i <= records; ++i) {
+        if (i > 1)
+            body += ',';
+        body += QStringLiteral(R"({"actionId":%1,"actionHeadUrl":"%2/img/h%1.png"})").arg(i).arg(base).toUtf8();
+    }
+    return body + "]}";
+}
+
+// A comment page of `comments` comments, each by its own author with a picture of their own.
+QByteArray commentPageOf(int comments, const QString& base)
+{
+    QJsonArray models;
+    for (int i = 1; i <= comments; ++i)
+        models.append(QJsonObject{{"replyId", i},
+                                  {"hostName", QStringLiteral("user%1").arg(i)},
+                                  {"replyDetail", QStringLiteral("comment %1").arg(i)},
+                                  {"replyTime", "2021-03-01 10:00:00"},
+                                  {"hostIcon", QStringLiteral("%1/icons/u%2.png").arg(base).arg(i)}});
+    return QJsonDocument(QJsonObject{{"info", "0000"}, {"count", comments}, {"totalPage", 1}, {"models", models}})
+        .toJson(QJsonDocument::Compact);
+}
+
 } // namespace
 
 class TestCloseWhileReading : public QObject
 {
     Q_OBJECT
 private slots:
-    void closingEndsTheProcessWhileAnOversizedListIsIn();
+    void closingEndsTheProcess_data();
+    void closingEndsTheProcess();
 };
 
-void TestCloseWhileReading::closingEndsTheProcessWhileAnOversizedListIsIn()
+void TestCloseWhileReading::closingEndsTheProcess_data()
 {
+    QTest::addColumn<QByteArray>("scenario");
+    // Under the byte limit of a JSON reply, and far over the records a page asks for.
+    QTest::newRow("list of 30,000 records for pages of a few") << QByteArray("list");
+    // A reply whose header runs to 100,000 lines: Qt's HTTP thread reads it in a moment, then
+    // the transport's worker takes it in for a minute and more. The window closes then.
+    QTest::newRow("100,000 header lines taken in") << QByteArray("headers");
+    // A page of comments (ten asked) answered with 22,000 of them, under the byte limit.
+    QTest::newRow("comment page of 22,000 comments") << QByteArray("comments");
+    // Chinese stored as the language (the system's is English): About opened and closed first.
+    QTest::newRow("About dialog closed before, in Chinese") << QByteArray("about");
+    // Another window shown all the while.
+    QTest::newRow("a window without a parent still shown") << QByteArray("other window");
+    // Logged in, a package downloaded, the download window opened and closed before.
+    QTest::newRow("logged in, downloaded, download window closed before") << QByteArray("download");
+}
+
+void TestCloseWhileReading::closingEndsTheProcess()
+{
+    QFETCH(QByteArray, scenario);
     LoopbackWebService service(RequestEnvelope::signingConstant());
     QVERIFY2(service.start(), qPrintable(service.errorString()));
-    QByteArray body = R"({"info":"0000","totalPage":4167,"count":100000,"models":[)";
-    for (int i = 1; i <= 100000; ++i) {
-        if (i > 1)
-            body += ',';
-        body += QStringLiteral(R"({"actionId":%1,"actionName":"Action %1","actionHeadUrl":"%2/img/h%1.png",)"
-                               R"("actionImagePath":"%2/img/d%1.png"})")
-                    .arg(i)
-                    .arg(service.baseUrl())
-                    .toUtf8();
+    QTemporaryDir folder, home, files;
+    QVERIFY(folder.isValid() && home.isValid() && files.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    // What must be on its way in when the window closes.
+    QStringList inFlight;
+    std::atomic<int> inFlightSent{0};
+    if (scenario == "list") {
+        LoopbackWebService::Reply list;
+        list.body = listOf(30000, service.baseUrl());
+        QVERIFY2(list.body.size() < HttpTransfer::kDefaultJsonReplyLimit, "the list must pass the byte limit");
+        for (const QString& path : kListPaths)
+            service.scriptReply(path, list);
+        // The program is reading the list once it asks for the records' pictures.
+        inFlight << "/img/h1.png";
+    } else if (scenario == "headers") {
+        LoopbackWebService::Reply flood;
+        flood.body = R"({"info":"0000","totalPage":1,"count":0,"models":[]})";
+        for (int i = 0; i < 100000; ++i)
+            flood.headers.insert("X-" + QByteArray::number(i), "h");
+        for (const QString& path : kListPaths)
+            service.scriptReply(path, flood);
+        inFlight = kListPaths;
+    } else if (scenario == "comments") {
+        LoopbackWebService::Reply page;
+        page.body = commentPageOf(22000, service.baseUrl());
+        QVERIFY2(page.body.size() < HttpTransfer::kDefaultJsonReplyLimit, "the page must pass the byte limit");
+        service.scriptReply(kCommentPath, page);
+        // The program is reading the page once it asks for the authors' pictures.
+        inFlight << "/icons/u1.png";
+        env.insert(kActionVariable, R"({"actionId":116,"actionName":"Action 116"})");
+    } else if (scenario == "download") {
+        QString error;
+        QVERIFY2(SampleCatalogue::populate(service, files.path(), error), qPrintable(error));
+        QJsonObject action;
+        service.withCatalogue([&](LoopbackCatalogue& catalogue) { action = catalogue.actions.value(0); });
+        QVERIFY(action.contains("actionPath"));
+        env.insert(kActionVariable, QJsonDocument(action).toJson(QJsonDocument::Compact));
     }
-    body += "]}";
-    LoopbackWebService::Reply oversized;
-    oversized.body = body;
-    const QStringList lists{"/vex/action/getListByPageForPc", "/vex/action/getListByPageHost",
-                            "/vex/action/getListByPageComment", "/vex/action/getListByPage"};
-    for (const QString& path : lists)
-        service.scriptReply(path, oversized);
-    std::atomic<int> listsSent{0};
     service.setObserver([&](const LoopbackWebService::Request& request, int) {
-        if (lists.contains(request.path))
-            ++listsSent;
+        if (inFlight.contains(request.path))
+            ++inFlightSent;
     });
 
-    QTemporaryDir folder, home;
-    QVERIFY(folder.isValid() && home.isValid());
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kServerVariable, service.baseUrl());
+    env.insert(kCaseVariable, QString::fromLatin1(scenario));
     env.insert("HOME", home.path());
     env.insert("XDG_RUNTIME_DIR", home.path());
+    env.insert("LC_ALL", "en_US.UTF-8");
+    env.insert("LANG", "en_US.UTF-8");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("ASAN_OPTIONS", "detect_leaks=0");
     child.setProcessEnvironment(env);
@@ -113,17 +376,27 @@ void TestCloseWhileReading::closingEndsTheProcessWhileAnOversizedListIsIn()
     child.start(QCoreApplication::applicationFilePath(), QStringList());
     QVERIFY(child.waitForStarted(30000));
     QByteArray output;
-    QVERIFY2(waitForOutput(child, output, "started", 120000), output.constData());
+    QVERIFY2(waitForOutput(child, output, "ready", 180000), output.constData());
+    if (!inFlight.isEmpty())
+        QVERIFY(QTest::qWaitFor([&] { return inFlightSent.load() >= 1; }, 60000));
+    // Qt's HTTP thread reads the header block a byte at a time (a second or two); the worker
+    // then takes it in, in time that grows with the square of the lines (about a minute).
+    if (scenario == "headers")
+        QTest::qWait(8000);
 
-    // A whole oversized list has gone to the program.
-    QVERIFY(QTest::qWaitFor([&] { return listsSent.load() >= 1; }, 60000));
     child.write("close\n");
-    QVERIFY2(waitForOutput(child, output, "closing", 30000), output.constData());
+    QElapsedTimer sinceClose;
+    sinceClose.start();
     const bool ended = child.waitForFinished(5000);
+    const qint64 exitMs = sinceClose.elapsed();
+    output += child.readAllStandardOutput();
     if (!ended) {
         child.kill();
         child.waitForFinished(10000);
     }
+    qInfo("%s: the process ended %lld ms after the close%s", scenario.constData(), exitMs,
+          ended ? "" : " (killed)");
+    QVERIFY2(output.contains("closing"), output.constData());
     QVERIFY2(ended, "the program was still running 5 s after its window closed");
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
@@ -131,9 +404,12 @@ void TestCloseWhileReading::closingEndsTheProcessWhileAnOversizedListIsIn()
 
 int main(int argc, char* argv[])
 {
-    NelvoTest::prepareEnvironment();
-    if (!qEnvironmentVariableIsEmpty(kServerVariable))
+    if (!qEnvironmentVariableIsEmpty(kServerVariable)) {
+        QCoreApplication::setOrganizationName(QStringLiteral("Nelvotron"));
+        QCoreApplication::setApplicationName(QStringLiteral("Nelvotron"));
         return runChild();
+    }
+    NelvoTest::prepareEnvironment();
     QApplication app(argc, argv);
     TestCloseWhileReading test;
     return NelvoTest::exec(&test, argc, argv);

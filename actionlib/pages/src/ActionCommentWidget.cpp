@@ -191,12 +191,24 @@ bool ActionCommentWidget::parseAllCommentData(const QByteArray& data)
         logError(QStringLiteral("parseCommentData: [%1] is not array").arg(NET_MODELS));
         return false;
     }
+    // A page holds at most the comments it asked for: what a reply has beyond them is not
+    // read (no row, no author picture asked), and told in one log line.
+    int read = 0;
+    int ignored = 0;
     for (const QJsonValue& comment : models.toArray()) {
-        if (comment.isObject())
-            parseCommentItem(comment.toObject(), m_pModel->invisibleRootItem());
-        else
+        if (!comment.isObject()) {
             logError(QStringLiteral("parseCommentData: json value valueComment is not object"));
+        } else if (read >= CActUpdateMangr::kCommentsPerPage) {
+            ++ignored;
+        } else {
+            parseCommentItem(comment.toObject(), m_pModel->invisibleRootItem());
+            ++read;
+        }
     }
+    if (ignored > 0)
+        logError(QStringLiteral("parseCommentData: %1 comments beyond the %2 asked for were ignored")
+                     .arg(ignored)
+                     .arg(CActUpdateMangr::kCommentsPerPage));
     m_pTreeView->expandAll();
     setTotalCommentCnt(int(m_nTotalCount));
     return true;

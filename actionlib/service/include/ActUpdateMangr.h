@@ -57,6 +57,8 @@ public:
     int queryBusinessPromoteData(int previousId);
     int queryRankActionData(int previousId, int schemeId);
     int queryActionComment(int actionId, int page, int previousId);
+    // The comments one page of queryActionComment asks for: the service pages them by ten.
+    static constexpr int kCommentsPerPage = 10;
     int addActionComment(int actionId, int userId, int replyCommentId, const QString& text,
                          Constants::emCommentType type, int previousId);
     int QueryFavorites(int previousId);

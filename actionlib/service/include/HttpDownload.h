@@ -18,6 +18,7 @@
 
 #include "ActItemData.h"
 #include "VEXActionLibGlobal.h"
+#include "WorkerShutdown.h"
 
 #include <QAtomicInt>
 #include <QMap>
@@ -52,8 +53,10 @@ public:
     // Quits the worker thread and waits for it.
     void stopThread();
     // Ends every open transfer on the worker thread, then stops it: afterwards the
-    // downloader can be deleted from any thread.
-    void shutdown();
+    // downloader can be deleted from any thread. False when Qt still holds the worker after
+    // a bounded wait (WorkerShutdown): no reply is handled all the same, the worker ends
+    // the transfers when it comes back, and the downloader must not be deleted.
+    bool shutdown();
 
 signals:
     void SigStartDownload(int requestID, ActItemData itemData, qlonglong bytesReceived, qlonglong bytesTotal);
@@ -129,4 +132,6 @@ protected:
     // Set by the worker thread when it has ended its transfers: whoever stops the
     // downloader reads it before it touches the worker's members again.
     std::atomic<bool> m_bShutDown{false};
+    // Guards the reply slots while a shutdown ends the worker.
+    WorkerShutdown m_shutdown;
 };

@@ -29,6 +29,7 @@
 #include "RecommendActItemData.h"
 #include "RecordLifetime.h"
 #include "VEXActionLibGlobal.h"
+#include "WorkerShutdown.h"
 
 #include <QAtomicInt>
 #include <QByteArray>
@@ -95,7 +96,10 @@ public:
     // and forgets the banners and schemes handed out (those never handed out are deleted):
     // after it no reply handler runs and no record is touched, so the pages may delete
     // theirs. A later request starts the thread again.
-    void shutdown();
+    // False when Qt still holds the worker after a bounded wait (WorkerShutdown): no reply
+    // handler runs all the same, and the worker ends the rest when it comes back; the
+    // transport must then not be deleted, its owner leaves it to the end of the process.
+    bool shutdown();
 
     // Fills item from one action object of a reply (absent keys leave fields as they are).
     static void getActItemData(const QJsonObject& object, ActItemData& item);
@@ -317,6 +321,8 @@ protected:
     // Released by the worker thread as it finishes, acquired by stopThread() after the wait:
     // Qt's own hand-over is invisible to ThreadSanitizer, this one is not.
     std::atomic<int> m_workerFinished{0};
+    // Guards the reply slots while a shutdown ends the worker.
+    WorkerShutdown m_shutdown;
     QMutex m_mutexRequestId;
     QAtomicInt m_nRequestId;
     QMap<int, QByteArray> m_mapRequestData;

@@ -68,17 +68,19 @@ CActUpdateMangr::~CActUpdateMangr()
     // The workers' threads are stopped and their network objects ended on those threads;
     // then the workers are deleted at once (a deferred delete would never run, as their
     // threads no longer process events). The downloader goes first: a package that
-    // completes counts its download through the transport.
+    // completes counts its download through the transport. A worker that Qt still holds
+    // after the wait ends by itself when it comes back; its object is left to the end of
+    // the process, since a thread object may not go while its thread runs.
     if (m_pHttpDownload) {
         m_pHttpDownload->disconnect(this);
-        m_pHttpDownload->shutdown();
-        delete m_pHttpDownload;
+        if (m_pHttpDownload->shutdown())
+            delete m_pHttpDownload;
         m_pHttpDownload = nullptr;
     }
     if (m_pHttpTransfer) {
         m_pHttpTransfer->disconnect(this);
-        m_pHttpTransfer->shutdown();
-        delete m_pHttpTransfer;
+        if (m_pHttpTransfer->shutdown())
+            delete m_pHttpTransfer;
         m_pHttpTransfer = nullptr;
     }
     delete m_pHttpOperSync;

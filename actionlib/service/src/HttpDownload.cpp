@@ -22,8 +22,9 @@ HttpDownload::HttpDownload(const QString& actionFolder)
 
 HttpDownload::~HttpDownload()
 {
-    if (m_workThread.isRunning())
-        shutdown();
+    // A worker that Qt holds is waited for as long as it takes: the thread may not go first.
+    if (m_workThread.isRunning() && !shutdown())
+        stopThread();
     delete m_pNetworkManager; // only left when the worker never ran its init
     m_pNetworkManager = nullptr;
 }
@@ -40,20 +41,19 @@ void HttpDownload::stopThread()
     m_workThread.wait();
 }
 
-void HttpDownload::shutdown()
+bool HttpDownload::shutdown()
 {
     if (QThread::currentThread() == &m_workThread) {
+        m_shutdown.beginOnWorker();
         OnShutdown();
-        m_workThread.quit();
-        return;
+        return true;
     }
-    if (!m_workThread.isRunning())
-        m_workThread.start(QThread::InheritPriority);
-    QMetaObject::invokeMethod(this, "OnShutdown", Qt::BlockingQueuedConnection);
+    if (!m_shutdown.stop(this, m_workThread))
+        return false;
     // Pairs with the store at the end of OnShutdown: Qt's own hand-over is invisible to the
     // thread checkers, this one is not.
     m_bShutDown.load(std::memory_order_acquire);
-    stopThread();
+    return true;
 }
 
 void HttpDownload::OnShutdown()
@@ -72,4 +72,6 @@ void HttpDownload::OnShutdown()
     m_mapItems.clear();
     m_mapTransfers.clear();
     m_bShutDown.store(true, std::memory_order_release);
+    // Its last act: the thread ends once this call returns.
+    m_workThread.quit();
 }

@@ -85,6 +85,9 @@ bool HttpDownload::acceptAnswer(QNetworkReply* reply, Transfer& transfer)
 
 void HttpDownload::OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal)
 {
+    const WorkerShutdown::Handling handling(m_shutdown);
+    if (!handling.handles())
+        return;
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (bytesReceived == 0 || !reply || reply->bytesAvailable() == 0)
         return;
@@ -94,6 +97,9 @@ void HttpDownload::OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTo
 
 void HttpDownload::OnReadyRead()
 {
+    const WorkerShutdown::Handling handling(m_shutdown);
+    if (!handling.handles())
+        return;
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply || reply->bytesAvailable() == 0)
         return;
@@ -175,6 +181,9 @@ bool HttpDownload::storeArrived(QNetworkReply* reply, int actionId, qlonglong by
 
 void HttpDownload::OnFinished()
 {
+    const WorkerShutdown::Handling handling(m_shutdown);
+    if (!handling.handles())
+        return;
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply)
         return;

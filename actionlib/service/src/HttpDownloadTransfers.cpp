@@ -79,6 +79,8 @@ void HttpDownload::OnResumeDownload(int nRequestID, ActItemData itemData)
 
 void HttpDownload::startTransfer(int requestId, ActItemData item, bool resume)
 {
+    if (m_shutdown.ending())
+        return; // the downloader is shutting down: nothing new goes out
     {
         std::lock_guard<std::mutex> lock(m_mutexReplies);
         if (!m_mapReplies.contains(item.actionId) || m_mapReplies.value(item.actionId) != nullptr)
@@ -139,6 +141,9 @@ void HttpDownload::OnPauseDownload(int nActionID)
 
 void HttpDownload::OnError(QNetworkReply::NetworkError code)
 {
+    const WorkerShutdown::Handling handling(m_shutdown);
+    if (!handling.handles())
+        return;
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply)
         return;

@@ -57,9 +57,10 @@ HttpTransfer::HttpTransfer()
 HttpTransfer::~HttpTransfer()
 {
     // The owner shuts the transport down first; a running thread here would be fatal.
-    // Without it, the worker still ends its network objects and records itself.
-    if (m_workThread.isRunning() || m_pNetworkManager)
-        shutdown();
+    // Without it, the worker still ends its network objects and records itself, and a
+    // worker that Qt holds is waited for as long as it takes.
+    if ((m_workThread.isRunning() || m_pNetworkManager) && !shutdown())
+        stopThread();
     delete m_pNetworkManager; // only left when the worker never ran its init
     m_pNetworkManager = nullptr;
     // Drops the changes still queued for handed-out records with it.
@@ -86,8 +87,10 @@ int HttpTransfer::createUnusedRequestID()
 
 void HttpTransfer::prepareIssue(int previousId, bool abortsPrevious)
 {
-    if (!m_workThread.isRunning())
+    if (!m_workThread.isRunning()) {
+        m_shutdown.restart();
         m_workThread.start(QThread::InheritPriority);
+    }
     if (abortsPrevious && previousId != -1)
         emit SigAbortReply(previousId);
 }
@@ -111,19 +114,20 @@ void HttpTransfer::stopThread()
     m_workerFinished.load(std::memory_order_acquire);
 }
 
-void HttpTransfer::shutdown()
+bool HttpTransfer::shutdown()
 {
     if (QThread::currentThread() == &m_workThread) {
+        m_shutdown.beginOnWorker();
         OnShutdown();
-        m_workThread.quit();
-        return;
+        return true;
     }
-    if (!m_workThread.isRunning())
-        m_workThread.start(QThread::InheritPriority);
-    QMetaObject::invokeMethod(this, "OnShutdown", Qt::BlockingQueuedConnection);
-    stopThread();
+    if (!m_shutdown.stop(this, m_workThread))
+        return false;
+    // Whatever the worker wrote is now the caller's to read and destroy.
+    m_workerFinished.load(std::memory_order_acquire);
     // Changes queued for records before the stop are dropped: the pages may now delete them.
     m_pHandOver->discardPending();
+    return true;
 }
 
 void HttpTransfer::OnShutdown()
@@ -140,6 +144,8 @@ void HttpTransfer::OnShutdown()
     m_mapReplies.clear();
     m_mapReplyBytes.clear();
     releaseHeldRecords();
+    // Its last act: the thread ends once this call returns.
+    m_workThread.quit();
 }
 
 int HttpTransfer::postQueryActList(const QString& url, const QString& data, int previousId)

@@ -39,6 +39,8 @@ QNetworkReply* HttpTransfer::postJson(int requestId, const QString& url, const Q
                                       const QString& requestType, const QMap<int, QVariant>& extraAttributes,
                                       bool keepReply, bool collectBytes)
 {
+    if (m_shutdown.ending())
+        return nullptr;
     if (!m_pNetworkManager)
         OnInit();
     const QByteArray body = data.toUtf8();
@@ -141,6 +143,8 @@ void HttpTransfer::OnPostDeleteCreateActions(int nNewRequestID, QString serverUR
 
 void HttpTransfer::slotOnPostDownloadImage(int nNewRequestId, QString strImageUrl, QString strDownloadPath)
 {
+    if (m_shutdown.ending())
+        return;
     if (strImageUrl.isEmpty() || strDownloadPath.isEmpty())
         return;
     const QString target = CConfigs::getFilePath(strDownloadPath, localFileNameForUrl(strImageUrl));
@@ -154,6 +158,8 @@ void HttpTransfer::slotOnPostDownloadImage(int nNewRequestId, QString strImageUr
 
 void HttpTransfer::slotOnDownloadReplierIcon(QString strReplierIconUrl)
 {
+    if (m_shutdown.ending())
+        return;
     if (strReplierIconUrl.isEmpty())
         return;
     const QString folder = CConfigs::getLocalPreviewImgDir();
@@ -167,6 +173,8 @@ void HttpTransfer::slotOnDownloadReplierIcon(QString strReplierIconUrl)
 void HttpTransfer::requestNetworkImage(const QString& url, const QString& folder,
                                        const QMap<int, QVariant>& attributes)
 {
+    if (m_shutdown.ending())
+        return;
     if (url.isEmpty())
         return;
     if (QFileInfo::exists(CConfigs::getFilePath(folder, localFileNameForUrl(url))))

@@ -92,6 +92,9 @@ bool HttpTransfer::keepsWithinBounds(QNetworkReply* reply, qint64 held)
 
 void HttpTransfer::OnReplyBytesArrived()
 {
+    const WorkerShutdown::Handling handling(m_shutdown);
+    if (!handling.handles())
+        return;
     // The reply waits in memory until it is complete: one that announces or brings more
     // than its limit is cut off at once. (readyRead comes with every piece, while the
     // reply is still open; downloadProgress only every tenth of a second.)
@@ -102,6 +105,9 @@ void HttpTransfer::OnReplyBytesArrived()
 
 void HttpTransfer::OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal)
 {
+    const WorkerShutdown::Handling handling(m_shutdown);
+    if (!handling.handles())
+        return;
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply || reply->property(kRefusedProperty).toBool())
         return;
@@ -125,6 +131,9 @@ void HttpTransfer::collectReplyBytes(QNetworkReply* reply)
 
 void HttpTransfer::readyRead()
 {
+    const WorkerShutdown::Handling handling(m_shutdown);
+    if (!handling.handles())
+        return;
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply)
         return;
@@ -250,6 +259,9 @@ bool HttpTransfer::dispatchReply(QNetworkReply* reply, const QByteArray& bytes)
 
 void HttpTransfer::OnFinished()
 {
+    const WorkerShutdown::Handling handling(m_shutdown);
+    if (!handling.handles())
+        return;
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply)
         return;
@@ -312,6 +324,9 @@ void HttpTransfer::reportPreviewFailed(int nRequestID, int nActionID)
 
 void HttpTransfer::OnError(QNetworkReply::NetworkError code)
 {
+    const WorkerShutdown::Handling handling(m_shutdown);
+    if (!handling.handles())
+        return;
     Q_UNUSED(code);
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply)

@@ -12,6 +12,8 @@
 void HttpTransfer::OnPostUploadData(QString sRequestType, int nNewRequestID, QString sServerURL,
                                     MapStringDataType mapData, qlonglong nActionID, int)
 {
+    if (m_shutdown.ending())
+        return;
     if (!m_pNetworkManager)
         OnInit();
     QNetworkRequest request(QUrl(sServerURL, QUrl::TolerantMode));
@@ -47,6 +49,9 @@ void HttpTransfer::OnPostUploadData(QString sRequestType, int nNewRequestID, QSt
 
 void HttpTransfer::OnUploadProgress(qlonglong bytesSent, qlonglong bytesTotal)
 {
+    const WorkerShutdown::Handling handling(m_shutdown);
+    if (!handling.handles())
+        return;
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply || bytesSent == 0)
         return;

@@ -1,13 +1,15 @@
 // The comment section against the real client and the loopback web service: comment answers
-// and their log lines, paging one page at a time, no comment of an earlier action under the
-// next one, author pictures stored under the client's own names, posting comments and
-// replies with their results, the login check and the timeout with a late answer.
+// and their log lines, a page read only up to the comments it asked for, paging one page at
+// a time, no comment of an earlier action under the next one, author pictures stored under
+// the client's own names, posting comments and replies with their results, the login check
+// and the timeout with a late answer.
 #include "CCommentTreeView.h"
 #include "CCommentWidget.h"
 #include "CConfigs.h"
 #include "CMessageBox.h"
 #include "CommentTestSupport.h"
 #include "CommentItemDelegate.h"
+#include "HttpTransfer.h"
 #include "ListTestSupport.h"
 #include "LocalFileName.h"
 #include "NelvoTest.h"
@@ -18,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <atomic>
 
 namespace {
 
@@ -242,6 +246,53 @@ private slots:
         for (int i = 0; i < 25; ++i)
             expected << QStringLiteral("comment %1").arg(i);
         QCOMPARE(section.texts(), expected);
+    }
+
+    // A page of ten answered with 22,000 comments (under the reply byte limit), each author
+    // with a picture of their own: the first ten are read, the rest are told in one line.
+    void anOversizedPageReadsOnlyTheCommentsItAskedFor()
+    {
+        const QString base = m_service.baseUrl();
+        QJsonArray list;
+        for (int i = 0; i < 22000; ++i)
+            list.append(CommentTest::comment(i + 1, QStringLiteral("user%1").arg(i), QStringLiteral("comment %1").arg(i),
+                                             {}, QStringLiteral("%1/crowd/u%2.png").arg(base).arg(i)));
+        const QByteArray body = CommentTest::answer(22000, 2200, list);
+        QVERIFY(body.size() < HttpTransfer::kDefaultJsonReplyLimit);
+        std::atomic<int> iconRequests{0};
+        m_service.setObserver([&iconRequests](const LoopbackWebService::Request& request, int) {
+            if (request.path.startsWith("/crowd/"))
+                ++iconRequests;
+        });
+        Section section;
+        section.show();
+        long grownKiB = 0;
+        QStringList logged;
+        {
+            ServiceTest::LogCapture log;
+            const long peakBefore = NelvoTest::peakResidentKiB();
+            m_service.scriptReply(kList, replyOf(body), 1);
+            section.showAction(44);
+            QTRY_COMPARE_WITH_TIMEOUT(section.count(), QStringLiteral("22000"), 30000);
+            grownKiB = NelvoTest::peakResidentKiB() - peakBefore;
+            logged = log.lines();
+        }
+        qInfo("peak resident size grew by %ld KiB while the page was read", grownKiB);
+        QVERIFY(logged.contains("ERROR parseCommentData: 21990 comments beyond the 10 asked for were ignored"));
+
+        QStringList expected;
+        for (int i = 0; i < CActUpdateMangr::kCommentsPerPage; ++i)
+            expected << QStringLiteral("comment %1").arg(i);
+        QCOMPARE(section.texts(), expected);
+        // One picture asked per comment read, and no more once they are all answered.
+        QTRY_COMPARE_WITH_TIMEOUT(iconRequests.load(), CActUpdateMangr::kCommentsPerPage, 10000);
+        QTest::qWait(300);
+        QCOMPARE(iconRequests.load(), CActUpdateMangr::kCommentsPerPage);
+        QVERIFY(NelvoTest::saveArtifact(section.widget.grab().toImage(), "actionlib_comments_oversized_page.png"));
+        m_service.setObserver({});
+        // The reply itself, its parse and ten rows: some 55 MiB in a sanitizer build; every comment
+        // read took over 300 MiB.
+        QVERIFY2(grownKiB < 128 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grownKiB)));
     }
 
     void anEmptiedTreeAsksNoFurtherPage()
