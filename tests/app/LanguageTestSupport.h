@@ -5,8 +5,12 @@
 #include "CConfigs.h"
 #include "NelvoTest.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
+#include <QTest>
 
 namespace LanguageTest {
 
@@ -29,6 +33,27 @@ inline QString storedLanguage()
 {
     QSettings settings(settingsPath(), QSettings::IniFormat);
     return settings.value(QStringLiteral("LanguageSettingWidget/language")).toString();
+}
+
+// The system locale is read once per process: runs the current data row of function in a
+// copy of this test program started on the locale system. Empty when the row passed there,
+// else what the copy printed.
+inline QByteArray runRowOnSystemLocale(const QString& system, const char* testClass, const char* function)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NELVO_TEST_SYSTEM_LOCALE"), system);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(function) + QLatin1Char(':') + QString::fromLatin1(QTest::currentDataTag())});
+    if (!child.waitForFinished(300000))
+        return "the copy on " + system.toLatin1() + " did not finish";
+    const QByteArray output = child.readAll();
+    const QByteArray passed = QByteArray("PASS   : ") + testClass + "::" + function + "(";
+    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && output.contains(passed))
+        return QByteArray();
+    return output.isEmpty() ? QByteArray("the copy failed without output") : output;
 }
 
 } // namespace LanguageTest

@@ -30,7 +30,6 @@
 #include <QLibraryInfo>
 #include <QMenuBar>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -356,17 +355,8 @@ void TestMainWindowMenus::helpAddresses()
     if (qgetenv("LC_ALL") != system.toLatin1()) {
         // The system locale is read once per process: this row runs in a copy of this test
         // started on that locale.
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("NELVO_TEST_SYSTEM_LOCALE", system);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("helpAddresses:") + QString::fromLatin1(QTest::currentDataTag())});
-        QVERIFY(child.waitForFinished(300000));
-        const QByteArray output = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
-        QVERIFY2(output.contains("PASS   : TestMainWindowMenus::helpAddresses("), output.constData());
+        const QByteArray failure = LanguageTest::runRowOnSystemLocale(system, "TestMainWindowMenus", "helpAddresses");
+        QVERIFY2(failure.isEmpty(), failure.constData());
         return;
     }
     MainWindowWidget* window = build();

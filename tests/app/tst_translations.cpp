@@ -304,17 +304,8 @@ void TestTranslations::startsInTheStoredLanguage()
     if (qgetenv("LC_ALL") != system.toLatin1()) {
         // The system locale is read once per process: this row runs in a copy of this test
         // started on that locale.
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("NELVO_TEST_SYSTEM_LOCALE", system);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("startsInTheStoredLanguage:") + QString::fromLatin1(QTest::currentDataTag())});
-        QVERIFY(child.waitForFinished(300000));
-        const QByteArray output = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
-        QVERIFY2(output.contains("PASS   : TestTranslations::startsInTheStoredLanguage("), output.constData());
+        const QByteArray failure = LanguageTest::runRowOnSystemLocale(system, "TestTranslations", "startsInTheStoredLanguage");
+        QVERIFY2(failure.isEmpty(), failure.constData());
         return;
     }
     QCOMPARE(QString::fromLatin1(qgetenv("LC_ALL")), system);
