@@ -1,6 +1,7 @@
 #include "SampleCatalogue.h"
 
 #include "ActionRecords.h"
+#include "FileDirHandle.h"
 #include "LoopbackWebService.h"
 #include "SamplePictures.h"
 #include "TabConvertor.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -89,8 +89,7 @@ bool Generator::publish(const QString& path, const QByteArray& bytes)
 {
     const QString file = m_folder.filePath(path);
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QSaveFile out(file);
-    if (bytes.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    if (bytes.isEmpty() || !CFileDirHandle::saveFile(file, bytes)) {
         m_error = QStringLiteral("cannot write %1").arg(file);
         return false;
     }
