@@ -6,7 +6,6 @@
 #include "NelvotronLog.h"
 #include "ui_languagesettingwidget.h"
 
-
 LanguageSettingWidget::LanguageSettingWidget(QWidget* parent)
     : QWidget(parent),
       ui(new Ui_languagesettingwidget),
