@@ -1,8 +1,8 @@
 #include "ActionDetailWidget.h"
 
 #include "ActUpdateMangr.h"
-#include "ActionDownloadStart.h"
 #include "ActionCommentWidget.h"
+#include "ActionDownloadStart.h"
 #include "ActionHoverButtons.h"
 #include "ActionLibLogin.h"
 #include "ActionLibResources.h"

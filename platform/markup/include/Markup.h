@@ -7,8 +7,8 @@
 // written; setting an attribute that exists replaces its value in place. Save writes
 // the declaration given to SetDoc (or the standard UTF-8 one) followed by CR LF, then
 // one element per line, and replaces the file atomically, so neither a crash nor a full
-// disk ever leaves half a file. Attribute values keep quotes, ampersands, line breaks and tabs (written as
-// character references).
+// disk ever leaves half a file. Attribute values keep quotes, ampersands, line breaks and
+// tabs (written as character references).
 
 #include <memory>
 #include <string>
