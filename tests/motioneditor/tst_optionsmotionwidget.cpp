@@ -643,16 +643,11 @@ void TestOptionsMotionWidget::groupListTapsHandledTogether_data()
     QTest::addColumn<bool>("asWindowInput"); // else sent to the list's viewport directly
     QTest::addColumn<QStringList>("selected");
     QTest::addColumn<int>("menus");
-    QTest::addColumn<QString>("firstAngle"); // column 0 of the table's first row
-    QTest::newRow("left") << QStringList{"L1"} << true << QStringList{"selectGroup 9 0"} << 0
-                          << QStringLiteral("100");
-    QTest::newRow("left, sent to the list") << QStringList{"L1"} << false
-                                            << QStringList{"selectGroup 9 0"} << 0 << QStringLiteral("100");
-    QTest::newRow("right opens the group menu") << QStringList{"R1"} << true
-                                                << QStringList{"selectGroup 9 0"} << 1 << QStringLiteral("100");
+    QTest::newRow("left") << QStringList{"L1"} << true << QStringList{"selectGroup 9 0"} << 0;
+    QTest::newRow("left, sent to the list") << QStringList{"L1"} << false << QStringList{"selectGroup 9 0"} << 0;
+    QTest::newRow("right opens the group menu") << QStringList{"R1"} << true << QStringList{"selectGroup 9 0"} << 1;
     QTest::newRow("left, then right on another group")
-        << QStringList{"L1", "R0"} << true << QStringList{"selectGroup 9 0", "selectGroup 7 0"} << 1
-        << QStringLiteral("30");
+        << QStringList{"L1", "R0"} << true << QStringList{"selectGroup 9 0", "selectGroup 7 0"} << 1;
 }
 
 void TestOptionsMotionWidget::groupListTapsHandledTogether()
@@ -661,7 +656,6 @@ void TestOptionsMotionWidget::groupListTapsHandledTogether()
     QFETCH(bool, asWindowInput);
     QFETCH(QStringList, selected);
     QFETCH(int, menus);
-    QFETCH(QString, firstAngle);
     struct MenuCount {
         MenuCount()
         {
@@ -705,8 +699,9 @@ void TestOptionsMotionWidget::groupListTapsHandledTogether()
 
     // The layer, which moves the timeline's selection, and the table follow the last group.
     QCOMPARE(f.layer.callsStartingWith("selectGroup"), selected);
-    QCOMPARE(f.table->rowCount(), firstAngle == QLatin1String("30") ? 3 : 2);
-    QCOMPARE(f.cellText(0, 0), firstAngle);
+    const CActionBlockGroupManager* shown = f.model.FindBlockData(selected.last().section(' ', 1, 1).toInt());
+    QCOMPARE(f.table->rowCount(), shown->GetActionCount());
+    QCOMPARE(f.cellText(0, 0), QString::number(poseAngles(shown->GetAt(0)).first()));
     QCOMPARE(f.list->currentRow(), taps.last().mid(1).toInt());
     QCOMPARE(menu.opened, menus);
 }
