@@ -9,6 +9,7 @@
 #include "VEXBase.h"
 #include "wqObserver.h"
 
+#include <QQueue>
 #include <QString>
 #include <QWidget>
 
@@ -83,7 +84,8 @@ signals:
 
 protected:
     void customEvent(QEvent* event) override;
-    // The row header's context menu opens the frame table menu.
+    // The row header's context menu opens the frame table menu; the group list's presses
+    // leave their buttons for the queued press handling.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -200,6 +202,10 @@ private:
     bool m_bSimulating = false;
     QString m_strTotalMusicTime;
     QMimeData* m_pFrameClipboard = nullptr;
+    // The buttons of the group list's last press, and those of each press whose queued
+    // handling has not run yet, oldest first.
+    Qt::MouseButtons m_lastGroupListPressButtons;
+    QQueue<Qt::MouseButtons> m_pendingGroupPressButtons;
 };
 
 // Makes a new panel without parent.

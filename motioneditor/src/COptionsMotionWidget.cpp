@@ -12,7 +12,6 @@
 #include "ui_COptionsMotionWidget.h"
 
 #include <QAbstractItemDelegate>
-#include <QApplication>
 #include <QDebug>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -100,7 +99,11 @@ COptionsMotionWidget::COptionsMotionWidget(QWidget* parent)
 
     m_pFrameClipboard = new QMimeData;
 
-    // The mouse buttons are read when the queued call runs (right button: group menu).
+    // The queued call runs after the events that came with the press, often its release
+    // too: each press hands it the buttons it was made with (right button: group menu).
+    ui->m_ListActionGroup->viewport()->installEventFilter(this);
+    connect(ui->m_ListActionGroup, &QListWidget::itemPressed, this,
+            [this] { m_pendingGroupPressButtons.enqueue(m_lastGroupListPressButtons); });
     connect(ui->m_ListActionGroup, &QListWidget::itemPressed, this,
             &COptionsMotionWidget::slotOnGroupItemPressed, Qt::QueuedConnection);
     connect(ui->btnPause, &QPushButton::clicked, this,
@@ -338,9 +341,10 @@ void COptionsMotionWidget::SetCurrentSelectItem(QListWidgetItem* item, int row, 
 
 void COptionsMotionWidget::slotOnGroupItemPressed(QListWidgetItem* item)
 {
+    const Qt::MouseButtons buttons =
+        m_pendingGroupPressButtons.isEmpty() ? Qt::NoButton : m_pendingGroupPressButtons.dequeue();
     if (!item || !m_pGroupListWidget)
         return;
-    const Qt::MouseButtons buttons = QApplication::mouseButtons();
     if (!(buttons & (Qt::LeftButton | Qt::RightButton)))
         return;
     // A rebuild of the list may have deleted the item before this queued call ran: it is

@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -551,6 +552,9 @@ void COptionsMotionWidget::on_twActionList_itemPressed(QTableWidgetItem*)
 
 bool COptionsMotionWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui->m_ListActionGroup->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+        m_lastGroupListPressButtons = static_cast<QMouseEvent*>(event)->buttons();
     if (m_pGridTable && watched == m_pGridTable->verticalHeader()
         && event->type() == QEvent::ContextMenu)
         CreateGridListPopMenuActions();

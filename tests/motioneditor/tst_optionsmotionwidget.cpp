@@ -6,6 +6,7 @@
 
 #include "ActionBlockDataManager.h"
 #include "CConfigs.h"
+#include "CModalRunner.h"
 #include "COptionsMotionWidget.h"
 #include "IUILayerManager.h"
 #include "IVEXRobot3DView.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QClipboard>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
@@ -347,6 +349,8 @@ private slots:
     void timeCellEdit();
     void rowHeaderPreviewAndPlay();
     void groupListPress();
+    void groupListTapsHandledTogether_data();
+    void groupListTapsHandledTogether();
     void playButtons_data();
     void playButtons();
     void stopPlayMessage_data();
@@ -629,6 +633,77 @@ void TestOptionsMotionWidget::groupListPress()
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, p);
     QCOMPARE(f.layer.callsStartingWith("selectGroup").size(), 1);
     QCOMPARE(f.cellText(0, 0), QStringLiteral("100"));
+}
+
+// Quick clicks whose press and release all arrive before the queued press handling runs,
+// as "L1" (left button on list row 1) or "R0": each press is handled with its own buttons.
+void TestOptionsMotionWidget::groupListTapsHandledTogether_data()
+{
+    QTest::addColumn<QStringList>("taps");
+    QTest::addColumn<bool>("asWindowInput"); // else sent to the list's viewport directly
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<int>("menus");
+    QTest::newRow("left") << QStringList{"L1"} << true << QStringList{"selectGroup 9 0"} << 0;
+    QTest::newRow("left, sent to the list") << QStringList{"L1"} << false << QStringList{"selectGroup 9 0"} << 0;
+    QTest::newRow("right opens the group menu") << QStringList{"R1"} << true << QStringList{"selectGroup 9 0"} << 1;
+    QTest::newRow("left, then right on another group")
+        << QStringList{"L1", "R0"} << true << QStringList{"selectGroup 9 0", "selectGroup 7 0"} << 1;
+}
+
+void TestOptionsMotionWidget::groupListTapsHandledTogether()
+{
+    QFETCH(QStringList, taps);
+    QFETCH(bool, asWindowInput);
+    QFETCH(QStringList, selected);
+    QFETCH(int, menus);
+    struct MenuCount {
+        MenuCount()
+        {
+            CModalRunner::setMenuAnswer([this](QMenu&) -> QAction* {
+                ++opened;
+                return nullptr;
+            });
+        }
+        ~MenuCount() { CModalRunner::setMenuAnswer({}); }
+        int opened = 0;
+    } menu;
+    PanelFixture f;
+    f.load(7);
+    f.host.resize(900, 500);
+    f.host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+    QCOMPARE(f.cellText(0, 0), QStringLiteral("30"));
+
+    static int timestamp = 1000000;
+    for (const QString& tap : taps) {
+        const Qt::MouseButton button = tap.startsWith('R') ? Qt::RightButton : Qt::LeftButton;
+        const QPoint inViewport = f.list->visualItemRect(f.list->item(tap.mid(1).toInt())).center();
+        if (asWindowInput) {
+            // As the window system hands them over (QTest's window events would run the
+            // queued handling between press and release).
+            const QPointF p = f.list->viewport()->mapTo(&f.host, inViewport);
+            QWindow* window = f.host.windowHandle();
+            const QPointF global = window->mapToGlobal(p.toPoint());
+            timestamp += 10000; // no double click
+            qt_handleMouseEvent(window, p, global, button, button, QEvent::MouseButtonPress, Qt::NoModifier,
+                                timestamp);
+            qt_handleMouseEvent(window, p, global, Qt::NoButton, button, QEvent::MouseButtonRelease,
+                                Qt::NoModifier, timestamp + 1);
+        } else {
+            QTest::mousePress(f.list->viewport(), button, Qt::NoModifier, inViewport);
+            QTest::mouseRelease(f.list->viewport(), button, Qt::NoModifier, inViewport);
+        }
+    }
+    QCOMPARE(f.layer.callsStartingWith("selectGroup"), QStringList());
+    QCoreApplication::processEvents();
+
+    // The layer, which moves the timeline's selection, and the table follow the last group.
+    QCOMPARE(f.layer.callsStartingWith("selectGroup"), selected);
+    const CActionBlockGroupManager* shown = f.model.FindBlockData(selected.last().section(' ', 1, 1).toInt());
+    QCOMPARE(f.table->rowCount(), shown->GetActionCount());
+    QCOMPARE(f.cellText(0, 0), QString::number(poseAngles(shown->GetAt(0)).first()));
+    QCOMPARE(f.list->currentRow(), taps.last().mid(1).toInt());
+    QCOMPARE(menu.opened, menus);
 }
 
 // Presses of play/pause ("p") and stop ("s"): the messages on the bus in order, the

@@ -240,12 +240,24 @@ void PictureFlow::mousePressEvent(QMouseEvent* event)
     const int x = qRound(event->localPos().x());
     const int w = width();
     // A press exactly on either boundary counts as the middle.
-    if (x > (2 * w) / 3)
+    if (x > (2 * w) / 3) {
         showNext();
-    else if (x < w / 3)
+    } else if (x < w / 3) {
         showPrevious();
-    else
+    } else {
+        // A move asked for (as by the page's automatic turn) whose first tick has not come
+        // yet still shows the centre slide where it was: the press is on that slide, so the
+        // move is dropped and the slide the centre will show is the one pressed.
+        bool moveUnstarted = false;
+        {
+            QReadLocker lock(&m_moveLock);
+            moveUnstarted = m_pendingMove != eFlowDirectionNone
+                            && d->animator->position == d->state->centerIndex * 65536;
+        }
+        if (moveUnstarted)
+            setCenterIndex(d->state->centerIndex);
         emit sigCenterImageClicked();
+    }
 }
 
 void PictureFlow::keyPressEvent(QKeyEvent* event)

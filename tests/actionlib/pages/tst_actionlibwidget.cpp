@@ -251,6 +251,7 @@ private slots:
         PictureFlow* flow = page.pictureFlow();
         QCOMPARE(flow->centerIndex(), 1);
         flow->showNext();
+        QMetaObject::invokeMethod(flow, "updateAnimation"); // the turn's first tick
         // A press on the middle third while the turn to slide 2 is under way.
         QTest::mousePress(flow, Qt::LeftButton, Qt::NoModifier, QPoint(flow->width() / 2, flow->height() / 2));
         QCOMPARE(flow->centerIndex(), 1);

@@ -303,8 +303,8 @@ private slots:
         QCOMPARE(flow.getLatestCenterPictureIndex(), 2);
     }
 
-    // The mend: ending a move from code also forgets the pending one; before, further
-    // turns were dropped and a click named the neighbour of the new centre.
+    // Ending a move from code also forgets the pending one: else further turns would be
+    // dropped and a click would name the neighbour of the new centre.
     void endingAMoveFromCodeForgetsThePendingMove_data()
     {
         QTest::addColumn<bool>("byClear");
@@ -394,6 +394,60 @@ private slots:
         QTest::mousePress(&flow, Qt::LeftButton, Qt::NoModifier, QPoint(x, 60));
         QCOMPARE(clicked.count(), clicks);
         QCOMPARE(flow.getLatestCenterPictureIndex(), expectedLatest);
+    }
+
+    // The automatic turn asks for a move (the flow at rest on slide 2 of 5); a press comes
+    // before the move's first tick ("queued") or after it ("under way").
+    void pressWhileATurnIsAsked_data()
+    {
+        QTest::addColumn<QString>("turn");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<int>("x");      // of a 1200 wide flow
+        QTest::addColumn<int>("named");  // the slide a click names, -1 for no click
+        QTest::addColumn<int>("settled");
+        QTest::newRow("queued next, middle") << "next" << 0 << 600 << 2 << 2;
+        QTest::newRow("queued previous, middle") << "previous" << 0 << 600 << 2 << 2;
+        QTest::newRow("next under way, middle") << "next" << 1 << 600 << 3 << 3;
+        QTest::newRow("previous under way, middle") << "previous" << 1 << 600 << 1 << 1;
+        QTest::newRow("queued next, right side") << "next" << 0 << 1100 << -1 << 3;
+        QTest::newRow("queued next, left side") << "next" << 0 << 100 << -1 << 3;
+    }
+    void pressWhileATurnIsAsked()
+    {
+        QFETCH(QString, turn);
+        QFETCH(int, ticks);
+        QFETCH(int, x);
+        QFETCH(int, named);
+        QFETCH(int, settled);
+        PictureFlow flow;
+        flow.resize(1200, 325);
+        flow.setBackgroundColor(QColor("#404040"));
+        flow.setSlideSize(QSize(300, 243));
+        for (int i = 0; i < 5; ++i)
+            flow.addSlide(slideImage(i));
+        flow.setCenterIndex(2);
+        // The page opens the banner the flow names when the click is reported.
+        QList<int> clicks;
+        connect(&flow, &PictureFlow::sigCenterImageClicked, this,
+                [&] { clicks << flow.getLatestCenterPictureIndex(); });
+
+        turn == "next" ? flow.showNext() : flow.showPrevious();
+        for (int i = 0; i < ticks; ++i)
+            QMetaObject::invokeMethod(&flow, "updateAnimation");
+        flow.render();
+        const QImage shot = flow.grab().toImage();
+        QVERIFY(NelvoTest::saveArtifact(
+            shot, QStringLiteral("pictureflow_press_%1.png").arg(QTest::currentDataTag()).replace(' ', '_').remove(',')));
+        QTest::mousePress(&flow, Qt::LeftButton, Qt::NoModifier, QPoint(x, 160));
+
+        QCOMPARE(clicks, named < 0 ? QList<int>() : QList<int>{named});
+        if (named >= 0 && ticks == 0) {
+            // The slide named is the one the picture showed in the middle when pressed.
+            const int hue = QColor(shot.pixel(600, 200)).hue();
+            QVERIFY2(qAbs(hue - QColor(slideImage(named).pixel(5, 5)).hue()) <= 6, qPrintable(QString::number(hue)));
+        }
+        settle(flow);
+        QCOMPARE(flow.centerIndex(), settled);
     }
 
     void twoQuickPressesOnTheRight()
