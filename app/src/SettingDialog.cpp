@@ -100,7 +100,14 @@ void SettingDialog::slotItemClicked(QListWidgetItem* item)
 
 void SettingDialog::slotOnClickedSave()
 {
-    m_pLanguageWidget->saveToFile(m_strSettingsPath);
+    QString reason;
+    if (!m_pLanguageWidget->saveToFile(m_strSettingsPath, &reason)) {
+        // The dialog stays open with the choice, so that the user can try again or cancel.
+        const QString text = tr("The preference settings could not be saved.");
+        CMessageBox::warning(nullptr, tr("Notice"), reason.isEmpty() ? text : text + QLatin1Char('\n') + reason,
+                             QMessageBox::Ok, QMessageBox::NoButton);
+        return;
+    }
     displayNotice();
     close();
 }

@@ -418,6 +418,10 @@ Do you want to replace it?</source>
         <source>The current preference settings will come into effect  in the next start-up.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The preference settings could not be saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>

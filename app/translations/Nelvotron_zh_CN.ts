@@ -419,6 +419,10 @@ Do you want to replace it?</source>
         <source>The current preference settings will come into effect  in the next start-up.</source>
         <translation>当前的偏好设置将在下次启动时生效。</translation>
     </message>
+    <message>
+        <source>The preference settings could not be saved.</source>
+        <translation>偏好设置保存失败。</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
