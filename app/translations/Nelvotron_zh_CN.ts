@@ -400,6 +400,10 @@ Do you want to replace it?</source>
         <translation>%1 已存在。
 要替换它吗？</translation>
     </message>
+    <message>
+        <source>Copy the music file failed</source>
+        <translation>复制音乐文件失败</translation>
+    </message>
 </context>
 <context>
     <name>SettingDialog</name>
