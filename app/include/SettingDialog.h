@@ -3,8 +3,8 @@
 // of pages (hidden: the language page is the only one) beside a stack of the pages.
 // "Conform" writes the settings file and tells the user that the choice takes effect at the
 // next start, or why it could not be written (the dialog then stays open); "Cancel" and the
-// close button write nothing. Closing only hides the dialog,
-// so the main window keeps it for the next opening.
+// close button write nothing. Closing only hides the dialog, so the main window keeps it for
+// the next opening.
 #include <QDialog>
 #include <QPoint>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "SettingDialog.h"
 
+#include "CFilesSaveAsUI.h"
 #include "CMessageBox.h"
 #include "LanguageSettingWidget.h"
 #include "MyTitleBar.h"
@@ -103,8 +104,8 @@ void SettingDialog::slotOnClickedSave()
     QString reason;
     if (!m_pLanguageWidget->saveToFile(m_strSettingsPath, &reason)) {
         // The dialog stays open with the choice, so that the user can try again or cancel.
-        const QString text = tr("The preference settings could not be saved.");
-        CMessageBox::warning(nullptr, tr("Notice"), reason.isEmpty() ? text : text + QLatin1Char('\n') + reason,
+        CMessageBox::warning(nullptr, tr("Notice"),
+                             CFilesSaveAsUI::withReason(tr("The preference settings could not be saved."), reason),
                              QMessageBox::Ok, QMessageBox::NoButton);
         return;
     }
