@@ -15,8 +15,8 @@ public:
     ~LanguageSettingWidget() override;
 
     // Writes the page's language into the settings file at path; false (the file unchanged,
-    // the reason logged) when it cannot be written.
-    bool saveToFile(const QString& path);
+    // the reason logged and given to reason) when it cannot be written.
+    bool saveToFile(const QString& path, QString* reason = nullptr);
     // Takes the language the program now reads (getUserLanguage); path is only logged.
     void loadFromFile(const QString& path);
     // Shows the page's language on the radio buttons.

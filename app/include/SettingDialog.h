@@ -2,8 +2,9 @@
 // The preferences dialog of the "Setting" menu item: a frameless, modal dialog with a list
 // of pages (hidden: the language page is the only one) beside a stack of the pages.
 // "Conform" writes the settings file and tells the user that the choice takes effect at the
-// next start; "Cancel" and the close button write nothing. Closing only hides the dialog,
-// so the main window keeps it for the next opening.
+// next start, or why it could not be written (the dialog then stays open); "Cancel" and the
+// close button write nothing. Closing only hides the dialog, so the main window keeps it for
+// the next opening.
 #include <QDialog>
 #include <QPoint>
 #include <QString>

@@ -76,11 +76,13 @@ void LanguageSettingWidget::setCurLanguage()
     }
 }
 
-bool LanguageSettingWidget::saveToFile(const QString& path)
+bool LanguageSettingWidget::saveToFile(const QString& path, QString* reason)
 {
     QString error;
     const bool saved = CIniFile::storeValues(
         path, {{LANGUAGE_SETTING_WIDGET_GROUP + QLatin1Char('/') + LANGUAGE_KEYWORD, m_strCurLanguage}}, &error);
+    if (reason)
+        *reason = error;
     if (saved)
         NelvotronLog::getInstance()->printDebug(
             QStringLiteral("Save language %1 to file %2").arg(m_strCurLanguage, path));

@@ -10,6 +10,7 @@
 
 #include "AesParser.h"
 #include "CConfigs.h"
+#include "CFilesSaveAsUI.h"
 #include "CIniConfig.h"
 #include "CMessageBox.h"
 #include "CModalRunner.h"
@@ -175,8 +176,13 @@ bool MainWindowWidget::ReadFromFile(QString path)
     clearMusicDir();
     m_projectDatas.clearDatas();
     // The music goes in before the data: the editor's music layer loads what it finds there.
-    if (!music.isEmpty() && QFileInfo::exists(music))
-        QFile::copy(music, CConfigs::getFilePath(CConfigs::getLocalMusicDir(), QFileInfo(candidate).fileName()));
+    QString reason;
+    if (!music.isEmpty() && QFileInfo::exists(music)
+        && !CFileDirHandle::copyFile(music, CConfigs::getFilePath(CConfigs::getLocalMusicDir(),
+                                                                 QFileInfo(candidate).fileName()),
+                                     false, &reason))
+        CMessageBox::warning(this, QString(), CFilesSaveAsUI::withReason(tr("Copy the music file failed"), reason),
+                             QMessageBox::Ok);
 
     m_projectDatas.strFilePath = CFileDirHandle::getFileDirPath(path);
     // The name without the last suffix only: "a.b.aesx" is saved back as "a.b.aesx".

@@ -1,5 +1,6 @@
 #include "SettingDialog.h"
 
+#include "CFilesSaveAsUI.h"
 #include "CMessageBox.h"
 #include "LanguageSettingWidget.h"
 #include "MyTitleBar.h"
@@ -100,7 +101,14 @@ void SettingDialog::slotItemClicked(QListWidgetItem* item)
 
 void SettingDialog::slotOnClickedSave()
 {
-    m_pLanguageWidget->saveToFile(m_strSettingsPath);
+    QString reason;
+    if (!m_pLanguageWidget->saveToFile(m_strSettingsPath, &reason)) {
+        // The dialog stays open with the choice, so that the user can try again or cancel.
+        CMessageBox::warning(nullptr, tr("Notice"),
+                             CFilesSaveAsUI::withReason(tr("The preference settings could not be saved."), reason),
+                             QMessageBox::Ok, QMessageBox::NoButton);
+        return;
+    }
     displayNotice();
     close();
 }

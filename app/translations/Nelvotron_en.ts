@@ -399,6 +399,10 @@
 Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Copy the music file failed</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SettingDialog</name>
@@ -416,6 +420,10 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>The current preference settings will come into effect  in the next start-up.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The preference settings could not be saved.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

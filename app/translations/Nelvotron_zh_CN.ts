@@ -400,6 +400,10 @@ Do you want to replace it?</source>
         <translation>%1 已存在。
 要替换它吗？</translation>
     </message>
+    <message>
+        <source>Copy the music file failed</source>
+        <translation>复制音乐文件失败</translation>
+    </message>
 </context>
 <context>
     <name>SettingDialog</name>
@@ -418,6 +422,10 @@ Do you want to replace it?</source>
     <message>
         <source>The current preference settings will come into effect  in the next start-up.</source>
         <translation>当前的偏好设置将在下次启动时生效。</translation>
+    </message>
+    <message>
+        <source>The preference settings could not be saved.</source>
+        <translation>偏好设置保存失败。</translation>
     </message>
 </context>
 <context>

@@ -47,7 +47,10 @@ public:
     // in between are left alone.
     void updateActionTemplate(CStringListContainer* recorded, bool redo);
 
-    static bool copyFileToPath(const QString& src, const QString& dst, bool overwrite);
+    // Copies src to dst whole (true without copying when both name one file). With overwrite
+    // a file at dst is replaced, and keeps its content when the copy fails; error (when
+    // given) then receives the system's reason.
+    static bool copyFileToPath(const QString& src, const QString& dst, bool overwrite, QString* error = nullptr);
     static bool deleteFile(const QString& path);
 
     // Seams for the modal parts, so that they can be answered without a modal loop.
@@ -77,6 +80,8 @@ private:
     void setDefaultStyle();
     void createDefaultDirs();
     static bool createDir(const QString& path);
+    // Whether both paths name one file.
+    static bool isSameFile(const QString& src, const QString& dst);
     static void getTemplateFiles(const QString& folder, CStringListContainer* list);
     void updateTreeWidget(const QString& folder, QTreeWidget* tree, CStringListContainer* list);
     void addNodeItem(QTreeWidgetItem* parent, const QString& path, const QIcon& icon);

@@ -333,20 +333,27 @@ bool VEXTreeWidget::saveToTemlpateDir(const QString& path, char* data, int len)
 
 // ---- adding and deleting ------------------------------------------------------------
 
-bool VEXTreeWidget::copyFileToPath(const QString& src, const QString& dst, bool overwrite)
+bool VEXTreeWidget::isSameFile(const QString& src, const QString& dst)
+{
+    if (src == dst)
+        return true;
+    // Two spellings of one file ("./", "..", a linked folder).
+    const QString target = QFileInfo(dst).canonicalFilePath();
+    return !target.isEmpty() && target == QFileInfo(src).canonicalFilePath();
+}
+
+bool VEXTreeWidget::copyFileToPath(const QString& src, const QString& dst, bool overwrite, QString* error)
 {
     if (src == dst)
         return true;
     if (!QFile::exists(src))
         return false;
-    // Two spellings of one file ("./", "..", a linked folder): removing the "target" would
-    // destroy the source. It is where it should be already.
-    const QString target = QFileInfo(dst).canonicalFilePath();
-    if (!target.isEmpty() && target == QFileInfo(src).canonicalFilePath())
+    // Replacing the "target" would destroy the source: it is where it should be already.
+    if (isSameFile(src, dst))
         return true;
-    if (QFile::exists(dst) && overwrite)
-        QFile::remove(dst);
-    return QFile::copy(src, dst);
+    // The copy takes the place of a file already there only once it is whole: a copy that
+    // fails (a full disk) leaves that file as it was.
+    return CFileDirHandle::copyFile(src, dst, overwrite, error);
 }
 
 bool VEXTreeWidget::deleteFile(const QString& path)
@@ -393,9 +400,21 @@ void VEXTreeWidget::slotOnAddFileButtonClicked()
     const QString src = QDir::toNativeSeparators(chosen);
     const QString dst = QDir::toNativeSeparators(CConfigs::getFilePath(
         CConfigs::getLocalCusTemplateDir(), QFileInfo(src).fileName()));
-    if (!copyFileToPath(src, dst, true) && !QFile::exists(dst)) {
-        // Listing a file that is not there would only fail later, at the press.
-        logError(QStringLiteral("Template file cannot be added: %1").arg(src));
+    // A template of that name is the user's own work: it is replaced only when they say so.
+    if (QFile::exists(src) && QFileInfo::exists(dst) && !isSameFile(src, dst)
+        && CMessageBox::question(nullptr, QString(),
+                                 tr("A template named \"%1\" exists already, replace it?")
+                                     .arg(CTemplateFolder::displayName(dst)),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    QString reason;
+    if (!copyFileToPath(src, dst, true, &reason)) {
+        // The list keeps following the folder: a template already there is still whole.
+        logError(QStringLiteral("Template file cannot be added: %1 (%2)").arg(src, reason));
+        const QString text = tr("Template file cannot be added");
+        CMessageBox::warning(nullptr, QString(), reason.isEmpty() ? text : text + QLatin1Char('\n') + reason,
+                             QMessageBox::Ok);
         return;
     }
     m_ui->CustomTreeWidget->clear();

@@ -77,5 +77,13 @@
         <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>A template named &quot;%1&quot; exists already, replace it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Template file cannot be added</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -77,5 +77,13 @@
         <source>Delete</source>
         <translation>删除</translation>
     </message>
+    <message>
+        <source>A template named &quot;%1&quot; exists already, replace it?</source>
+        <translation>名为“%1”的模板已存在，是否替换？</translation>
+    </message>
+    <message>
+        <source>Template file cannot be added</source>
+        <translation>无法添加模板文件</translation>
+    </message>
 </context>
 </TS>

@@ -1,11 +1,11 @@
 // The main window's project commands on the real editor: the format test of Open over the
 // action-file fixtures (boxes, converted files, what the editor holds), the save prompt of
 // New, Open and the close, the music offer (an accepted track leaves the project
-// unmodified), what a cancelled or refused Open leaves alone, a name with two dots, the tab
-// titles, Save As closed without saving, Save, and the ".hts" export. Saving never destroys
-// the user's other files: music that cannot be copied on a full disk leaves the old track
-// beside the project and in the music folder, and Save As and Export ask before replacing
-// any file they would write.
+// unmodified; one that cannot be copied is told), what a cancelled or refused Open leaves
+// alone, a name with two dots, the tab titles, Save As closed without saving, Save, and the
+// ".hts" export. Saving never destroys the user's other files: music that cannot be copied
+// on a full disk leaves the old track beside the project and in the music folder, and Save
+// As and Export ask before replacing any file they would write.
 #include "NelvoTest.h"
 
 #include "ActUpdateMangr.h"
@@ -588,28 +588,46 @@ void TestProjectCommands::savePrompt()
 void TestProjectCommands::musicOffer_data()
 {
     QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("fullMusicFolder"); // the pick (the long track) does not fit there
     QTest::addColumn<bool>("copied");
-    QTest::newRow("Yes copies the pick under the project's name") << QMessageBox::Yes << true;
-    QTest::newRow("No leaves the folder empty") << QMessageBox::No << false;
+    QTest::addColumn<QStringList>("boxes");
+    const QString offer = "Found music file exist, Open it?";
+    QTest::newRow("Yes copies the pick under the project's name")
+        << QMessageBox::Yes << false << true << QStringList{offer};
+    QTest::newRow("No leaves the folder empty") << QMessageBox::No << false << false << QStringList{offer};
+    QTest::newRow("Yes with no room in the music folder says why")
+        << QMessageBox::Yes << true << false
+        << QStringList{offer, "Copy the music file failed\n" + QString::fromLocal8Bit(std::strerror(ENOSPC))};
 }
 
 void TestProjectCommands::musicOffer()
 {
     QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, fullMusicFolder);
     QFETCH(bool, copied);
+    QFETCH(QStringList, boxes);
     REQUIRE_MP3_FIXTURES(m_mp3Error);
 
+    std::unique_ptr<NelvoTest::SmallFileSystem> small;
+    if (fullMusicFolder) {
+        small = std::make_unique<NelvoTest::SmallFileSystem>(CConfigs::getLocalMusicDir(), 64);
+        QVERIFY2(small->isMounted(), qPrintable(small->error()));
+        QVERIFY(QFileInfo(m_longMp3).size() > 80 * 1024);
+        CMessageBox::setRenderShown(true);
+    }
     QVERIFY(put("song/dance.aesx", actionFixture("project_v2_model16.aesx")));
     // Only its presence matters: the user then picks another track of the folder, and that
     // one is copied under the project's name.
     QVERIFY(put("song/dance.mp3", "not the track the user picks"));
-    QVERIFY(QFile::copy(m_mp3, path("song/other track.mp3")));
+    QVERIFY(QFile::copy(fullMusicFolder ? m_longMp3 : m_mp3, path("song/other track.mp3")));
     QVERIFY(NelvoTest::writeFile(CConfigs::getLocalMusicDir() + "/previous.mp3", "left by the last project"));
     m_fileAnswers.insert(QStringLiteral("Choose a music file"), path("song/other track.mp3"));
     CMessageBox::scriptAnswers({answer});
     open(path("song/dance.aesx"));
 
-    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), QStringList{"Found music file exist, Open it?"});
+    QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), boxes);
+    if (fullMusicFolder)
+        saveBoxShot(CMessageBox::lastShown(), "open_music_copy_failed.png");
     QCOMPARE(CMessageBox::shown().first().defaultButton, QMessageBox::Yes);
     QCOMPARE(AppTest::fileNames(CConfigs::getLocalMusicDir()), copied ? QStringList{"dance.mp3"} : QStringList{});
     if (copied) {

@@ -11,6 +11,7 @@
 #include "CConfigs.h"
 #include "ClickTargets.h"
 #include "CMessageBox.h"
+#include "FileSystemFixtures.h"
 #include "GlobalConfig.h"
 #include "LanguageSettingWidget.h"
 #include "LogCapture.h"
@@ -26,6 +27,8 @@
 #include <QSettings>
 #include <QStackedWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -73,7 +76,11 @@ class TestSettingDialog : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { CMessageBox::clearShown(); }
+    void init()
+    {
+        CMessageBox::clearShown();
+        CMessageBox::setRenderShown(false);
+    }
     void cleanup() { storeLanguage(QString()); }
 
     void form();
@@ -81,6 +88,7 @@ private slots:
     void closingWithoutConformWritesNothing();
     void conformWritesTheLanguageShown_data();
     void conformWritesTheLanguageShown();
+    void conformOnAFullDiskSaysWhy();
     void anotherLanguageUnchecksAnEarlierClick();
     void hiddenComboChoosesByIndex();
     void dragByTheBackground_data();
@@ -203,6 +211,43 @@ void TestSettingDialog::conformWritesTheLanguageShown()
     QCOMPARE(LogCapture::debugLog(),
              QStringList({QString("Load language %1 from file %2").arg(loaded, settingsPath()),
                           QString("Save language %1 to file %2").arg(written, settingsPath())}));
+}
+
+// A language that cannot be written (the settings' disk full, with room for their lock file
+// only) is not announced for the next start: the user learns why, the file keeps what it
+// held, and the dialog stays open with the choice.
+void TestSettingDialog::conformOnAFullDiskSaysWhy()
+{
+    NelvoTest::SmallFileSystem disk(CConfigs::getLocalConfigDir(), 64);
+    QVERIFY2(disk.isMounted(), qPrintable(disk.error()));
+    storeLanguage("zh_CN");
+    const QByteArray before = NelvoTest::readFile(settingsPath());
+    auto dialog = openDialog();
+    NelvoTest::clickIndicator(radio(*dialog, "radioButtonEnglish"));
+    QVERIFY(disk.fill(4));
+    CMessageBox::setRenderShown(true);
+    QTest::mouseClick(pushButton(*dialog, "pbSettingConform"), Qt::LeftButton);
+
+    QCOMPARE(NelvoTest::readFile(settingsPath()), before);
+    QCOMPARE(getUserLanguage(), QString("zh_CN"));
+    QCOMPARE(NelvoTest::filesUnder(disk.path()), (QStringList{"filler", "settings.ini"}));
+    QCOMPARE(CMessageBox::shown().size(), 1);
+    const CMessageBox::Shown box = CMessageBox::lastShown();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.text, "The preference settings could not be saved.\n" + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    QVERIFY(dialog->isVisible());
+    QVERIFY(radio(*dialog, "radioButtonEnglish")->isChecked());
+
+    // The dialog with the box over it, as the user sees them.
+    QImage shot(dialog->size() + QSize(40, 40), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(QColor(0x20, 0x20, 0x20));
+    QPainter painter(&shot);
+    painter.drawImage(20, 20, dialog->grab().toImage());
+    // Below the radio buttons, so that the choice still shows.
+    painter.drawImage((shot.width() - box.picture.width()) / 2, shot.height() / 2, box.picture);
+    painter.end();
+    QVERIFY(NelvoTest::saveArtifact(shot, "preferences_save_failed.png"));
+    QTest::mouseClick(pushButton(*dialog, "pbSettingCancel"), Qt::LeftButton);
 }
 
 void TestSettingDialog::anotherLanguageUnchecksAnEarlierClick()

@@ -142,7 +142,7 @@ void TestWholeFileWrites::aFailedWriteKeepsTheOldFile()
         QVERIFY(NelvoTest::writeFile(path, "[LanguageSettingWidget]\nlanguage=zh_CN\n"));
         languagePage = std::make_unique<LanguageSettingWidget>();
         languagePage->slotOnCurrentItemChanged(1); // English
-        write = [&languagePage, &path] { return languagePage->saveToFile(path); };
+        write = [&languagePage, &path, &reason] { return languagePage->saveToFile(path, &reason); };
     } else if (writer == "package") {
         path = disk.path() + "/1001.zip";
         QVERIFY(NelvoTest::writeFile(path, "the package uploaded before"));
@@ -181,7 +181,7 @@ void TestWholeFileWrites::aFailedWriteKeepsTheOldFile()
     QVERIFY(disk.fill(roomKiB));
 
     QVERIFY2(!write(), "the write reported success");
-    if (writer == "project")
+    if (writer == "project" || writer == "language")
         QVERIFY2(reason.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(reason));
 
     QCOMPARE(QFileInfo::exists(path), existed);

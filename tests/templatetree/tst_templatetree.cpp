@@ -1,6 +1,7 @@
 // The template panel: listing, search, tab state, saving from the editor, press-to-load
 // and the drag, adding and deleting custom templates, and undo/redo of deletions checked
 // on disk and in the tree.
+#include "FileSystemFixtures.h"
 #include "NelvoTest.h"
 #include "TemplateFixtures.h"
 
@@ -25,7 +26,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -40,6 +43,8 @@
 #endif
 
 using namespace TemplateFixtures;
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
 
@@ -218,6 +223,8 @@ private slots:
 
     void popupMenuOnCustomTemplatesOnly();
     void addTemplateFile();
+    void addingOverATemplateOfTheSameName_data();
+    void addingOverATemplateOfTheSameName();
 
     void deleteUndoRedoUndo();
     void templateSavedAfterDeletionSurvivesUndo();
@@ -238,6 +245,7 @@ void TestTemplateTree::init()
     VEXUndoRedoManager::getInstance()->clearAllList();
     QCoreApplication::sendPostedEvents();
     CMessageBox::clearShown();
+    CMessageBox::setRenderShown(false);
 }
 
 void TestTemplateTree::systemTabListsShippedTemplates()
@@ -670,6 +678,80 @@ void TestTemplateTree::addTemplateFile()
     panel.chosenFile.clear();
     QTest::mouseClick(panel.widget->findChild<QPushButton*>(QStringLiteral("addFileButton")), Qt::LeftButton);
     QCOMPARE(panel.widget->customFiles(), QStringList{dst});
+}
+
+// Adding a file named like a Custom template: the user is asked first, and their template
+// keeps every byte unless a whole copy replaced it; a copy that fails on a full disk says
+// why. The tree lists what the folder holds.
+void TestTemplateTree::addingOverATemplateOfTheSameName_data()
+{
+    QTest::addColumn<bool>("mineThere"); // Mine.tpl in the Custom folder before
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("full"); // the Custom folder's disk has no room left
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<QString>("shot"); // artifact of the last box, "" none
+    const QString question = QStringLiteral("A template named \"Mine\" exists already, replace it?");
+    const QString failed =
+        QStringLiteral("Template file cannot be added\n") + QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QTest::newRow("No keeps Mine") << true << QMessageBox::No << false << QStringList{question} << false
+                                   << QStringLiteral("template_replace_question.png");
+    QTest::newRow("Yes replaces Mine") << true << QMessageBox::Yes << false << QStringList{question} << true
+                                       << QString();
+    QTest::newRow("Yes on a full disk keeps Mine")
+        << true << QMessageBox::Yes << true << QStringList{question, failed} << false
+        << QStringLiteral("template_add_failed.png");
+    QTest::newRow("new name on a full disk") << false << QMessageBox::NoButton << true << QStringList{failed}
+                                             << false << QString();
+}
+
+void TestTemplateTree::addingOverATemplateOfTheSameName()
+{
+    QFETCH(bool, mineThere);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, full);
+    QFETCH(QStringList, boxes);
+    QFETCH(bool, replaced);
+    QFETCH(QString, shot);
+
+    NelvoTest::SmallFileSystem disk(customDir(), 64);
+    QVERIFY2(disk.isMounted(), qPrintable(disk.error()));
+    const QByteArray mine = templateFile(groupRecord(QStringLiteral("Mine"), 1));
+    const QString dst = QDir::toNativeSeparators(customDir() + QStringLiteral("/Mine.tpl"));
+    if (mineThere)
+        writeFile(customDir(), QStringLiteral("Mine.tpl"), mine);
+    QTemporaryDir source;
+    QVERIFY(source.isValid());
+    // More than the room that removing Mine.tpl would give back.
+    const QByteArray theirs = templateFile(groupRecord(QStringLiteral("Mine"), 40));
+    QVERIFY(theirs.size() > 2 * 4096 && mine.size() < 4096);
+    const QString src = writeFile(source.path(), QStringLiteral("Mine.tpl"), theirs);
+
+    Panel panel;
+    panel.showCustomTab();
+    if (full)
+        QVERIFY(disk.fill());
+    CMessageBox::clearShown();
+    CMessageBox::setRenderShown(true);
+    if (answer != QMessageBox::NoButton)
+        CMessageBox::scriptAnswers({answer});
+    panel.chosenFile = src;
+    QTest::mouseClick(panel.widget->findChild<QPushButton*>(QStringLiteral("addFileButton")), Qt::LeftButton);
+
+    if (mineThere)
+        QCOMPARE(NelvoTest::readFile(dst), replaced ? theirs : mine);
+    else
+        QVERIFY(!QFile::exists(dst));
+    QStringList held = fileNames(customDir());
+    held.removeOne(QStringLiteral("filler"));
+    QCOMPARE(fileNamesOf(panel.widget->customFiles()), held);
+    QCOMPARE(templateTexts(panel.custom), mineThere ? QStringList{QStringLiteral("Mine")} : QStringList());
+    QStringList texts;
+    for (const CMessageBox::Shown& box : CMessageBox::shown())
+        texts << box.text;
+    QCOMPARE(texts, boxes);
+    if (!shot.isEmpty())
+        QVERIFY(NelvoTest::saveArtifact(CMessageBox::lastShown().picture, shot));
 }
 
 void TestTemplateTree::deleteUndoRedoUndo()
