@@ -19,5 +19,10 @@ enum class LoginAnswer {
 using LoginAuthenticator =
     std::function<LoginAnswer(const QString& userName, const QString& password, int& userId)>;
 
-// Replaces the check; an empty function takes it away.
-VEXLOGIN_EXPORT void SetLoginAuthenticator(LoginAuthenticator authenticator);
+// Ends the wait of a check that runs now: the user cancelled the login or closed its
+// dialog. Called on the GUI thread from within the check; the check then returns at once,
+// and its answer is not used.
+using LoginCancel = std::function<void()>;
+
+// Replaces the check and the way to end its wait; an empty check takes it away.
+VEXLOGIN_EXPORT void SetLoginAuthenticator(LoginAuthenticator authenticator, LoginCancel cancel = {});
