@@ -522,7 +522,7 @@ void TestMainWindowLogin::waitingLoginEndsWithTheUser_data()
 
 // A login answer that comes a few bytes a second (it would let the user in, but only after
 // some ten seconds; the idle time-out never fires): once the request is out the user gives
-// up, and the login ends there with nobody logged in.
+// up, and the login's wait ends there, with nobody logged in.
 void TestMainWindowLogin::waitingLoginEndsWithTheUser()
 {
     QFETCH(QString, how);
@@ -530,6 +530,7 @@ void TestMainWindowLogin::waitingLoginEndsWithTheUser()
     drip.body = R"({"status":true,"models":[{"userId":4711}]})";
     drip.pieces = drip.body.size();
     drip.trickleMs = 250;
+    const qint64 dripMs = qint64(drip.pieces) * drip.trickleMs;
     m_service->scriptReply("/vex/user/login", drip, 1);
     m_service->clearRequests();
     build();
@@ -538,6 +539,8 @@ void TestMainWindowLogin::waitingLoginEndsWithTheUser()
 
     bool moved = false, cancelEnabled = false, loginEnabled = true;
     bool shownAfter = true, errorAfter = true, loginEnabledAfter = false;
+    QElapsedTimer sinceMove;
+    qint64 endedAfterMs = -1;
     CModalRunner::setDialogAnswer([&](QDialog& dialog) {
         dialog.show();
         QTest::keyClicks(dialog.findChild<QLineEdit*>("lineEditUserName"), "nelvo-user");
@@ -553,6 +556,7 @@ void TestMainWindowLogin::waitingLoginEndsWithTheUser()
                 return;
             user.stop();
             moved = true;
+            sinceMove.start();
             cancelEnabled = cancel->isEnabled();
             loginEnabled = login->isEnabled();
             if (how == "cancel") {
@@ -570,6 +574,7 @@ void TestMainWindowLogin::waitingLoginEndsWithTheUser()
         user.start();
         QTest::mouseClick(login, Qt::LeftButton);
         user.stop();
+        endedAfterMs = sinceMove.isValid() ? sinceMove.elapsed() : -1;
         shownAfter = dialog.isVisible();
         errorAfter = dialog.findChild<QLabel*>("labelLoginError")->isVisible();
         loginEnabledAfter = login->isEnabled();
@@ -578,6 +583,9 @@ void TestMainWindowLogin::waitingLoginEndsWithTheUser()
     QTest::mouseClick(button("pBUserLogin"), Qt::LeftButton);
 
     QVERIFY2(moved, "Cancel was never offered while the login waited");
+    // The wait ended with the move, long before the answer would have.
+    qInfo("the login ended %lld ms after the move; the answer takes %lld ms", endedAfterMs, dripMs);
+    QVERIFY2(endedAfterMs < dripMs / 2, qPrintable(QString::number(endedAfterMs)));
     QVERIFY(cancelEnabled);
     QVERIFY(!loginEnabled);
     QVERIFY(!shownAfter);
