@@ -10,8 +10,8 @@
 
 enum class LoginAnswer {
     Accepted,    // the service knows the user; userId is filled when it said
-    Refused,     // the service answered, but not with a login
-    Unreachable, // no answer from the service
+    Refused,     // the service's own verdict: no login
+    Unreachable, // no usable answer from the service (none, an error, nonsense)
 };
 
 // Called on the GUI thread while the dialog waits. The password is the dialog's to pass on
