@@ -9,7 +9,6 @@
 #include "ActionLibWidget.h"
 #include "ActionListsPage.h"
 #include "CModalRunner.h"
-#include "GlobalConfig.h"
 #include "ILogin.h"
 #include "LoginAuthenticator.h"
 #include "NelvotronLog.h"
@@ -21,35 +20,25 @@
 #include <QCursor>
 #include <QDialog>
 #include <QMenu>
-#include <QTcpSocket>
-#include <QUrl>
 
 namespace {
 
-const int kReachableProbeMs = 3000;
-
-// Whether anything listens at the service's address: tells a refused login from a
-// service that cannot be reached.
-bool serviceListens(const QString& baseUrl)
-{
-    const QUrl url(baseUrl);
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    QTcpSocket socket;
-    socket.connectToHost(url.host(), quint16(url.port(url.scheme() == QLatin1String("https") ? 443 : 80)));
-    const bool listens = socket.waitForConnected(kReachableProbeMs);
-    socket.abort();
-    return listens;
-}
-
-// The login dialog's check: the web-service client's blocking login against g_sServer.
+// The login dialog's check: the web-service client's blocking login against g_sServer. Only
+// the service's own verdict is a refusal; no usable answer means the service was not reached.
 LoginAnswer loginWithService(const QString& userName, const QString& password, int& userId)
 {
     if (!g_actupdatemgr)
         return LoginAnswer::Unreachable;
     if (g_actupdatemgr->ActUserLogin(userName, password, userId))
         return LoginAnswer::Accepted;
-    return serviceListens(g_sServer) ? LoginAnswer::Refused : LoginAnswer::Unreachable;
+    return g_actupdatemgr->LastAccountQueryRefused() ? LoginAnswer::Refused : LoginAnswer::Unreachable;
+}
+
+// The dialog's way out of that wait.
+void cancelLoginWithService()
+{
+    if (g_actupdatemgr)
+        g_actupdatemgr->CancelBlockingQuery();
 }
 
 } // namespace
@@ -66,7 +55,7 @@ void MainWindowWidget::onUserLogin()
         m_pLogin->Release();
         m_pLogin = nullptr;
     }
-    SetLoginAuthenticator(&loginWithService);
+    SetLoginAuthenticator(&loginWithService, &cancelLoginWithService);
     if (!CreateLoginUI(&m_pLogin, this) || !m_pLogin) {
         // Nothing to log in with: the attempt ends here.
         m_pLogin = nullptr;
@@ -94,6 +83,13 @@ void MainWindowWidget::onUserLogin()
         m_pActionDetailWidget->SetUserLogIn(true);
     if (m_pActionLibWidget)
         m_pActionLibWidget->UpdatePreviewItemList();
+}
+
+void MainWindowWidget::endLoginDialog()
+{
+    QDialog* dialog = m_pLogin ? m_pLogin->GetLoginDialog() : nullptr;
+    if (dialog && dialog->isVisible())
+        dialog->reject();
 }
 
 void MainWindowWidget::onUserLogout()

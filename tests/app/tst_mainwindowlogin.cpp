@@ -4,8 +4,10 @@
 // logged-in flag; a login request while logged in opening the user menu, its logout and its
 // user information; the login layer's nickname and status callbacks;
 // and real logins through the dialog against the loopback web service - a wrong password,
-// then the right one, a service that cannot be reached and one that never answers - without
-// the password in any log line. Screenshots of the login dialog go to <build>/artifacts/.
+// then the right one, a service that cannot be reached and one that never answers, what the
+// dialog says for each way a login fails, and a login whose answer trickles in ended by the
+// user (the dialog's Cancel, Esc, its close, the main window's close) - without the password
+// in any log line. Screenshots of the login dialog go to <build>/artifacts/.
 #include "NelvoTest.h"
 
 #include "AppTestSupport.h"
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -66,6 +69,10 @@ QtMessageHandler LogCapture::s_previous = nullptr;
 std::mutex LogCapture::s_mutex;
 QStringList LogCapture::s_lines;
 
+const QString kRefusedText = QStringLiteral("The user name or the password is not correct.");
+const QString kUnreachableText = QStringLiteral(
+    "The action library service cannot be reached. Check the network connection and try again.");
+
 struct ShownState
 {
     bool favorites, myUpload, downloads, upload, welcome, flag;
@@ -90,6 +97,10 @@ private slots:
     void realLoginOnTheWebService();
     void unreachableServiceSaysSo();
     void silentServiceEndsTheLogin();
+    void failedLoginSaysWhy_data();
+    void failedLoginSaysWhy();
+    void waitingLoginEndsWithTheUser_data();
+    void waitingLoginEndsWithTheUser();
 
 private:
     MainWindowWidget* build();
@@ -370,9 +381,15 @@ void TestMainWindowLogin::unreachableServiceSaysSo()
     QVERIFY(probe.listen(QHostAddress::LocalHost));
     const quint16 closed = probe.serverPort();
     probe.close();
-    build();
+    // The program and the action library each keep the address, read from the settings when
+    // the client and the window are made: both name the closed port.
     const QString server = g_sServer;
-    g_sServer = QStringLiteral("http://127.0.0.1:%1").arg(closed);
+    CIniConfig::getInstance()->setValueServer(QStringLiteral("http://127.0.0.1:%1").arg(closed));
+    AppTest::deleteHub();
+    g_actupdatemgr = new CActUpdateMangr;
+    g_actupdatemgr->SetUserID(-1);
+    m_service->clearRequests();
+    build();
 
     QString error;
     CModalRunner::setDialogAnswer([&](QDialog& dialog) {
@@ -383,12 +400,21 @@ void TestMainWindowLogin::unreachableServiceSaysSo()
         return dialog.result();
     });
     QTest::mouseClick(button("pBUserLogin"), Qt::LeftButton);
+    QCOMPARE(m_service->requestCount("/vex/user/login"), 0);
+    const QString loginText = button("pBUserLogin")->text();
+    const int userId = g_actupdatemgr->GetUserID();
+    delete m_window;
+    m_window = nullptr;
+    CIniConfig::getInstance()->setValueServer(server);
+    AppTest::deleteHub();
+    g_actupdatemgr = new CActUpdateMangr;
+    g_actupdatemgr->SetUserID(-1);
     g_sServer = server;
 
-    QCOMPARE(error, QString("The action library service cannot be reached. Check the network connection and try again."));
+    QCOMPARE(error, kUnreachableText);
     QVERIFY(!g_userinfo.m_bLogin);
-    QCOMPARE(g_actupdatemgr->GetUserID(), -1);
-    QCOMPARE(button("pBUserLogin")->text(), QString("Login/Register"));
+    QCOMPARE(userId, -1);
+    QCOMPARE(loginText, QString("Login/Register"));
 }
 
 // A service that takes the login and never answers: the dialog says so once the idle
@@ -425,10 +451,151 @@ void TestMainWindowLogin::silentServiceEndsTheLogin()
     CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString());
 
     QVERIFY2(waited >= timeoutMs * 9 / 10 && waited < 4 * timeoutMs, qPrintable(QString::number(waited)));
-    QVERIFY2(!error.isEmpty(), "the dialog says why nobody was logged in");
+    QCOMPARE(error, kUnreachableText);
     QVERIFY(!g_userinfo.m_bLogin);
     QCOMPARE(g_actupdatemgr->GetUserID(), -1);
     QCOMPARE(button("pBUserLogin")->text(), QString("Login/Register"));
+}
+
+void TestMainWindowLogin::failedLoginSaysWhy_data()
+{
+    const QByteArray refusal = R"({"status":false,"models":[]})";
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("encoding"); // Content-Encoding; empty: none
+    QTest::addColumn<QString>("text");
+    QTest::newRow("refused by the service") << 200 << refusal << QByteArray() << kRefusedText;
+    QTest::newRow("an error status") << 500 << refusal << QByteArray() << kUnreachableText;
+    QTest::newRow("not JSON") << 200 << QByteArray("<html>maintenance</html>") << QByteArray() << kUnreachableText;
+    QTest::newRow("JSON without a verdict") << 200 << QByteArray(R"({"info":"0000"})") << QByteArray() << kUnreachableText;
+    QTest::newRow("an answer over the byte limit")
+        << 200 << QByteArray(R"({"status":false,"pad":")" + QByteArray(5 << 20, 'x') + R"("})") << QByteArray()
+        << kUnreachableText;
+    QTest::newRow("an encoded answer") << 200 << qCompress(refusal).mid(4) << QByteArray("deflate") << kUnreachableText;
+}
+
+// Only the service's own refusal blames the user name or password; anything else that ends
+// a login without one says the service was not reached.
+void TestMainWindowLogin::failedLoginSaysWhy()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, text);
+    LoopbackWebService::Reply reply;
+    reply.status = status;
+    reply.body = body;
+    if (!encoding.isEmpty())
+        reply.headers.insert("Content-Encoding", encoding);
+    m_service->scriptReply("/vex/user/login", reply, 1);
+    m_service->clearRequests();
+    build();
+
+    QString error;
+    CModalRunner::setDialogAnswer([&](QDialog& dialog) {
+        dialog.show();
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("lineEditUserName"), "nelvo-user");
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("lineEditPassword"), "whatever");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("pbLogin"), Qt::LeftButton);
+        auto* label = dialog.findChild<QLabel*>("labelLoginError");
+        error = label->isVisible() ? label->text() : QString();
+        if (!qstrcmp(QTest::currentDataTag(), "an error status"))
+            NelvoTest::saveArtifact(dialog.grab().toImage(), "login_dialog_unreachable.png");
+        return dialog.result();
+    });
+    QTest::mouseClick(button("pBUserLogin"), Qt::LeftButton);
+
+    QCOMPARE(m_service->requestCount("/vex/user/login"), 1);
+    QCOMPARE(error, text);
+    QVERIFY(!g_userinfo.m_bLogin);
+    QCOMPARE(g_actupdatemgr->GetUserID(), -1);
+}
+
+void TestMainWindowLogin::waitingLoginEndsWithTheUser_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel clicked") << "cancel";
+    QTest::newRow("Esc pressed") << "escape";
+    QTest::newRow("dialog closed") << "close dialog";
+    QTest::newRow("main window closed") << "close window";
+}
+
+// A login answer that comes a few bytes a second (it would let the user in, but only after
+// some ten seconds; the idle time-out never fires): once the request is out the user gives
+// up, and the login's wait ends there, with nobody logged in.
+void TestMainWindowLogin::waitingLoginEndsWithTheUser()
+{
+    QFETCH(QString, how);
+    LoopbackWebService::Reply drip;
+    drip.body = R"({"status":true,"models":[{"userId":4711}]})";
+    drip.pieces = drip.body.size();
+    drip.trickleMs = 250;
+    const qint64 dripMs = qint64(drip.pieces) * drip.trickleMs;
+    m_service->scriptReply("/vex/user/login", drip, 1);
+    m_service->clearRequests();
+    build();
+    m_window->show();
+    QSignalSpy closed(m_window, &MainWindowWidget::sigWindowClosed);
+
+    bool moved = false, cancelEnabled = false, loginEnabled = true;
+    bool shownAfter = true, errorAfter = true, loginEnabledAfter = false;
+    QElapsedTimer sinceMove;
+    qint64 endedAfterMs = -1;
+    CModalRunner::setDialogAnswer([&](QDialog& dialog) {
+        dialog.show();
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("lineEditUserName"), "nelvo-user");
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("lineEditPassword"), "whatever");
+        auto* login = dialog.findChild<QPushButton*>("pbLogin");
+        auto* cancel = dialog.findChild<QPushButton*>("pbCancel");
+        // The user's move, polled from within the login's wait until the request is out and
+        // Cancel can be clicked.
+        QTimer user;
+        user.setInterval(10);
+        connect(&user, &QTimer::timeout, this, [&] {
+            if (m_service->requestCount("/vex/user/login") < 1 || !cancel->isEnabled())
+                return;
+            user.stop();
+            moved = true;
+            sinceMove.start();
+            cancelEnabled = cancel->isEnabled();
+            loginEnabled = login->isEnabled();
+            if (how == "cancel") {
+                NelvoTest::saveArtifact(dialog.grab().toImage(), "login_dialog_waiting_for_the_service.png");
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            } else if (how == "escape") {
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            } else if (how == "close dialog") {
+                dialog.close();
+            } else {
+                // The title bar's close button.
+                m_window->findChild<TitleBar*>()->findChild<QPushButton*>("pbClose")->click();
+            }
+        });
+        user.start();
+        QTest::mouseClick(login, Qt::LeftButton);
+        user.stop();
+        endedAfterMs = sinceMove.isValid() ? sinceMove.elapsed() : -1;
+        shownAfter = dialog.isVisible();
+        errorAfter = dialog.findChild<QLabel*>("labelLoginError")->isVisible();
+        loginEnabledAfter = login->isEnabled();
+        return dialog.result();
+    });
+    QTest::mouseClick(button("pBUserLogin"), Qt::LeftButton);
+
+    QVERIFY2(moved, "Cancel was never offered while the login waited");
+    // The wait ended with the move, long before the answer would have.
+    qInfo("the login ended %lld ms after the move; the answer takes %lld ms", endedAfterMs, dripMs);
+    QVERIFY2(endedAfterMs < dripMs / 2, qPrintable(QString::number(endedAfterMs)));
+    QVERIFY(cancelEnabled);
+    QVERIFY(!loginEnabled);
+    QVERIFY(!shownAfter);
+    QVERIFY(!errorAfter);
+    QVERIFY(loginEnabledAfter);
+    QVERIFY(!g_userinfo.m_bLogin);
+    QCOMPARE(g_actupdatemgr->GetUserID(), -1);
+    QCOMPARE(button("pBUserLogin")->text(), QString("Login/Register"));
+    QCOMPARE(closed.count(), how == "close window" ? 1 : 0);
+    QCOMPARE(m_window->isVisible(), how != "close window");
 }
 
 NELVO_TEST_MAIN(TestMainWindowLogin)

@@ -91,6 +91,14 @@ public:
     bool ActUserLogin(const QString& userName, const QString& password, int& userId);
     bool ActUserReg(const QString& userName, const QString& password, int type);
     bool QueryActParise(int actionId, int& praiseCount);
+    // Why the last ActUserLogin or ActUserReg gave false: true when the service answered
+    // with its verdict (a refusal); false when no usable answer came - no connection, no
+    // answer in time, an error status, an answer too large, encoded, not JSON or without a
+    // verdict, or a cancelled wait.
+    bool LastAccountQueryRefused() const { return m_bAccountRefused; }
+    // Ends the wait of the blocking query that runs now (the user gave up): it returns
+    // false at once. Without one, nothing happens.
+    void CancelBlockingQuery();
 
     // ---- package downloads ----
     // -1 when refused (the package exists or a record names the action).
@@ -165,6 +173,7 @@ protected:
     HttpDownload* m_pHttpDownload = nullptr;
     int m_nUserID = -1;
     int m_nVideoUploadID = -1;
+    bool m_bAccountRefused = false;
 };
 
 // The one client of the process; null before main creates it and after main deletes it.

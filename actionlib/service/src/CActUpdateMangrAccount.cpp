@@ -54,15 +54,27 @@ bool statusOf(const Json::Value& answer)
     return status.isBool() ? status.asBool() : status.isNumeric() && status.asDouble() != 0.0;
 }
 
+// Whether the answer carries the service's verdict at all: a "status" that statusOf reads.
+bool hasStatus(const Json::Value& answer)
+{
+    return answer.isObject() && answer.isMember("status")
+        && (answer["status"].isBool() || answer["status"].isNumeric());
+}
+
 } // namespace
 
 bool CActUpdateMangr::ActUserLogin(const QString& userName, const QString& password, int& userId)
 {
+    m_bAccountRefused = false;
     Json::Value answer;
     if (!postAndParse(m_pHttpOperSync, QStringLiteral("/user/login"),
                       RequestEnvelope::body({accountFragment(userName, password)}), answer)
-        || answer.empty() || !statusOf(answer))
+        || answer.empty())
         return false;
+    if (!statusOf(answer)) {
+        m_bAccountRefused = hasStatus(answer);
+        return false;
+    }
     const Json::Value& models = answer["models"];
     if (models.isArray() && !models.empty() && models[0].isObject() && models[0].isMember("userId")
         && models[0]["userId"].isConvertibleTo(Json::intValue))
@@ -72,13 +84,22 @@ bool CActUpdateMangr::ActUserLogin(const QString& userName, const QString& passw
 
 bool CActUpdateMangr::ActUserReg(const QString& userName, const QString& password, int type)
 {
+    m_bAccountRefused = false;
     Json::Value answer;
     if (!postAndParse(m_pHttpOperSync, QStringLiteral("/user/register"),
                       RequestEnvelope::body({accountFragment(userName, password) + QStringLiteral(",\"type\":\"%1\"").arg(type)}),
                       answer)
         || answer.empty())
         return false;
-    return statusOf(answer);
+    const bool registered = statusOf(answer);
+    m_bAccountRefused = !registered && hasStatus(answer);
+    return registered;
+}
+
+void CActUpdateMangr::CancelBlockingQuery()
+{
+    if (m_pHttpOperSync)
+        m_pHttpOperSync->Cancel();
 }
 
 bool CActUpdateMangr::QueryActParise(int actionId, int& praiseCount)

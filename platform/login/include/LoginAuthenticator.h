@@ -10,8 +10,8 @@
 
 enum class LoginAnswer {
     Accepted,    // the service knows the user; userId is filled when it said
-    Refused,     // the service answered, but not with a login
-    Unreachable, // no answer from the service
+    Refused,     // the service's own verdict: no login
+    Unreachable, // no usable answer from the service (none, an error, nonsense)
 };
 
 // Called on the GUI thread while the dialog waits. The password is the dialog's to pass on
@@ -19,5 +19,10 @@ enum class LoginAnswer {
 using LoginAuthenticator =
     std::function<LoginAnswer(const QString& userName, const QString& password, int& userId)>;
 
-// Replaces the check; an empty function takes it away.
-VEXLOGIN_EXPORT void SetLoginAuthenticator(LoginAuthenticator authenticator);
+// Ends the wait of a check that runs now: the user cancelled the login or closed its
+// dialog. Called on the GUI thread from within the check; the check then returns at once,
+// and its answer is not used.
+using LoginCancel = std::function<void()>;
+
+// Replaces the check and the way to end its wait; an empty check takes it away.
+VEXLOGIN_EXPORT void SetLoginAuthenticator(LoginAuthenticator authenticator, LoginCancel cancel = {});

@@ -15,6 +15,7 @@ struct AuthenticatorState
 {
     QMutex mutex;
     LoginAuthenticator check;
+    LoginCancel cancel;
 };
 
 AuthenticatorState& authenticatorState()
@@ -23,18 +24,20 @@ AuthenticatorState& authenticatorState()
     return state;
 }
 
-LoginAuthenticator currentAuthenticator()
+LoginAuthenticator currentAuthenticator(LoginCancel& cancel)
 {
     QMutexLocker lock(&authenticatorState().mutex);
+    cancel = authenticatorState().cancel;
     return authenticatorState().check;
 }
 
 } // namespace
 
-void SetLoginAuthenticator(LoginAuthenticator authenticator)
+void SetLoginAuthenticator(LoginAuthenticator authenticator, LoginCancel cancel)
 {
     QMutexLocker lock(&authenticatorState().mutex);
     authenticatorState().check = std::move(authenticator);
+    authenticatorState().cancel = std::move(cancel);
 }
 
 CLoginDialog::CLoginDialog(QWidget* parent)
@@ -97,21 +100,28 @@ void CLoginDialog::onLoginClicked()
         showError(tr("Enter your user name and password."));
         return;
     }
-    const LoginAuthenticator check = currentAuthenticator();
+    LoginCancel cancel;
+    const LoginAuthenticator check = currentAuthenticator(cancel);
     if (!check) {
         showError(tr("Logging in is not available."));
         return;
     }
 
-    // The check waits for the service on a local event loop: no second click meanwhile.
+    // The check waits for the service on a local event loop: no second click meanwhile,
+    // but the user may always give up (reject).
     m_pLogin->setEnabled(false);
-    m_pCancel->setEnabled(false);
+    m_bChecking = true;
+    m_bCancelled = false;
+    m_cancelCheck = std::move(cancel);
     int userId = -1;
     const LoginAnswer answer = check(name, password, userId);
+    m_cancelCheck = nullptr;
+    m_bChecking = false;
     password.fill(QChar(0));
     password.clear();
     m_pLogin->setEnabled(true);
-    m_pCancel->setEnabled(true);
+    if (m_bCancelled)
+        return; // the dialog closed meanwhile: whatever the check says, nobody logs in
 
     switch (answer) {
     case LoginAnswer::Accepted:
@@ -131,8 +141,24 @@ void CLoginDialog::onLoginClicked()
     }
 }
 
+void CLoginDialog::reject()
+{
+    if (m_bChecking && !m_bCancelled) {
+        m_bCancelled = true;
+        if (m_cancelCheck)
+            m_cancelCheck();
+    }
+    QDialog::reject();
+}
+
 void CLoginDialog::showError(const QString& text)
 {
     m_pError->setText(text);
     m_pError->show();
+    // A wrapped text needs more lines than the layout's minimum allows for: the dialog grows
+    // until it shows the whole text.
+    layout()->activate();
+    const int needed = heightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
 }

@@ -19,6 +19,10 @@ public:
     QString userName() const { return m_userName; }
     int userId() const { return m_userId; }
 
+    // Closing the dialog (Cancel, Esc, its window's close) while the check waits ends the
+    // wait: nobody logs in.
+    void reject() override;
+
 private slots:
     void onLoginClicked();
 
@@ -32,4 +36,7 @@ private:
     QPushButton* m_pCancel = nullptr;
     QString m_userName;
     int m_userId = -1;
+    bool m_bChecking = false;  // the check waits for the service
+    bool m_bCancelled = false; // the dialog closed during that wait
+    LoginCancel m_cancelCheck; // ends that wait
 };

@@ -1,7 +1,8 @@
 // The hub's blocking login, registration and praise-count queries against the loopback
-// service: what each answer gives, what goes on the wire, that no log line carries the
-// password, and that answers of a gigabyte, encoded answers and a service that never
-// answers end the call with nobody logged in and the heap small.
+// service: what each answer gives, whether a failed login or registration was the service's
+// refusal, what goes on the wire, that no log line carries the password, that answers of a
+// gigabyte, encoded answers, error statuses and a service that never answers end the call
+// with nobody logged in and the heap small, and that a cancelled wait ends at once.
 #include "ActUpdateMangr.h"
 #include "NelvoTest.h"
 #include "PeakAllocation.h"
@@ -61,16 +62,18 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<int>("userId"); // after the call; 777 going in
-        QTest::newRow("status true with no models: id unchanged") << QByteArray(R"({"status":true,"models":[]})") << true << 777;
-        QTest::newRow("status true with an id") << QByteArray(R"({"status":true,"models":[{"userId":45}]})") << true << 45;
-        QTest::newRow("status false with an id") << QByteArray(R"({"status":false,"models":[{"userId":45}]})") << false << 777;
-        QTest::newRow("the capital Status is not read") << QByteArray(R"({"Status":true,"models":[{"userId":45}]})") << false << 777;
-        QTest::newRow("status as text") << QByteArray(R"({"status":"true","models":[{"userId":45}]})") << false << 777;
-        QTest::newRow("an id as text is no id") << QByteArray(R"({"status":true,"models":[{"userId":"45"}]})") << true << 777;
-        QTest::newRow("models not an array") << QByteArray(R"({"status":true,"models":{"userId":45}})") << true << 777;
-        QTest::newRow("an empty object") << QByteArray("{}") << false << 777;
-        QTest::newRow("an array") << QByteArray(R"([{"status":true}])") << false << 777;
-        QTest::newRow("not JSON") << QByteArray("<html>maintenance</html>") << false << 777;
+        QTest::addColumn<bool>("refused"); // the service's own verdict said no
+        QTest::newRow("status true with no models: id unchanged") << QByteArray(R"({"status":true,"models":[]})") << true << 777 << false;
+        QTest::newRow("status true with an id") << QByteArray(R"({"status":true,"models":[{"userId":45}]})") << true << 45 << false;
+        QTest::newRow("status false with an id") << QByteArray(R"({"status":false,"models":[{"userId":45}]})") << false << 777 << true;
+        QTest::newRow("status 0") << QByteArray(R"({"status":0})") << false << 777 << true;
+        QTest::newRow("the capital Status is not read") << QByteArray(R"({"Status":true,"models":[{"userId":45}]})") << false << 777 << false;
+        QTest::newRow("status as text") << QByteArray(R"({"status":"true","models":[{"userId":45}]})") << false << 777 << false;
+        QTest::newRow("an id as text is no id") << QByteArray(R"({"status":true,"models":[{"userId":"45"}]})") << true << 777 << false;
+        QTest::newRow("models not an array") << QByteArray(R"({"status":true,"models":{"userId":45}})") << true << 777 << false;
+        QTest::newRow("an empty object") << QByteArray("{}") << false << 777 << false;
+        QTest::newRow("an array") << QByteArray(R"([{"status":false}])") << false << 777 << false;
+        QTest::newRow("not JSON") << QByteArray("<html>maintenance</html>") << false << 777 << false;
     }
 
     void login()
@@ -78,10 +81,12 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(bool, accepted);
         QFETCH(int, userId);
+        QFETCH(bool, refused);
         answer("/vex/user/login", reply);
         int id = 777;
         QCOMPARE(m_hub->ActUserLogin("ann", "secret", id), accepted);
         QCOMPARE(id, userId);
+        QCOMPARE(m_hub->LastAccountQueryRefused(), refused);
         QCOMPARE(m_service.requestCount("/vex/user/login"), 1);
     }
 
@@ -94,6 +99,7 @@ private slots:
         int id = 777;
         QVERIFY(!m_hub->ActUserLogin("ann", "secret", id));
         QCOMPARE(id, 777);
+        QVERIFY(!m_hub->LastAccountQueryRefused());
     }
 
     void unusableAnswersLogInNobody_data()
@@ -105,10 +111,12 @@ private slots:
         QTest::newRow("a registration answer of 1 GiB") << "/vex/user/register" << "gigabyte";
         QTest::newRow("a login answer sent deflate encoded") << "/vex/user/login" << "encoded";
         QTest::newRow("a service that never answers a login") << "/vex/user/login" << "silent";
+        QTest::newRow("a refusal with an error status") << "/vex/user/login" << "error status";
+        QTest::newRow("a refused registration with an error status") << "/vex/user/register" << "error status";
     }
 
-    // Each fails as a request without a connection does: false, the id unchanged, within
-    // the idle time-out, and the answer is never held whole.
+    // Each fails as a request without a connection does: false, the id unchanged, no
+    // refusal of the service, within the idle time-out, and the answer is never held whole.
     void unusableAnswersLogInNobody()
     {
         QFETCH(QString, path);
@@ -127,6 +135,9 @@ private slots:
         } else if (answer == "encoded") {
             reply.body = qCompress(accepting).mid(4); // a zlib stream: HTTP's "deflate"
             reply.headers.insert("Content-Encoding", "deflate");
+        } else if (answer == "error status") {
+            reply.status = 500;
+            reply.body = R"({"status":false})";
         } else {
             // Held until the service is told to answer: a safety net, should the client
             // wait for good, that answers with a login.
@@ -148,6 +159,7 @@ private slots:
               grown >> 10, waited);
         QVERIFY(!accepted);
         QCOMPARE(id, 777);
+        QVERIFY(!m_hub->LastAccountQueryRefused());
         QVERIFY2(grown < 16LL << 20, qPrintable(QStringLiteral("peak %1 KiB").arg(grown >> 10)));
         if (answer == "silent")
             QVERIFY2(waited >= kIdleTimeoutMs * 9 / 10 && waited < 3 * kIdleTimeoutMs, qPrintable(QString::number(waited)));
@@ -187,18 +199,56 @@ private slots:
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("status true") << QByteArray(R"({"status":true})") << true;
-        QTest::newRow("status false") << QByteArray(R"({"status":false})") << false;
-        QTest::newRow("no status") << QByteArray(R"({"info":"0000"})") << false;
-        QTest::newRow("not JSON") << QByteArray("busy") << false;
+        QTest::addColumn<bool>("refused"); // the service's own verdict said no
+        QTest::newRow("status true") << QByteArray(R"({"status":true})") << true << false;
+        QTest::newRow("status false") << QByteArray(R"({"status":false})") << false << true;
+        QTest::newRow("no status") << QByteArray(R"({"info":"0000"})") << false << false;
+        QTest::newRow("not JSON") << QByteArray("busy") << false << false;
     }
 
     void registration()
     {
         QFETCH(QByteArray, reply);
         QFETCH(bool, accepted);
+        QFETCH(bool, refused);
         answer("/vex/user/register", reply);
         QCOMPARE(m_hub->ActUserReg("bob", "pw", 1), accepted);
+        QCOMPARE(m_hub->LastAccountQueryRefused(), refused);
+    }
+
+    // A login answer that comes a few bytes a second keeps the wait alive past the idle
+    // time-out; the user gives up once the request is out: the call ends then, with nobody
+    // logged in, long before the answer would have.
+    void aCancelledLoginEndsAtOnce()
+    {
+        LoopbackWebService::Reply drip;
+        drip.body = R"({"status":true,"models":[{"userId":45}]})";
+        drip.pieces = drip.body.size();
+        drip.trickleMs = kIdleTimeoutMs / 6;
+        const qint64 dripMs = qint64(drip.pieces) * drip.trickleMs;
+        m_service.scriptReply("/vex/user/login", drip, 1);
+
+        QElapsedTimer sinceCancel;
+        QTimer user;
+        user.setInterval(10);
+        connect(&user, &QTimer::timeout, this, [&] {
+            if (m_service.requestCount("/vex/user/login") < 1)
+                return;
+            user.stop();
+            sinceCancel.start();
+            m_hub->CancelBlockingQuery();
+        });
+        user.start();
+        int id = 777;
+        const bool accepted = m_hub->ActUserLogin("ann", "secret", id);
+        user.stop();
+        QVERIFY2(sinceCancel.isValid(), "the request never reached the service");
+        const qint64 waited = sinceCancel.elapsed();
+        qInfo("the call ended %lld ms after the cancel; the answer takes %lld ms", waited, dripMs);
+        QVERIFY(!accepted);
+        QCOMPARE(id, 777);
+        QVERIFY(!m_hub->LastAccountQueryRefused());
+        QVERIFY2(waited < dripMs / 2, qPrintable(QString::number(waited)));
     }
 
     void praiseCount_data()

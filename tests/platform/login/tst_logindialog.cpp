@@ -1,7 +1,8 @@
 // The login dialog: its fields (the password never shown), the check the program installs
 // answering accepted, refused or unreachable, what the dialog says for each, a password that
-// is neither kept in the field nor written to any log line, and the user that the login
-// object and g_userinfo then name until the logout. A screenshot of the dialog goes to
+// is neither kept in the field nor written to any log line, a check that waits ended by
+// closing the dialog (nobody logs in, whatever it answers then), and the user that the login
+// object and g_userinfo then name until the logout. Screenshots of the dialog go to
 // <build>/artifacts/.
 #include "NelvoTest.h"
 
@@ -11,9 +12,11 @@
 #include "VEXLogin.h"
 
 #include <QDialog>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <mutex>
 
@@ -86,6 +89,8 @@ private slots:
     void fields();
     void answers_data();
     void answers();
+    void closingEndsAWaitingCheck_data();
+    void closingEndsAWaitingCheck();
     void acceptedUserUntilLogout();
 };
 
@@ -159,13 +164,92 @@ void TestLoginDialog::answers()
     QCOMPARE(d.dialog->result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
     QCOMPARE(d.dialog->isVisible(), !accepted);
     QCOMPARE(d.error->isVisible(), !accepted);
-    if (!accepted)
+    if (!accepted) {
         QCOMPARE(d.error->text(), error);
+        // The whole text shows, however many lines it wraps to.
+        QVERIFY2(d.error->height() >= d.error->heightForWidth(d.error->width()),
+                 qPrintable(QStringLiteral("%1 of %2 pixels").arg(d.error->height()).arg(d.error->heightForWidth(d.error->width()))));
+    }
     // Nothing typed is kept in the field, and nothing of it reaches a log line.
     QVERIFY(d.password->text().isEmpty());
     std::lock_guard<std::mutex> lock(g_logMutex);
     for (const QString& line : g_log)
         QVERIFY2(!line.contains(secret), qPrintable(line));
+}
+
+void TestLoginDialog::closingEndsAWaitingCheck_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("cancelHook"); // whether the program installed a way to end the wait
+    QTest::newRow("Cancel clicked") << "cancel" << true;
+    QTest::newRow("Esc pressed") << "escape" << true;
+    QTest::newRow("window closed") << "close" << true;
+    QTest::newRow("Cancel clicked, no way to end the wait") << "cancel" << false;
+}
+
+// The check waits for the service; the user gives up meanwhile. The check would let the user
+// in once it ends: it must not.
+void TestLoginDialog::closingEndsAWaitingCheck()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, cancelHook);
+    Dialog d;
+    QPushButton* cancel = nullptr;
+    bool cancelEnabled = false;
+    bool loginEnabled = true;
+    int cancels = 0;
+    QEventLoop* wait = nullptr;
+    const auto check = [&](const QString&, const QString&, int& userId) {
+        QEventLoop loop;
+        wait = &loop;
+        // The user's move, from within the wait.
+        QTimer::singleShot(0, &loop, [&] {
+            cancelEnabled = cancel->isEnabled();
+            loginEnabled = d.ok->isEnabled();
+            if (!qstrcmp(QTest::currentDataTag(), "Cancel clicked"))
+                NelvoTest::saveArtifact(d.dialog->grab().toImage(), "login_dialog_waiting.png");
+            if (how == "cancel")
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            else if (how == "escape")
+                QTest::keyClick(d.dialog, Qt::Key_Escape);
+            else
+                d.dialog->close();
+            // Without a way to end it, the wait ends by itself after the move.
+            if (!cancelHook)
+                loop.quit();
+        });
+        // A safety net should the move not end the wait.
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        wait = nullptr;
+        userId = 99;
+        return LoginAnswer::Accepted;
+    };
+    if (cancelHook) {
+        SetLoginAuthenticator(check, [&] {
+            ++cancels;
+            if (wait)
+                wait->quit();
+        });
+    } else {
+        SetLoginAuthenticator(check);
+    }
+    QVERIFY(d.open());
+    cancel = d.dialog->findChild<QPushButton*>("pbCancel");
+    QVERIFY(cancel);
+    d.tryLogin("alice", "pw");
+
+    // While the check waited, only the login was blocked.
+    QVERIFY(cancelEnabled);
+    QVERIFY(!loginEnabled);
+    QCOMPARE(cancels, cancelHook ? 1 : 0);
+    QCOMPARE(d.dialog->result(), int(QDialog::Rejected));
+    QVERIFY(!d.dialog->isVisible());
+    QVERIFY(d.error->isHidden());
+    QVERIFY(d.ok->isEnabled());
+    QCOMPARE(d.login->GetUserID(), -1);
+    QVERIFY(d.login->GetUserName().isEmpty());
+    QCOMPARE(g_userinfo.m_nUserID, -1);
 }
 
 void TestLoginDialog::acceptedUserUntilLogout()
