@@ -454,7 +454,7 @@ void LoopbackWebService::Impl::send(const Reply& reply, httplib::Response& res)
     if (reply.chunked) {
         auto sent = std::make_shared<size_t>(0);
         const bool reset = reply.resetMidStream;
-        res.set_chunked_content_provider(contentType, [body, pieces, trickle, sent, reset](size_t, httplib::DataSink& sink) {
+        res.set_chunked_content_provider(contentType, [=](size_t, httplib::DataSink& sink) {
             const size_t size = size_t(body->size());
             if (reset && *sent >= size / 2)
                 return false; // drops the connection mid-stream
