@@ -152,8 +152,8 @@ signals:
     void sigUploadActionResponse(const QString& sRequestType, int nRequestID, qlonglong nActionID,
                                  const QByteArray& bytesData);
     void sigOnDownloadFinish(int nActionID);
-    // A whole package that could not be kept: its downloading record is gone, and so are the
-    // package and its folder.
+    // A download that ended without a package to keep (refused, cut off, or not writable):
+    // its downloading record is gone, and so are the package file and its folder.
     void sigOnDownloadRefused(int nActionID);
     void sigOnHttpRequestFinished(int nRequestId, const QByteArray& baResponse);
     void sigOndownLoadImageDone(int nRequestId);

@@ -1,7 +1,7 @@
 #pragma once
 // HttpDownload: the action-package downloader. It lives on a worker thread of its own,
 // GETs a package into its folder inside the action folder, appends the bytes as they
-// arrive, reports start, progress, pause and end, and resumes a stopped download with a
+// arrive, reports start, progress, pause and end, and resumes a paused download with a
 // byte-range request. The hub CActUpdateMangr creates one and relays its signals.
 //
 // A package counts as finished only when its reply ended without error and the file holds
@@ -14,7 +14,13 @@
 // The package is asked for as it is (identity coding): one that comes encoded all the same
 // is refused before a byte is written. A transfer that receives nothing for the idle time
 // of the settings ("Replies/idleTimeoutMs", read when the downloader is made) fails as a
-// network error does, and can be resumed.
+// network error does.
+//
+// A package never grows past the largest size that could be kept (largestKeepablePackage):
+// one that announces more is refused before a byte is written, one of unknown length is
+// stopped there. A download that ends without a kept package - refused, cut off, stalled,
+// short of its announced size, or its file not writable - leaves neither its file nor its
+// folder and is reported refused; only a pause keeps the partial file for a resume.
 
 #include "ActItemData.h"
 #include "VEXActionLibGlobal.h"
@@ -62,8 +68,8 @@ signals:
     void SigStartDownload(int requestID, ActItemData itemData, qlonglong bytesReceived, qlonglong bytesTotal);
     void SigDownloadProgress(int requestID, int nActionID, qlonglong bytesReceived, qlonglong bytesTotal);
     void SigFinishedDownload(int requestID, ActItemData itemData);
-    // A whole package that cannot be kept (not an archive, past the unpack limit, damaged,
-    // or the disk filled while it was unpacked): neither it nor its folder is left.
+    // A download that ended without a package to keep (see above): neither its file nor
+    // its folder is left.
     void SigRefusedDownload(int requestID, ActItemData itemData);
     void SigHasPausedDownload(int nActionID);
 
@@ -94,6 +100,7 @@ protected:
         bool accepted = false;    // the answer's status was checked and accepted
         bool truncate = false;    // the next write starts the file anew (a 200 answer)
         bool wrote = false;       // some bytes of this reply reached the file
+        qint64 sizeBound = 0;     // the most the package file may hold (largestKeepablePackage)
         // The package file, open (unbuffered) from the first write until the transfer
         // ends, so that each block costs one write and the file always holds exactly what
         // was counted.
@@ -111,6 +118,9 @@ protected:
     bool storeArrived(QNetworkReply* reply, int actionId, qlonglong bytesReceived, qlonglong bytesTotal);
     // The whole package is in: verify, unpack, count and report.
     void complete(int actionId, const Transfer& transfer, ActItemData item);
+    // The download ended without a package to keep: its file and folder go, and it is
+    // reported refused.
+    void fail(int actionId, const Transfer& transfer, ActItemData item, const QString& why);
     // Removes the transfer's entries when they still belong to reply.
     void dropTransfer(int actionId, QNetworkReply* reply);
     QString packageFile(const ActItemData& item) const;

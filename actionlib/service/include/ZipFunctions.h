@@ -23,6 +23,11 @@
 VEXACTIONLIB_EXPORT extern const char* const UNPACK_LIMIT_SETTING;
 VEXACTIONLIB_EXPORT extern const qint64 UNPACK_LIMIT_DEFAULT_MIB;
 
+// The largest package file, in bytes, that could still unpack within the unpack limit of
+// the settings: a download that grows past it can never be kept. A package that is not an
+// archive is kept as it is and held to the same bound.
+VEXACTIONLIB_EXPORT qint64 largestKeepablePackage();
+
 // Unpacks the archive into destination (a UTF-8 folder path) or, when destination is null,
 // into the folder that holds the archive; the folder is made when missing. True when the
 // archive could be opened and unpacked within the limit; a file that is not an archive, or

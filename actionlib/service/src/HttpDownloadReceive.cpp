@@ -1,7 +1,8 @@
 // HttpDownload: receiving a package. Each block is appended to the package file as it
-// arrives (the file always matches the stored count, so any stop can be resumed); the
-// answer is checked before the first byte is written; the package counts as finished only
-// when the reply ended cleanly with the whole file on disk.
+// arrives (the file always matches the stored count, so a pause can be resumed); the
+// answer is checked before the first byte is written and the file never grows past what
+// could be kept; the package counts as finished only when the reply ended cleanly with the
+// whole file on disk. Any other end leaves nothing of the package.
 #include "HttpDownload.h"
 
 #include "ActUpdateMangr.h"
@@ -135,6 +136,13 @@ bool HttpDownload::storeArrived(QNetworkReply* reply, int actionId, qlonglong by
                                      .arg(transfer.offset));
             return false;
         }
+        if (transfer.expectedSize > transfer.sizeBound) {
+            logRefusal(actionId, QStringLiteral("the package announces %1 bytes, more than one that can be kept "
+                                                "(%2); nothing written")
+                                     .arg(transfer.expectedSize)
+                                     .arg(transfer.sizeBound));
+            return false;
+        }
         transfer.accepted = true;
         if (transfer.truncate)
             item.hasDownloaded = 0;
@@ -165,9 +173,15 @@ bool HttpDownload::storeArrived(QNetworkReply* reply, int actionId, qlonglong by
         const qint64 n = reply->read(buffer, kCopyChunk);
         if (n <= 0)
             break;
+        if (item.hasDownloaded + stored + n > transfer.sizeBound) {
+            // A package of unknown length (or one longer than it said): past this it can
+            // never be kept, so not another byte goes to the disk.
+            logRefusal(actionId, QStringLiteral("the package grows past %1 bytes, more than one that can be kept")
+                                     .arg(transfer.sizeBound));
+            return false;
+        }
         if (transfer.file->write(buffer, n) != n) {
-            // A full disk, say: stop rather than retry without end. What reached the file
-            // is a true prefix of the package, so a resume can go on from its size.
+            // A full disk, say: stop rather than retry without end.
             logRefusal(actionId, QStringLiteral("writing %1 failed: %2").arg(path, transfer.file->errorString()));
             return false;
         }
@@ -208,6 +222,8 @@ void HttpDownload::OnFinished()
     // No data at all is no package; a resume holds its earlier part.
     if (stored && (wholeAlready || (transfer.accepted && (transfer.wrote || transfer.offset > 0))))
         complete(actionId, transfer, m_mapItems.value(actionId));
+    else
+        fail(actionId, transfer, m_mapItems.value(actionId), QStringLiteral("the reply ended without a package"));
     // Only now does the action stop running: no second transfer of it can start while its
     // package is checked and unpacked.
     dropTransfer(actionId, reply);
@@ -231,9 +247,8 @@ void HttpDownload::complete(int actionId, const Transfer& transfer, ActItemData 
     const QString path = packageFile(item);
     const qint64 size = QFileInfo(path).size();
     if (transfer.expectedSize >= 0 && size != transfer.expectedSize) {
-        logRefusal(actionId, QStringLiteral("the package holds %1 of %2 bytes; it can be resumed")
-                                 .arg(size)
-                                 .arg(transfer.expectedSize));
+        fail(actionId, transfer, item,
+             QStringLiteral("the package holds %1 of the %2 bytes announced").arg(size).arg(transfer.expectedSize));
         return;
     }
     item.localPath = path;
@@ -243,13 +258,24 @@ void HttpDownload::complete(int actionId, const Transfer& transfer, ActItemData 
     if (isZipPackage(path) && !UnZipFile(path, nullptr)) {
         // Not an archive, too large, damaged, or the disk is full: no action to record, and
         // the package and its folder would only hold the disk.
-        logRefusal(actionId, QStringLiteral("the package could not be unpacked; removed"));
-        QFile::remove(path);
-        removeEmptyPackageFolder(QFileInfo(path).path());
-        emit SigRefusedDownload(transfer.requestId, item);
+        fail(actionId, transfer, item, QStringLiteral("the package could not be unpacked"));
         return;
     }
     if (g_actupdatemgr)
         g_actupdatemgr->AddDownLoadCount(actionId);
     emit SigFinishedDownload(transfer.requestId, item);
+}
+
+void HttpDownload::fail(int actionId, const Transfer& transfer, ActItemData item, const QString& why)
+{
+    // What a failed download leaves is no package and would never become one: kept, its
+    // file would block the action's next download, and its row would wait for good.
+    if (transfer.file)
+        transfer.file->close();
+    const QString path = packageFile(item);
+    QFile::remove(path);
+    removeEmptyPackageFolder(QFileInfo(path).path());
+    logRefusal(actionId, why + QStringLiteral("; removed"));
+    item.localPath = path;
+    emit SigRefusedDownload(transfer.requestId, item);
 }

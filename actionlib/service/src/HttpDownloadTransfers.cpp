@@ -5,6 +5,7 @@
 #include "NelvotronLog.h"
 #include "PackageFolder.h"
 #include "ReplyBounds.h"
+#include "ZipFunctions.h"
 
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -90,6 +91,7 @@ void HttpDownload::startTransfer(int requestId, ActItemData item, bool resume)
         OnInit(); // the thread was stopped and started again
     Transfer transfer;
     transfer.requestId = requestId;
+    transfer.sizeBound = largestKeepablePackage();
     if (resume) {
         // The file is the truth: a stored count can lag behind it after a crash.
         const QFileInfo partial(packageFile(item));
@@ -131,11 +133,12 @@ void HttpDownload::OnPauseDownload(int nActionID)
             return;
         m_mapReplies.remove(nActionID);
     }
-    // The aborted reply reports its error and finishes at once; the partial file and the
-    // downloading record stay for a resume.
-    reply->abort();
+    // Taken off before the abort, which reports an error and finishes at once: so that
+    // error is a pause, not a failure, and the partial file and the downloading record
+    // stay for a resume.
     m_mapTransfers.remove(nActionID);
     m_mapItems.remove(nActionID);
+    reply->abort();
     emit SigHasPausedDownload(nActionID);
 }
 
@@ -150,14 +153,14 @@ void HttpDownload::OnError(QNetworkReply::NetworkError code)
     const int actionId = reply->request().attribute(QNetworkRequest::Attribute(QNetworkRequest::User + 3)).toInt();
     auto transfer = m_mapTransfers.constFind(actionId);
     // Qt reports the 416 of a resume whose file is already whole as an error; the finish
-    // completes that download.
+    // completes that download. Any other error of a running transfer (a pause has taken
+    // its transfer off already) ends the download for good: a broken or stalled
+    // connection, or a refusal of ours that aborted the reply.
     if (transfer != m_mapTransfers.constEnd() && transfer->reply == reply) {
         if (isWholeAlready(reply, transfer.value()))
             return;
-        // A connection that broke may leave data no progress report has passed on yet: it
-        // is a true part of the package, so the file keeps it for the resume.
-        if (code != QNetworkReply::OperationCanceledError && reply->bytesAvailable() > 0)
-            storeArrived(reply, actionId, reply->bytesAvailable(), -1);
+        fail(actionId, transfer.value(), m_mapItems.value(actionId),
+             QStringLiteral("the transfer ended: %1 (%2)").arg(reply->errorString()).arg(int(code)));
     }
     dropTransfer(actionId, reply);
     reply->deleteLater();

@@ -169,6 +169,18 @@ bool declaredSizeFits(QuaZip& zip, const QString& zipPath, qint64 limit)
 
 } // namespace
 
+qint64 largestKeepablePackage()
+{
+    // An archive is its entries' data plus its structure. Stored, an entry's data is as
+    // large as its content; deflated, incompressible content grows by deflate's stored-block
+    // framing, which zlib bounds below 1/3200 of the content (deflateBound): 1/2048 leaves
+    // room for other encoders. The structure - a local and a central header per entry with
+    // its name and extra fields, the end records and the archive comment of at most 64 KiB -
+    // stays far below 1 MiB for a package of a robot file and its music.
+    const qint64 limit = unpackLimit();
+    return limit + limit / 2048 + (qint64(1) << 20);
+}
+
 bool UnZipFile(const QString& zipPath, const char* destination)
 {
     QuaZip zip(zipPath);

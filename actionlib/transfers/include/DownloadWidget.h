@@ -37,7 +37,7 @@ public:
         eItemPaused = 0x04,      // the download is stopped and can be resumed
         eItemNotAdded = 0x08,    // the sync page took the action off its sync list
         eItemAdded = 0x10,       // the sync page put the action on its sync list
-        eItemFailed = 0x20,      // the whole package arrived and could not be kept
+        eItemFailed = 0x20,      // the download ended without a package to keep
     };
 
     explicit DownloadWidget(QWidget* parent = nullptr);

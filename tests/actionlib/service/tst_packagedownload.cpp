@@ -1,5 +1,6 @@
 // Action package downloads against the loopback web service: the road from DownloadAct to
-// the moved record, pause and resume with Range, the answers of a misbehaving server, the
+// the moved record, pause and resume with Range, the answers of a misbehaving server (a
+// download that ends without a package leaves nothing), the bound on a package's size, the
 // refusals of DownloadAct and package URLs that would misplace the package.
 #include "ActUpdateMangr.h"
 #include "ActionPackagePath.h"
@@ -11,6 +12,7 @@
 #include "PeakAllocation.h"
 #include "ServiceTestSupport.h"
 #include "ZipFixture.h"
+#include "ZipFunctions.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,8 +31,7 @@ namespace {
 
 const int kWait = 30000; // generous for the ThreadSanitizer run
 
-// The downloader with a look at whether an action's transfer is still running: the end of
-// a failed transfer sends no signal.
+// The downloader with a look at whether an action's transfer is still running.
 class ObservedDownload : public HttpDownload
 {
 public:
@@ -51,8 +52,11 @@ public:
         connect(&worker, &HttpDownload::SigFinishedDownload, this,
                 [this](int, ActItemData item) { finished << item; }, Qt::QueuedConnection);
         connect(&worker, &HttpDownload::SigHasPausedDownload, this, [this](int) { ++paused; }, Qt::QueuedConnection);
+        connect(&worker, &HttpDownload::SigRefusedDownload, this,
+                [this](int, ActItemData item) { refused << item; }, Qt::QueuedConnection);
     }
     QList<ActItemData> finished;
+    QList<ActItemData> refused;
     int paused = 0;
 };
 
@@ -126,6 +130,7 @@ private slots:
     void cleanup()
     {
         CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString());
+        CIniConfig::getInstance()->storeValue(UNPACK_LIMIT_SETTING, QString());
         m_service.releaseHeld();
         g_actupdatemgr = nullptr;
         delete m_folder;
@@ -320,7 +325,10 @@ private slots:
         QTest::newRow("Range ignored: the file starts anew") << LoopbackWebService::IgnoreRange << 1000 << true;
         QTest::newRow("a resume answered 206 from the offset") << LoopbackWebService::Normal << 1000 << true;
         QTest::newRow("wrong Content-Range") << LoopbackWebService::WrongContentRange << 1000 << false;
+        QTest::newRow("a resume short of the total it named") << LoopbackWebService::RangeShortOfTotal << 1000 << false;
         QTest::newRow("reset mid-stream") << LoopbackWebService::ResetMidStream << 0 << false;
+        QTest::newRow("reset mid-stream of a package without a length")
+            << LoopbackWebService::ChunkedResetMidStream << 0 << false;
         QTest::newRow("reset mid-stream of a resume") << LoopbackWebService::ResetMidStream << 1000 << false;
         QTest::newRow("HTML 404") << LoopbackWebService::Html404 << 0 << false;
         QTest::newRow("HTML 404 to a resume") << LoopbackWebService::Html404 << 1000 << false;
@@ -330,8 +338,8 @@ private slots:
         QTest::newRow("stalled mid-stream") << LoopbackWebService::StallMidStream << 0 << false;
     }
 
-    // Never a corrupted package, never finished unless whole; without a finish the hub
-    // keeps the record with the downloading ones.
+    // Never a corrupted package, never finished unless whole; a download that does not
+    // finish is reported refused and leaves neither its file nor its folder.
     void misbehavingService()
     {
         QFETCH(LoopbackWebService::Misbehaviour, mode);
@@ -357,36 +365,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!worker.isRunning(51), kWait);
         QCoreApplication::processEvents(); // the finish signal is queued to this thread
         QCOMPARE(reports.finished.size(), finishes ? 1 : 0);
-        const QByteArray stored = NelvoTest::readFile(file);
+        QCOMPARE(reports.refused.size(), finishes ? 0 : 1);
         if (finishes) {
-            QCOMPARE(stored, package);
+            QCOMPARE(NelvoTest::readFile(file), package);
             QVERIFY(m_service.waitForRequests("/vex/action/addDownload", 1, kWait));
         } else {
-            QVERIFY(package.startsWith(stored));
-            QVERIFY(stored.size() < package.size());
-            if (mode == LoopbackWebService::ResetMidStream || mode == LoopbackWebService::StallMidStream)
-                QVERIFY(stored.size() > partial); // what arrived before the break is kept
-            else
-                QCOMPARE(stored.size(), partial); // refused before a byte was written
-            QVERIFY(!QFileInfo::exists(QFileInfo(file).path() + "/odd.hts"));
+            QCOMPARE(reports.refused.first().guid, item.guid);
+            QVERIFY2(!QFileInfo::exists(QFileInfo(file).path()),
+                     qPrintable(NelvoTest::filesUnder(QFileInfo(file).path()).join(',')));
             QCOMPARE(m_service.requestCount("/vex/action/addDownload"), 0);
         }
     }
 
-    void aResetDownloadResumesToAWholePackage()
+    void aResetDownloadStartsAgainToAWholePackage()
     {
         const QByteArray package = packageBytes("reset", 1 << 20);
         m_service.serveFile("/p/reset.zip", package, LoopbackWebService::ResetMidStream);
         ObservedDownload worker(m_actions);
         WorkerReports reports(worker);
         const ActItemData item = action(52, "/p/reset.zip");
+        qlonglong reached = 0;
+        connect(&worker, &HttpDownload::SigDownloadProgress, this,
+                [&](int, int, qlonglong stored, qlonglong) { reached = stored; }, Qt::QueuedConnection);
         QCOMPARE(worker.DownloadAction(item), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!worker.isRunning(52), kWait);
-        const int half = NelvoTest::readFile(packageFile(item)).size();
-        QVERIFY(half > 0 && half < package.size());
+        QTRY_COMPARE_WITH_TIMEOUT(reports.refused.size(), 1, kWait);
+        QVERIFY(reached > 0 && reached < package.size());
+        QVERIFY(!QFileInfo::exists(packageFile(item)));
 
         m_service.setFileMode("/p/reset.zip", LoopbackWebService::Normal);
-        QCOMPARE(worker.ResumeDownload(item), 1);
+        QCOMPARE(worker.DownloadAction(item), 1);
         QTRY_COMPARE_WITH_TIMEOUT(reports.finished.size(), 1, kWait);
         QCOMPARE(NelvoTest::readFile(packageFile(item)), package);
         QCOMPARE(reports.finished.first().hasDownloaded, qlonglong(package.size()));
@@ -423,14 +430,12 @@ private slots:
             QCOMPARE(worker.DownloadAction(item), 0);
             QTRY_VERIFY_WITH_TIMEOUT(!worker.isRunning(54), kWait);
         }
-        QCoreApplication::processEvents();
+        QTRY_COMPARE_WITH_TIMEOUT(reports.refused.size(), 1, kWait);
         QCOMPARE(reports.finished.size(), 0);
-        const QByteArray stored = NelvoTest::readFile(packageFile(item));
-        QVERIFY(stored.size() <= 64 * 1024);
-        QVERIFY(package.startsWith(stored));
+        QVERIFY(!QFileInfo::exists(QFileInfo(packageFile(item)).path()));
 
-        // With room again the download goes on from there.
-        QCOMPARE(worker.ResumeDownload(item), 1);
+        // With room again the download starts afresh.
+        QCOMPARE(worker.DownloadAction(item), 1);
         QTRY_COMPARE_WITH_TIMEOUT(reports.finished.size(), 1, kWait);
         QCOMPARE(NelvoTest::readFile(packageFile(item)), package);
     }
@@ -545,6 +550,64 @@ private slots:
         QCOMPARE(QFileInfo(packageFile(item)).size(), size);
         qInfo("peak heap above the start while %lld MiB arrived: %lld KiB", size >> 20, grown >> 10);
         QVERIFY2(grown < 24LL << 20, qPrintable(QString::number(grown >> 10) + " KiB"));
+    }
+
+    void aPackageNeverGrowsPastWhatCouldBeKept_data()
+    {
+        QTest::addColumn<QString>("served"); // "endless": chunked zeros without end; else a size announced
+        QTest::addColumn<qint64>("announced");
+        QTest::newRow("a package without end, without a length") << "endless" << qint64(-1);
+        QTest::newRow("a package announcing 4 GiB") << "sparse" << (qint64(4) << 30);
+    }
+
+    // A package past the unpack limit can never be kept: one of unknown length stops a
+    // little past the limit, one that announces more is refused before a byte is written,
+    // and neither leaves anything behind. The reply is read as it arrives, so the heap
+    // stays small whatever the network brings.
+    void aPackageNeverGrowsPastWhatCouldBeKept()
+    {
+        QFETCH(QString, served);
+        QFETCH(qint64, announced);
+        QVERIFY2(PeakAllocation::isAvailable(), "this build cannot count its allocations");
+        const qint64 limitMiB = 8;
+        CIniConfig::getInstance()->storeValue(UNPACK_LIMIT_SETTING, QString::number(limitMiB));
+        LoopbackWebService::Reply body;
+        body.contentType = "application/zip";
+        if (served == "endless") {
+            body.chunked = true;
+            body.bodyFile = QStringLiteral("/dev/zero");
+        } else {
+            // Sparse: the file system holds next to nothing of it.
+            body.bodyFile = m_folder->filePath("announced.bin");
+            QFile file(body.bodyFile);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(announced));
+        }
+        m_service.scriptReply("/p/huge.zip", body);
+        ObservedDownload worker(m_actions);
+        WorkerReports reports(worker);
+        // The largest the package file grew to, seen on the downloader's thread as it grew.
+        std::atomic<qlonglong> reached{0};
+        connect(&worker, &HttpDownload::SigDownloadProgress, &worker,
+                [&reached](int, int, qlonglong stored, qlonglong) { reached = std::max(reached.load(), stored); },
+                Qt::DirectConnection);
+        const ActItemData item = action(62, "/p/huge.zip");
+        const qint64 farTooMuch = 64LL << 20;
+        PeakAllocation peak;
+        QCOMPARE(worker.DownloadAction(item), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!worker.isRunning(62) || reached > farTooMuch, kWait);
+        const long long grown = peak.stop();
+        qInfo("%s: %lld bytes written, peak heap above the start %lld KiB", QTest::currentDataTag(),
+              reached.load(), grown >> 10);
+        QVERIFY2(reached <= (limitMiB + 2) << 20, qPrintable(QString::number(reached)));
+        if (served == "endless")
+            QVERIFY2(reached >= limitMiB << 20, qPrintable(QString::number(reached))); // a keepable size is taken
+        else
+            QCOMPARE(reached.load(), 0LL);
+        QVERIFY2(grown < 24LL << 20, qPrintable(QString::number(grown >> 10) + " KiB"));
+        QTRY_COMPARE_WITH_TIMEOUT(reports.refused.size(), 1, kWait);
+        QCOMPARE(reports.finished.size(), 0);
+        QVERIFY2(!QFileInfo::exists(QFileInfo(packageFile(item)).path()),
+                 qPrintable(NelvoTest::filesUnder(QFileInfo(packageFile(item)).path()).join(',')));
     }
 
     void oneActionIsNeverFetchedTwiceAtOnce()

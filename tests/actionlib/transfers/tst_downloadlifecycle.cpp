@@ -1,9 +1,10 @@
 // A download's whole road through the download window, with the real client against the
 // loopback web service: queued as a page queues it, its first data, progress, a pause and a
 // resume from the window (the service sees the Range of the resume), the finish and the
-// package byte for byte; a package that cannot be kept (past the unpack limit, damaged, a
-// full disk), which shows failed and leaves nothing; the bottom row's "Pause" and "All
-// Start" on two downloads; and screenshots of the window.
+// package byte for byte; a download that ends without a package to keep (past the unpack
+// limit, damaged, a full disk, a broken connection), which shows failed, leaves nothing and
+// can be started again; the bottom row's "Pause" and "All Start" on two downloads; and
+// screenshots of the window.
 #include "../service/ZipFixture.h"
 #include "DownloadWindowFixture.h"
 #include "FileSystemFixtures.h"
@@ -15,6 +16,7 @@
 
 using namespace DownloadWindowTest;
 Q_DECLARE_METATYPE(ZipFixture::Entry)
+Q_DECLARE_METATYPE(LoopbackWebService::Misbehaviour)
 
 namespace {
 
@@ -137,18 +139,27 @@ private slots:
     {
         QTest::addColumn<QList<ZipFixture::Entry>>("entries");
         QTest::addColumn<int>("diskKiB"); // a small file system as the action folder; 0 none
+        QTest::addColumn<bool>("fullAtOnce"); // the small file system has no room left at all
+        QTest::addColumn<LoopbackWebService::Misbehaviour>("mode");
         const ZipFixture::Entry frames{"bad.hts", "frames", {}, {}};
         const QByteArray music(1024 * 1024, 'm');
+        const QList<ZipFixture::Entry> good{frames, {"bad.mp3", music, {}, {}, true, -1}};
         QTest::newRow("past the unpack limit")
-            << QList<ZipFixture::Entry>{frames, {"bad.mp3", music, {}, {}, true, 4000000000LL}} << 0;
-        QTest::newRow("damaged") << QList<ZipFixture::Entry>{frames, {"bad.mp3", music, {}, {}, true, 1000}} << 0;
-        QTest::newRow("a full disk") << QList<ZipFixture::Entry>{frames, {"bad.mp3", music, {}, {}, true, -1}} << 64;
+            << QList<ZipFixture::Entry>{frames, {"bad.mp3", music, {}, {}, true, 4000000000LL}} << 0 << false
+            << LoopbackWebService::Normal;
+        QTest::newRow("damaged") << QList<ZipFixture::Entry>{frames, {"bad.mp3", music, {}, {}, true, 1000}} << 0
+                                 << false << LoopbackWebService::Normal;
+        QTest::newRow("a full disk") << good << 64 << false << LoopbackWebService::Normal;
+        QTest::newRow("a disk full as the first bytes arrive") << good << 64 << true << LoopbackWebService::Normal;
+        QTest::newRow("the connection dropped mid-stream") << good << 0 << false << LoopbackWebService::ResetMidStream;
     }
 
     void aPackageThatCannotBeKeptShowsFailedAndLeavesNothing()
     {
         QFETCH(QList<ZipFixture::Entry>, entries);
         QFETCH(int, diskKiB);
+        QFETCH(bool, fullAtOnce);
+        QFETCH(LoopbackWebService::Misbehaviour, mode);
         std::unique_ptr<NelvoTest::SmallFileSystem> disk;
         if (diskKiB > 0) {
             // The records lie beside the action folder, so that only the package meets the
@@ -160,7 +171,9 @@ private slots:
         }
         QVERIFY(addFinished(record(1, m_folder->writePackage("done", QByteArray(5200, 'd')), 5200, 5200)));
         const QByteArray package = ZipFixture::build(entries);
-        m_service.serveFile("/packages/bad.zip", package);
+        m_service.serveFile("/packages/bad.zip", package, mode);
+        if (fullAtOnce)
+            QVERIFY(disk->fill());
         DownloadWidget window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -325,7 +325,8 @@ LoopbackWebService::Reply LoopbackWebService::Impl::fileReply(const ServedFile& 
     if (ranged) {
         reply.status = 206;
         reply.body = file.data.mid(int(from), int(to - from + 1));
-        reply.headers.insert("Content-Range", QStringLiteral("bytes %1-%2/%3").arg(from).arg(to).arg(size).toLatin1());
+        const qint64 total = file.mode == RangeShortOfTotal ? size + 1000 : size;
+        reply.headers.insert("Content-Range", QStringLiteral("bytes %1-%2/%3").arg(from).arg(to).arg(total).toLatin1());
     } else if (!rangeHeader.isEmpty() && size > 0) {
         reply.status = 416;
         reply.headers.insert("Content-Range", QStringLiteral("bytes */%1").arg(size).toLatin1());
@@ -341,6 +342,8 @@ LoopbackWebService::Reply LoopbackWebService::Impl::fileReply(const ServedFile& 
         reply.stallMidStream = true;
     else if (file.mode == ChunkedWithoutLength)
         reply.chunked = true, reply.pieces = 4;
+    else if (file.mode == ChunkedResetMidStream)
+        reply.chunked = true, reply.pieces = 4, reply.resetMidStream = true;
     else if (file.mode == SlowTrickle)
         reply.pieces = std::max(1, int(reply.body.size() / 16)), reply.trickleMs = 5;
     return reply;
@@ -450,8 +453,11 @@ void LoopbackWebService::Impl::send(const Reply& reply, httplib::Response& res)
     const int trickle = reply.trickleMs;
     if (reply.chunked) {
         auto sent = std::make_shared<size_t>(0);
-        res.set_chunked_content_provider(contentType, [body, pieces, trickle, sent](size_t, httplib::DataSink& sink) {
+        const bool reset = reply.resetMidStream;
+        res.set_chunked_content_provider(contentType, [=](size_t, httplib::DataSink& sink) {
             const size_t size = size_t(body->size());
+            if (reset && *sent >= size / 2)
+                return false; // drops the connection mid-stream
             if (*sent >= size) {
                 sink.done();
                 return true;

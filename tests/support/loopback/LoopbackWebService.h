@@ -68,7 +68,8 @@ public:
         bool chunked = false;     // Transfer-Encoding: chunked, no Content-Length
         int trickleMs = 0;        // pause between pieces
         bool hold = false;        // answer only after releaseHeld() (or stop)
-        bool resetMidStream = false; // announce the whole length, send half, drop the connection
+        // Announce the whole length (chunked: announce none), send half, drop the connection.
+        bool resetMidStream = false;
         // Announce the whole length, send half, then nothing until releaseHeld() (or stop).
         bool stallMidStream = false;
         // When set, the body is this file, read as it is sent: a large body costs the
@@ -88,6 +89,8 @@ public:
         SlowTrickle,          // 16-byte pieces with a pause between them
         Silent,               // takes the request and answers nothing until releaseHeld() (or stop)
         StallMidStream,       // the whole length announced, half sent, then nothing until released
+        ChunkedResetMidStream, // chunked transfer, no Content-Length, half sent, connection dropped
+        RangeShortOfTotal,    // 206 whose Content-Range names a total 1000 bytes beyond the file
     };
 
     explicit LoopbackWebService(const QByteArray& signingConstant = QByteArray());
