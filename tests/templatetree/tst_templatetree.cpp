@@ -26,21 +26,40 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TEMPLATE_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TEMPLATE_TEST_ASAN 1
-#endif
-#endif
-#ifdef TEMPLATE_TEST_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
+// The tree takes the buffers the editor hands it and frees them with delete[]. This
+// program's own array allocation functions tell whether a watched buffer was freed, in
+// every build (a sanitizer build's allocator then sees malloc and free underneath).
+namespace {
+std::atomic<const void*> g_watchedArray{nullptr};
+std::atomic<bool> g_watchedArrayFreed{false};
+} // namespace
+
+void* operator new[](std::size_t size)
+{
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+void operator delete[](void* block) noexcept
+{
+    if (block && block == g_watchedArray.load())
+        g_watchedArrayFreed.store(true);
+    std::free(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept
+{
+    operator delete[](block);
+}
 
 using namespace TemplateFixtures;
 
@@ -464,18 +483,17 @@ void TestTemplateTree::refusedTemplateNames()
 
 void TestTemplateTree::savedBufferIsAlwaysFreed()
 {
-#ifndef TEMPLATE_TEST_ASAN
-    QSKIP("needs AddressSanitizer to see freed memory");
-#else
     writeFile(customDir(), QStringLiteral("Taken.tpl"), templateFile("t"));
     Panel panel;
     // Saved, refused name, existing file: the buffer is released every time.
     for (const QString& name : {QStringLiteral("Fresh"), QStringLiteral("../bad"), QStringLiteral("Taken")}) {
         char* buffer = new char[64]();
+        g_watchedArrayFreed.store(false);
+        g_watchedArray.store(buffer);
         panel.widget->AddNewTreeNode(buffer, 64, name);
-        QVERIFY2(__asan_address_is_poisoned(buffer), qPrintable(name));
+        g_watchedArray.store(nullptr);
+        QVERIFY2(g_watchedArrayFreed.load(), qPrintable(name));
     }
-#endif
 }
 
 void TestTemplateTree::pressLoadsEachItemsOwnFile()
