@@ -747,12 +747,16 @@ void TestReadableTexts::dialogsReadable()
         QVERIFY(g_actupdatemgr->DownloadAct(refused) >= 0);
         QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !refusals.isEmpty(), kWait);
         auto* downloads = shown->findChild<DownloadWidget*>();
-        downloads->show();
-        QVERIFY(QTest::qWaitForWindowExposed(downloads));
         auto* table = downloads->findChild<QTableWidget*>("tableWidgetDownload");
         QStringList states;
-        for (int row = 0; row < table->rowCount(); ++row) {
+        for (int row = 0; row < table->rowCount(); ++row)
             states << table->item(row, 4)->text(); // "Status"
+        QVERIFY2(states.contains("Downloaded") && states.contains("Download failed"), qPrintable(states.join(", ")));
+        // Active, as the window the user clicks in is: a click may give its table focus.
+        downloads->show();
+        QApplication::setActiveWindow(downloads);
+        QVERIFY(QTest::qWaitForWindowActive(downloads));
+        for (int row = 0; row < table->rowCount(); ++row) {
             const QPoint at = table->visualRect(table->model()->index(row, 1)).center();
             QMouseEvent move(QEvent::MouseMove, at, table->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                              Qt::NoModifier);
@@ -764,7 +768,6 @@ void TestReadableTexts::dialogsReadable()
             if (QTest::currentTestFailed())
                 break;
         }
-        QVERIFY2(states.contains("Downloaded") && states.contains("Download failed"), qPrintable(states.join(", ")));
         looked = true;
         downloads->hide();
     } else if (dialog == "Promotion pop-up") {
