@@ -3,6 +3,7 @@
 // group and frame boundaries over the wave band.
 #include <QList>
 #include <QObject>
+#include <QRect>
 
 class CActionBlockDataManager;
 class CActionBlockGroupManager;
@@ -31,6 +32,9 @@ public:
     void GetSelectGroupAction(int column, int& groupIndex, int& frameIndex, int& offset);
     // Highlights the frame under the time cursor.
     void DrawBlockAction(QPixmap* pixmap);
+    // The block a group covers on an action band of that height, in the band's pixels: its
+    // name is drawn centred in it. A null rectangle when the group lies outside the view.
+    QRect GetGroupBlock(const CActionBlockGroupManager* group, int bandHeight) const;
 
 public slots:
     void OnDrawActionGroup(QPixmap* pixmap);

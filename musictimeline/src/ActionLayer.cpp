@@ -21,6 +21,8 @@ const QColor kGroupEdge("#406189");
 const QColor kWaveBandLine("#404040");
 const QColor kMarkedGroup(120, 80, 100);
 const QColor kDescription("#c4c4c4");
+// A selected group's name: its lighter block needs lighter text.
+const QColor kSelectedDescription("#d9d9d9");
 const QColor kCursorFrame("#5781b5");
 
 // Kind markers of this length ("analysis" recoup groups) get their own block colour.
@@ -168,6 +170,15 @@ private:
     int m_pendingRight = 0;
 };
 
+// The block of a group from gs to ge (ms) in a view from start to end at s pixels a ms; a
+// group begun before the view starts at its left edge.
+QRect blockOf(double gs, double ge, double start, double end, double s, int bottom)
+{
+    const int x1 = gs >= start ? toPixel((gs - start) * s) : 0;
+    const int x2 = toPixel((qMin(ge, end) - start) * s);
+    return QRect(QPoint(x1, 0), QPoint(x2, bottom));
+}
+
 } // namespace
 
 ActionLayer::ActionLayer(MP3Widget* widget) : QObject(nullptr), m_pWidget(widget) {}
@@ -222,7 +233,6 @@ void ActionLayer::DrawBlockGroup(QPixmap* pixmap)
     font.setPixelSize(16);
     band.painter().setFont(font);
     band.painter().setBackgroundMode(Qt::TransparentMode);
-    band.painter().setPen(QPen(kDescription));
     const QFontMetrics metrics(font);
     // A block narrower than the ellipsis shows no text at all; skipping the eliding then
     // keeps the coarse zoom levels, where a block is a few pixels wide, fast.
@@ -240,11 +250,11 @@ void ActionLayer::DrawBlockGroup(QPixmap* pixmap)
         if (ge < start)
             continue;
 
-        const int x1 = gs >= start ? toPixel((gs - start) * s) : 0;
-        const int x2 = toPixel((qMin(ge, end) - start) * s);
-        const QRect block(QPoint(x1, 0), QPoint(x2, bottom));
-        band.fillRect(block, m_selectedGroupIds.contains(group->GetID()) ? kSelectedGroup
-                                                                        : kGroupBlock);
+        const QRect block = blockOf(gs, ge, start, end, s, bottom);
+        const int x1 = block.left();
+        const int x2 = block.right();
+        const bool selected = m_selectedGroupIds.contains(group->GetID());
+        band.fillRect(block, selected ? kSelectedGroup : kGroupBlock);
         if (isRecoupMarker(group->GetExtBlockLength()))
             band.fillRect(block, kMarkedGroup);
 
@@ -253,6 +263,7 @@ void ActionLayer::DrawBlockGroup(QPixmap* pixmap)
                 WCHARToQString(group->GetDescription(), CActionBlockGroupManager::DescriptionBytes);
             const QString shown = metrics.elidedText(description, Qt::ElideRight, block.width());
             if (!shown.isEmpty()) {
+                band.painter().setPen(selected ? kSelectedDescription : kDescription);
                 band.painter().drawText(block, Qt::AlignCenter | Qt::TextWrapAnywhere, shown);
                 band.forget(block.left(), block.right());
             }
@@ -261,6 +272,20 @@ void ActionLayer::DrawBlockGroup(QPixmap* pixmap)
         band.verticalLine(x1, edgeWidth, kGroupEdge);
         band.verticalLine(x2, edgeWidth, kGroupEdge);
     }
+}
+
+QRect ActionLayer::GetGroupBlock(const CActionBlockGroupManager* group, int bandHeight) const
+{
+    if (!m_pWidget || !group)
+        return QRect();
+    const double start = m_pWidget->GetDisplayStartTime();
+    const double end = m_pWidget->GetDisplayEndTime();
+    const float scale = float(m_pWidget->GetTimeScale());
+    const double gs = double(group->GetStartTime() * scale);
+    const double ge = double(group->GetEndTime() * scale);
+    if (gs > end || ge < start)
+        return QRect();
+    return blockOf(gs, ge, start, end, m_pWidget->GetXScale(), bandHeight - 1);
 }
 
 void ActionLayer::drawActionFrames(QPixmap* pixmap)

@@ -1,21 +1,28 @@
 // Every text a new user meets stands out from what lies behind it: on the main window's
-// three pages ("Edit" with a project open, "Action Library" with the sample catalogue,
-// "Syncing") and on the program's dialogs, each label, button, check and radio box, tab,
-// header section, field and list item that is shown and enabled reads at a contrast of 4.5
-// or more, measured on a screenshot between the text's own colour and its background. First
-// the measure itself, on texts of known colours. Screenshots under <build>/artifacts/.
+// three pages ("Edit" with a project open, "Action Library" with the sample catalogue and
+// its promotion, "Syncing"), on the program's dialogs and pop-ups, and logged in, each
+// label, button, check and radio box, tab, header section, field and list item that is
+// shown and enabled - and the texts the comment and ranking rows' painters and the
+// timeline draw - reads at a contrast of 4.5 or more, measured on a screenshot between the
+// text's own colour and its background. First the measure itself, on texts of known
+// colours. Screenshots under <build>/artifacts/.
 #include "NelvoTest.h"
 
 #include "AppTestSupport.h"
 #include "ActUpdateMangr.h"
+#include "ActionBlockDataManager.h"
 #include "ActionDetailWidget.h"
+#include "ActionLayer.h"
 #include "ActionLibWidget.h"
 #include "ActionListItemPreview.h"
 #include "ActionListsPage.h"
 #include "ActionRowRoles.h"
+#include "BusinessPromoteWidget.h"
 #include "CFilesSaveAsUI.h"
 #include "CMessageBox.h"
 #include "CModalRunner.h"
+#include "CPromotePopUpWidget.h"
+#include "CommentItemDelegate.h"
 #include "DialogAbout.h"
 #include "DialogBlockDescription.h"
 #include "DialogCommandBox.h"
@@ -27,9 +34,15 @@
 #include "IVEXMotionEditor.h"
 #include "LibraryTestSupport.h"
 #include "LoopbackWebService.h"
+#include "MP3Widget.h"
 #include "MainWindowWidget.h"
+#include "PromotionRecords.h"
 #include "RobotController.h"
+#include "SampleCatalogue.h"
 #include "SettingDialog.h"
+#include "UserCommentItem.h"
+#include "UserRankItemDelegate.h"
+#include "Util.h"
 #include "VEXUpdateAdministrator.h"
 #include "WidgetUpload.h"
 #include "WidgetUploadAddAction.h"
@@ -49,6 +62,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOption>
 #include <QTabBar>
@@ -56,8 +71,10 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -104,6 +121,8 @@ public:
                 addField(field);
             else if (auto* combo = qobject_cast<QComboBox*>(widget))
                 addCombo(combo);
+            else if (auto* timeline = qobject_cast<MP3Widget*>(widget))
+                addGroupNames(timeline);
             else if (auto* view = qobject_cast<QAbstractItemView*>(widget))
                 addItems(view);
         }
@@ -246,19 +265,28 @@ private:
             textBox(combo, combo->font(), area, Qt::AlignLeft | Qt::AlignVCenter, combo->currentText()));
     }
 
-    // The items of a view whose items are drawn by a standard delegate (the views with a
-    // delegate of their own draw their rows as pictures).
+    // The items of a view: those a standard delegate draws, and the texts the comment and
+    // ranking rows' painters draw where their geometry puts them (the action rows' painter
+    // draws its rows as pictures).
     void addItems(QAbstractItemView* view)
     {
         QAbstractItemModel* model = view->model();
-        const QByteArray delegate = view->itemDelegate()->metaObject()->className();
-        if (!model || (delegate != "QStyledItemDelegate" && delegate != "QItemDelegate"))
+        QAbstractItemDelegate* delegate = view->itemDelegate();
+        const QByteArray plain = delegate->metaObject()->className();
+        std::function<void(const QModelIndex&)> addOne;
+        if (auto* comments = qobject_cast<CommentItemDelegate*>(delegate))
+            addOne = [=](const QModelIndex& index) { addComment(view, comments, index); };
+        else if (auto* ranking = qobject_cast<UserRankItemDelegate*>(delegate))
+            addOne = [=](const QModelIndex& index) { addRankRow(view, ranking, index); };
+        else if (plain == "QStyledItemDelegate" || plain == "QItemDelegate")
+            addOne = [=](const QModelIndex& index) { addItem(view, index); };
+        if (!model || !addOne)
             return;
         std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
             for (int row = 0; row < model->rowCount(parent); ++row) {
                 for (int column = 0; column < model->columnCount(parent); ++column) {
                     const QModelIndex index = model->index(row, column, parent);
-                    addItem(view, index);
+                    addOne(index);
                     auto* tree = qobject_cast<QTreeView*>(view);
                     if (column == 0 && tree && tree->isExpanded(index))
                         walk(index);
@@ -266,6 +294,66 @@ private:
             }
         };
         walk(QModelIndex());
+    }
+
+    // The style option a view paints an item with, as far as a row painter's geometry reads it.
+    static QStyleOptionViewItem paintedOption(QAbstractItemView* view, const QModelIndex& index)
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.widget = view;
+        option.rect = view->visualRect(index);
+        return option;
+    }
+
+    // A comment row: its author, text and time.
+    void addComment(QAbstractItemView* view, const CommentItemDelegate* delegate, const QModelIndex& index)
+    {
+        if (!ActionRow::hasMarker(index, ActionRow::commentMarker()))
+            return;
+        const UserCommentItem comment = index.data(ActionRow::CommentRole).value<UserCommentItem>();
+        const QStyleOptionViewItem option = paintedOption(view, index);
+        add(view->viewport(), comment.getReplierName() + QStringLiteral(": "), delegate->getRectReplier(option, index));
+        add(view->viewport(), comment.getReplyMessage(), delegate->getRectCommentContent(option, index));
+        add(view->viewport(), comment.getReplyTime(), delegate->getRectReplyTime(option, index));
+    }
+
+    // A ranking row: its place (a number from place 4 on; the first three show medals), the
+    // uploader, the action and its hot value.
+    void addRankRow(QAbstractItemView* view, const UserRankItemDelegate* delegate, const QModelIndex& index)
+    {
+        if (!ActionRow::isActionRow(index))
+            return;
+        const UserRankItem rank = index.data(ActionRow::RankRole).value<UserRankItem>();
+        const QStyleOptionViewItem option = paintedOption(view, index);
+        if (delegate->getMedalIconByRankOrder(rank.rankOrder).isEmpty())
+            add(view->viewport(), QString::number(rank.rankOrder), delegate->getRectRankIcon(option, index));
+        add(view->viewport(), rank.actItemData.userName, delegate->getRectUserName(option, index));
+        add(view->viewport(), rank.actItemData.actionName, delegate->getRectActionName(option, index));
+        add(view->viewport(), QString::number(rank.actItemData.hostSum), delegate->getRectHotValue(option, index));
+    }
+
+    // The names of the motion's groups on the timeline's action band, each centred in its
+    // group's block; a block narrower than an ellipsis shows none.
+    void addGroupNames(MP3Widget* timeline)
+    {
+        const ActionLayer& layer = timeline->GetActionLayer();
+        CActionBlockDataManager* groups = layer.GetActionBlockDataManager();
+        if (!groups)
+            return;
+        QFont font = QApplication::font();
+        font.setPixelSize(16);
+        const QFontMetrics metrics(font);
+        // The band lies below the ruler and the wave.
+        const QPoint band(0, timeline->GetRulerHeight() + timeline->GetWaveHeight());
+        for (int i = 0; i < groups->EndIndex(); ++i) {
+            const CActionBlockGroupManager* group = groups->GetAt(i);
+            const QRect block = layer.GetGroupBlock(group, timeline->GetActionHeight());
+            if (!block.isValid() || block.width() < metrics.horizontalAdvance(QChar(0x2026)))
+                continue;
+            const QString name = WCHARToQString(group->GetDescription(), CActionBlockGroupManager::DescriptionBytes);
+            add(timeline, metrics.elidedText(name, Qt::ElideRight, block.width()), block.translated(band));
+        }
     }
 
     void addItem(QAbstractItemView* view, const QModelIndex& index)
@@ -300,11 +388,12 @@ private:
     QList<ShownText> m_texts;
 };
 
-// The texts of root that read below kReadable on its picture, one line each.
-QStringList unreadable(QWidget* root, const QImage& picture, int* measured = nullptr)
+// The texts of root, and the symbols given, that read below kReadable on its picture, one
+// line each.
+QStringList unreadable(QWidget* root, const QImage& picture, const QList<ShownText>& symbols, int* measured)
 {
     QStringList problems;
-    const QList<ShownText> texts = TextCollector(root).collect();
+    const QList<ShownText> texts = TextCollector(root).collect() + symbols;
     for (const ShownText& text : texts) {
         QColor ink;
         QColor background;
@@ -322,12 +411,12 @@ QStringList unreadable(QWidget* root, const QImage& picture, int* measured = nul
     return problems;
 }
 
-// The action of a list's first row.
-ActItemData firstAction(IActionListItemPreview* list)
+// The action of a list's row.
+ActItemData actionOf(IActionListItemPreview* list, int row = 0)
 {
     QTableWidget* table = list->GetTableWidget();
     for (int column = 0; column < table->columnCount(); ++column) {
-        const QTableWidgetItem* item = table->item(0, column);
+        const QTableWidgetItem* item = table->item(row, column);
         if (item && item->data(ActionRow::ActionRole).canConvert<ActItemData>())
             return item->data(ActionRow::ActionRole).value<ActItemData>();
     }
@@ -357,10 +446,14 @@ private slots:
     void pagesReadable();
     void dialogsReadable_data();
     void dialogsReadable();
+    // Last: the window stays logged in.
+    void loggedInPageReadable();
 
 private:
     MainWindowWidget* window();
-    void check(QWidget* root, const QImage& picture, const QString& artifact);
+    // symbols: what else is to be read there, a close button's cross say (in root's
+    // coordinates).
+    void check(QWidget* root, const QImage& picture, const QString& artifact, const QList<ShownText>& symbols = {});
 
     QTemporaryDir m_folder;
     std::unique_ptr<LoopbackWebService> m_service;
@@ -402,11 +495,12 @@ MainWindowWidget* TestReadableTexts::window()
     return m_window;
 }
 
-void TestReadableTexts::check(QWidget* root, const QImage& picture, const QString& artifact)
+void TestReadableTexts::check(QWidget* root, const QImage& picture, const QString& artifact,
+                              const QList<ShownText>& symbols)
 {
     QVERIFY(NelvoTest::saveArtifact(picture, "readable_" + artifact + ".png"));
     int measured = 0;
-    const QStringList problems = unreadable(root, picture, &measured);
+    const QStringList problems = unreadable(root, picture, symbols, &measured);
     QVERIFY2(measured > 0, "no text found");
     // QtTest cuts a long message: each text on a line of its own too.
     for (const QString& problem : problems)
@@ -480,7 +574,7 @@ void TestReadableTexts::pagesReadable_data()
     QTest::addColumn<QString>("page");
     // In this order, on one window: the library's pages are reached from its home page.
     for (const char* page : {"Edit", "Action Library", "Action Library: Actions", "Action Library: an action",
-                             "Syncing"})
+                             "Action Library: the promotion", "Syncing"})
         QTest::newRow(page) << QString(page);
 }
 
@@ -532,6 +626,17 @@ void TestReadableTexts::pagesReadable()
         auto* detail = shown->findChild<ActionDetailWidget*>();
         QVERIFY(detail && detail->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!detail->findChild<QLabel*>("labelActionTitle")->text().isEmpty(), kWait);
+    } else if (page == "Action Library: the promotion") {
+        // Once the start-up pop-up shows it, opened as the pop-up's picture opens it, with its
+        // ranking of six actions.
+        QTRY_VERIFY_WITH_TIMEOUT(shown->findChild<CPromotePopUpWidget*>(), kWait);
+        shown->findChild<ActionLibWidget*>()->slotOnClickPopUpPage();
+        auto* promotion = shown->findChild<BusinessPromoteWidget*>();
+        QVERIFY(promotion && promotion->isVisible());
+        auto* ranking = promotion->findChild<QTableWidget*>("tableWidgetRankList");
+        QTRY_VERIFY_WITH_TIMEOUT(ranking->rowCount() >= 6, kWait);
+        // Down to the places that show numbers.
+        ranking->scrollToBottom();
     }
     QTest::qWait(400); // the thumbnails and pictures asked for
     QString file = page.toLower().replace(QRegularExpression("[^a-z]+"), "_");
@@ -543,8 +648,9 @@ void TestReadableTexts::pagesReadable()
 void TestReadableTexts::dialogsReadable_data()
 {
     QTest::addColumn<QString>("dialog");
-    for (const char* name : {"About", "Preferences", "Save As", "Login", "Upload step 1", "Upload step 2",
-                             "Download window", "Firmware update", "Group description", "Template name"})
+    for (const char* name : {"About", "Preferences", "Save As", "Login", "Login refused", "Upload step 1",
+                             "Upload step 2", "Download window", "Download window rows",
+                             "Promotion pop-up", "Firmware update", "Group description", "Template name"})
         QTest::newRow(name) << QString(name);
 }
 
@@ -586,6 +692,23 @@ void TestReadableTexts::dialogsReadable()
     } else if (dialog == "Login") {
         CModalRunner::setDialogAnswer(lookAtModal);
         shown->findChild<QPushButton*>("pBUserLogin")->click();
+    } else if (dialog == "Login refused") {
+        // The dialog with the service's refusal shown.
+        CModalRunner::setDialogAnswer([&](QDialog& running) {
+            auto* name = running.findChild<QLineEdit*>("lineEditUserName");
+            auto* secret = running.findChild<QLineEdit*>("lineEditPassword");
+            auto* login = running.findChild<QPushButton*>("pbLogin");
+            auto* error = running.findChild<QLabel*>("labelLoginError");
+            if (!name || !secret || !login || !error)
+                return int(QDialog::Rejected);
+            QTest::keyClicks(name, SampleCatalogue::account().userName);
+            QTest::keyClicks(secret, SampleCatalogue::account().password + "-wrong");
+            login->click();
+            if (!error->isVisibleTo(&running))
+                return int(QDialog::Rejected);
+            return lookAtModal(running);
+        });
+        shown->findChild<QPushButton*>("pBUserLogin")->click();
     } else if (dialog == "Upload step 1") {
         lookAt(shown->findChild<WidgetUploadAddAction*>());
     } else if (dialog == "Upload step 2") {
@@ -601,9 +724,63 @@ void TestReadableTexts::dialogsReadable()
         QVERIFY(!g_sActPath.isEmpty());
         QVERIFY(QDir(g_sActPath).removeRecursively() && QDir().mkpath(g_sActPath));
         QSignalSpy finished(g_actupdatemgr, &CActUpdateMangr::sigOnDownloadFinish);
-        QVERIFY(g_actupdatemgr->DownloadAct(firstAction(list)) >= 0);
+        QVERIFY(g_actupdatemgr->DownloadAct(actionOf(list)) >= 0);
         QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), kWait);
         lookAt(shown->findChild<DownloadWidget*>());
+    } else if (dialog == "Download window rows") {
+        // An action downloaded, and one whose package the client refuses (it is no archive):
+        // each row hovered, then its status clicked as to pick the row.
+        auto* home = shown->findChild<ActionLibWidget*>();
+        IActionListItemPreview* list = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(home->latestRow() && (list = home->latestRow()->findChild<IActionListItemPreview*>())
+                                     && list->GetTableWidget()->rowCount() > 2,
+                                 kWait);
+        const ActItemData downloaded = actionOf(list, 1);
+        const ActItemData refused = actionOf(list, 2);
+        LoopbackWebService::Reply broken;
+        broken.body = "no archive";
+        broken.contentType = "application/zip";
+        m_service->scriptReply(QUrl(refused.actionPath).path(), broken);
+        QSignalSpy finished(g_actupdatemgr, &CActUpdateMangr::sigOnDownloadFinish);
+        QSignalSpy refusals(g_actupdatemgr, &CActUpdateMangr::sigOnDownloadRefused);
+        QVERIFY(g_actupdatemgr->DownloadAct(downloaded) >= 0);
+        QVERIFY(g_actupdatemgr->DownloadAct(refused) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !refusals.isEmpty(), kWait);
+        auto* downloads = shown->findChild<DownloadWidget*>();
+        auto* table = downloads->findChild<QTableWidget*>("tableWidgetDownload");
+        QStringList states;
+        for (int row = 0; row < table->rowCount(); ++row)
+            states << table->item(row, 4)->text(); // "Status"
+        QVERIFY2(states.contains("Downloaded") && states.contains("Download failed"), qPrintable(states.join(", ")));
+        // Active, as the window the user clicks in is: a click may give its table focus.
+        downloads->show();
+        QApplication::setActiveWindow(downloads);
+        QVERIFY(QTest::qWaitForWindowActive(downloads));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QPoint at = table->visualRect(table->model()->index(row, 1)).center();
+            QMouseEvent move(QEvent::MouseMove, at, table->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(table->viewport(), &move);
+            check(downloads, pictureOf(downloads), QStringLiteral("dialog_%1_%2_hovered").arg(file).arg(row + 1));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              table->visualRect(table->model()->index(row, 4)).center());
+            check(downloads, pictureOf(downloads), QStringLiteral("dialog_%1_%2_clicked").arg(file).arg(row + 1));
+            if (QTest::currentTestFailed())
+                break;
+        }
+        looked = true;
+        downloads->hide();
+    } else if (dialog == "Promotion pop-up") {
+        // As it pops up at start-up: its close button's cross on the promotion's picture.
+        CPromotePopUpWidget* popUp = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((popUp = shown->findChild<CPromotePopUpWidget*>()) && popUp->isVisible()
+                                     && !popUp->shownPicture().isNull(),
+                                 kWait);
+        auto* close = popUp->findChild<QPushButton*>("pbClose");
+        QVERIFY(close && close->isVisible());
+        check(popUp, pictureOf(popUp), "dialog_" + file,
+              {{QStringLiteral("close button \u00d7"), QRect(close->mapTo(popUp, QPoint()), close->size())}});
+        looked = true;
     } else if (dialog == "Firmware update") {
         emit shown->sigOnPortOpenChanged(1);
         shown->slotOnCheckUpdateSysEmbedVersion();
@@ -618,6 +795,49 @@ void TestReadableTexts::dialogsReadable()
         lookAt(&name);
     }
     QVERIFY(looked);
+}
+
+// --- logged in ------------------------------------------------------------------------------------
+
+// Logged in with the sample account (the title bar welcomes the user), an action with its
+// comments open and a comment typed, so that its button can be pressed.
+void TestReadableTexts::loggedInPageReadable()
+{
+    MainWindowWidget* shown = window();
+    QVERIFY(LibraryTest::logInSampleAccount(shown));
+    QVERIFY(shown->findChild<QLabel*>("labelWelcome")->isVisible());
+    QTest::mouseClick(shown->findChild<QAbstractButton*>("tbActions"), Qt::LeftButton);
+    QTest::mouseClick(shown->findChild<QPushButton*>("pbActions"), Qt::LeftButton);
+    auto* lists = shown->findChild<ActionListsPage*>();
+    QVERIFY(lists);
+    // The listed action with the most comments.
+    ActItemData commented;
+    QTRY_VERIFY_WITH_TIMEOUT(lists->getItemPreview(0)->GetTableWidget()->rowCount() > 0, kWait);
+    for (int column = 0; column < 3; ++column) {
+        IActionListItemPreview* list = lists->getItemPreview(column);
+        for (int row = 0; row < list->GetTableWidget()->rowCount(); ++row) {
+            const ActItemData action = actionOf(list, row);
+            if (action.actionCommentTime > commented.actionCommentTime)
+                commented = action;
+        }
+    }
+    QVERIFY2(commented.actionCommentTime >= 2, qPrintable(QString::number(commented.actionCommentTime)));
+    shown->OnActionPreviewClicked(commented);
+    auto* detail = shown->findChild<ActionDetailWidget*>();
+    QVERIFY(detail && detail->isVisible());
+    auto* comments = detail->findChild<QTreeView*>("treeViewComments");
+    QVERIFY(comments);
+    QTRY_VERIFY_WITH_TIMEOUT(comments->model()->rowCount() >= 2, kWait);
+    auto* box = detail->findChild<QTextEdit*>("textEditComment");
+    box->setFocus();
+    QTest::keyClicks(box, "Lovely moves");
+    QTRY_VERIFY(detail->findChild<QPushButton*>("pushButtonComment")->isEnabled());
+    // The page scrolled down to its comment section.
+    auto* page = detail->findChild<QScrollArea*>("scrollAreaActionPreview");
+    auto* section = detail->findChild<QWidget*>("frameCommentContainer");
+    QVERIFY(page && section);
+    page->verticalScrollBar()->setValue(section->mapTo(page->widget(), QPoint()).y());
+    check(shown, pictureOf(shown), "page_logged_in_action_with_comments");
 }
 
 NELVO_TEST_MAIN(TestReadableTexts)

@@ -26,6 +26,8 @@ constexpr int kReplyIconHeight = 14;
 constexpr int kTextMargin = 120;
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap; // 0x1021
 
+// The author and the time in the library's dim text, readable on the page's #404040.
+const char kDimText[] = "#b4b4b4";
 const char kHeadMask[] = ":/res/images/head_mask.png";
 const char kReplyIcon[] = ":/res/images/icon_reply.png";
 
@@ -218,7 +220,7 @@ void CommentItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     const QFont nameFont = fontOfSize(18);
     painter->setFont(nameFont);
-    painter->setPen(QColor(VEX_COLOR_DARK_GREY));
+    painter->setPen(QColor(QLatin1String(kDimText)));
     painter->drawText(replier, kTextFlags,
                       QFontMetrics(nameFont).elidedText(replierText(item), Qt::ElideRight, replier.width()));
 
@@ -228,7 +230,7 @@ void CommentItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     const QFont timeFont = fontOfSize(14);
     painter->setFont(timeFont);
-    painter->setPen(QColor(VEX_COLOR_DARK_GREY));
+    painter->setPen(QColor(QLatin1String(kDimText)));
     painter->drawText(time, kTextFlags,
                       QFontMetrics(timeFont).elidedText(item.getReplyTime(), Qt::ElideRight, time.width()));
 

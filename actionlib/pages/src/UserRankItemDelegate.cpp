@@ -26,6 +26,8 @@ namespace {
 constexpr int kRowWidth = 574;
 constexpr int kRowHeight = 67;
 constexpr int kNarrowMargin = 25;
+// The place numbers in the grey of the "Ranking" title, readable on the table's #4F4F4F.
+const char kPlaceText[] = "#c0c0c0";
 
 QFont pixelFont(int pixelSize, int weight = -1)
 {
@@ -207,7 +209,7 @@ void UserRankItemDelegate::drawMedal(int rankOrder, QPainter* painter, const QRe
     } else {
         const QFont font = pixelFont(18, QFont::Bold);
         painter->setFont(font);
-        painter->setPen(QColor(VEX_COLOR_DARK_GREY));
+        painter->setPen(QColor(QLatin1String(kPlaceText)));
         const QString text = QFontMetrics(font).elidedText(QString::number(rankOrder), Qt::ElideRight, rect.width());
         painter->drawText(rect, Qt::AlignCenter, text);
     }

@@ -164,7 +164,8 @@ void backgroundImages()
     face("btn_join_nor.png", {60, 36}, QColor("#d0393f"), QColor("#9e2328"), 4);
     face("btn_join_hl.png", {60, 36}, QColor("#e65157"), QColor("#9e2328"), 4);
     face("btn_join_press.png", {60, 36}, QColor("#a92a30"), QColor("#7a1a1e"), 4);
-    face("btn_comments_nor.png", {90, 32}, kBlue.darker(115), kBlue.darker(160));
+    // Dark enough for the button's white text.
+    face("btn_comments_nor.png", {90, 32}, kBlue.darker(135), kBlue.darker(160));
     face("btn_comment_hl.png", {90, 32}, kBlue, kBlue.darker(160));
     face("btn_comments_press.png", {90, 32}, kBlue.darker(140), kBlue.darker(180));
     // The bottom bar of the download window: square top, rounded bottom corners.

@@ -108,6 +108,8 @@ DownloadWidget::DownloadWidget(QWidget* parent)
                                       tr("Syncing"), tr("Operations")});
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
+    // Nothing in it is selected or typed into: a click leaves no focus shade over a status.
+    table->setFocusPolicy(Qt::NoFocus);
     table->setFrameShape(QFrame::NoFrame);
     table->setShowGrid(false);
     table->verticalHeader()->setVisible(false);

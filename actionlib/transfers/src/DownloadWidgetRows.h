@@ -24,9 +24,10 @@ enum Column {
 const int kActionIdRole = Qt::UserRole + 2;
 const int kRowHeight = 54;
 
+// The blue and the red are light enough to read on a hovered row's #4b4b4b.
 const char* const kColorGrey = "#d3d3d3";
-const char* const kColorBlue = "#17a9f4";
-const char* const kColorRed = "#fd4a5b";
+const char* const kColorBlue = "#61c5f8";
+const char* const kColorRed = "#fea1aa";
 
 // A centred text cell in the application font at 14 pixels.
 inline QTableWidgetItem* textItem(const QString& text, const char* color)

@@ -69,7 +69,7 @@ CLoginDialog::CLoginDialog(QWidget* parent)
     m_pError = new QLabel(this);
     m_pError->setObjectName(QStringLiteral("labelLoginError"));
     m_pError->setWordWrap(true);
-    m_pError->setStyleSheet(QStringLiteral("QLabel#labelLoginError{color: #e0503c;}"));
+    m_pError->setStyleSheet(QStringLiteral("QLabel#labelLoginError{color: #ca3520;}"));
     m_pError->hide();
     layout->addWidget(m_pError);
 

@@ -325,7 +325,7 @@ private slots:
         } else {
             for (const QString& m : medals)
                 QVERIFY(difference(rankRegion, iconOnBackground(m, rank.size())) > 10.0);
-            QVERIFY2(hasColour(image, rank, QColor(VEX_COLOR_DARK_GREY), 12), "the place number is not drawn");
+            QVERIFY2(hasColour(image, rank, QColor("#c0c0c0"), 12), "the place number is not drawn");
         }
         QCOMPARE(closest(image.copy(hot), hotIcons), hotIcon);
         QVERIFY(difference(image.copy(hot), iconOnBackground(hotIcons.at(hotIcon), hot.size())) < 2.0);

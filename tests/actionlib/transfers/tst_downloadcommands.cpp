@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(handed.takeFirst(), QVector<int>{1});
         QCOMPARE(sync.syncedActions(), (QStringList{package(2), package(1)}));
         QCOMPARE(cellText(window, 1, SyncColumn), QString("Added"));
-        QCOMPARE(tableOf(window)->item(rowOf(window, 1), SyncColumn)->foreground().color(), QColor("#fd4a5b"));
+        QCOMPARE(tableOf(window)->item(rowOf(window, 1), SyncColumn)->foreground().color(), QColor("#fea1aa"));
         QCOMPARE(window.getItemStatus(1), Downloaded | Added);
 
         // Everything checked is on the list or unfinished: nothing is handed over.

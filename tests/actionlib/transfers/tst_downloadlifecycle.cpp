@@ -183,7 +183,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!(window.getItemStatus(31) & Downloading), kWait);
         QCOMPARE(statusOf(window, 31), QString("Download failed"));
         QCOMPARE(window.getItemStatus(31), Failed);
-        QCOMPARE(tableOf(window)->item(rowOf(window, 31), StatusColumn)->foreground().color(), QColor("#fd4a5b"));
+        QCOMPARE(tableOf(window)->item(rowOf(window, 31), StatusColumn)->foreground().color(), QColor("#fea1aa"));
         QCOMPARE(listedActions(window), (QList<int>{1, 31}));
         hoverAction(window, 31);
         QCOMPARE(buttonLook(window, "pbDownloadItemPause"), QString("hidden"));

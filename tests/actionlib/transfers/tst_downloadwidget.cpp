@@ -170,7 +170,7 @@ private slots:
         DownloadWidget window;
         CTableWidget* table = tableOf(window);
         QCOMPARE(table->rowHeight(0), 54);
-        const char* colours[] = {"#d3d3d3", "#d3d3d3", "#d3d3d3", "#17a9f4", "#fd4a5b"};
+        const char* colours[] = {"#d3d3d3", "#d3d3d3", "#d3d3d3", "#61c5f8", "#fea1aa"};
         for (int column = NameColumn; column <= SyncColumn; ++column) {
             const QTableWidgetItem* item = table->item(0, column);
             QCOMPARE(item->foreground().color(), QColor(colours[column - 1]));
