@@ -25,6 +25,7 @@
 #include "VEXLogin.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -270,6 +271,33 @@ QByteArray listOf(int records, const QString& base)
     return body + "]}";
 }
 
+// Whether a loopback connection has brought the program all the service wrote into it: by
+// the kernel's table of TCP sockets, the service's end holds nothing unacknowledged and the
+// program's end nothing unread.
+bool readToTheEnd(int servicePort, int clientPort)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const auto endpoint = [](int port) {
+        return "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0'); // 127.0.0.1
+    };
+    bool sent = false;
+    bool read = false;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        // sl local_address rem_address st tx_queue:rx_queue ...
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        const QList<QByteArray> queues = fields.value(4).split(':');
+        if (queues.size() != 2)
+            continue;
+        if (fields[1] == endpoint(servicePort) && fields[2] == endpoint(clientPort))
+            sent = queues[0].toLongLong(nullptr, 16) == 0;
+        else if (fields[1] == endpoint(clientPort) && fields[2] == endpoint(servicePort))
+            read = queues[1].toLongLong(nullptr, 16) == 0;
+    }
+    return sent && read;
+}
+
 // A comment page of `comments` comments, each by its own author with a picture of their own.
 QByteArray commentPageOf(int comments, const QString& base)
 {
@@ -337,6 +365,9 @@ void TestCloseWhileReading::closingEndsTheProcess()
         flood.body = R"({"info":"0000","totalPage":1,"count":0,"models":[]})";
         for (int i = 0; i < 100000; ++i)
             flood.headers.insert("X-" + QByteArray::number(i), "h");
+        // The body stops halfway and the reply stays open: its connection then shows when
+        // the program has read the header block.
+        flood.stallMidStream = true;
         for (const QString& path : kListPaths)
             service.scriptReply(path, flood);
         inFlight = kListPaths;
@@ -372,17 +403,35 @@ void TestCloseWhileReading::closingEndsTheProcess()
     env.insert("ASAN_OPTIONS", "detect_leaks=0");
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(folder.path());
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The program's log, shown once the row ends.
+    const QString log = files.filePath("child.log");
+    child.setStandardErrorFile(log);
+    struct ShowLog
+    {
+        QString path;
+        ~ShowLog() { std::fputs(NelvoTest::readFile(path).constData(), stderr); }
+    } showLog{log};
     child.start(QCoreApplication::applicationFilePath(), QStringList());
     QVERIFY(child.waitForStarted(30000));
     QByteArray output;
     QVERIFY2(waitForOutput(child, output, "ready", 180000), output.constData());
     if (!inFlight.isEmpty())
         QVERIFY(QTest::qWaitFor([&] { return inFlightSent.load() >= 1; }, 60000));
-    // Qt's HTTP thread reads the header block a byte at a time (a second or two); the worker
-    // then takes it in, in time that grows with the square of the lines (about a minute).
-    if (scenario == "headers")
-        QTest::qWait(8000);
+    // Qt's HTTP thread reads the header block straight from the socket, a byte at a time (a
+    // second or two), and hands it to the worker before it reads any of the body; the worker
+    // then takes it in, in time that grows with the square of the lines (about a minute). So
+    // once the program has read a flooded reply up to where its body stalls, the worker has
+    // the header block.
+    if (scenario == "headers") {
+        const auto headerBlockRead = [&service] {
+            for (int port : service.stalledClientPorts()) {
+                if (readToTheEnd(service.port(), port))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY2(QTest::qWaitFor(headerBlockRead, 120000), "the program never read a header block to its end");
+    }
 
     child.write("close\n");
     QElapsedTimer sinceClose;
@@ -400,6 +449,9 @@ void TestCloseWhileReading::closingEndsTheProcess()
     QVERIFY2(ended, "the program was still running 5 s after its window closed");
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
+    // The close came while Qt held the worker in the header block.
+    if (scenario == "headers")
+        QVERIFY(NelvoTest::readFile(log).contains("HttpTransfer: Qt holds the worker past"));
 }
 
 int main(int argc, char* argv[])

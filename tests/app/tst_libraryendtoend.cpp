@@ -24,16 +24,17 @@
 #include "GlobalConfig.h"
 #include "HomePageItemPreview.h"
 #include "LibraryTestSupport.h"
-#include "LocalFileName.h"
 #include "LoopbackWebService.h"
 #include "MainWindowWidget.h"
 #include "MyUploadListItemPreview.h"
 #include "MyUploadPage.h"
 #include "RobotController.h"
 #include "SampleCatalogue.h"
+#include "VEXVideoPlayer.h"
 #include "WidgetUpload.h"
 #include "WidgetUploadAddAction.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
 #include <QJsonObject>
@@ -41,6 +42,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -127,8 +129,20 @@ private:
         }
         QVERIFY2(NelvoTest::saveArtifact(image, "libraryendtoend_" + name + ".png"), qPrintable(name));
     }
-    // Waits for the thumbnails asked for so far to be stored and painted.
-    void settle() { QTest::qWait(400); }
+    // The pictures fetched from the service so far (by path) that are not yet stored, byte
+    // for byte, in the program's picture folders, where the pages draw them from.
+    QStringList picturesNotStored() const;
+    // Waits until every picture fetched so far is stored (false when one never is), then lets
+    // the window take in what its worker posted.
+    bool settle()
+    {
+        if (!QTest::qWaitFor([this] { return picturesNotStored().isEmpty(); }, kWait)) {
+            qWarning("not stored: %s", qPrintable(picturesNotStored().join(", ")));
+            return false;
+        }
+        QCoreApplication::processEvents();
+        return true;
+    }
     // Presses the thumbnail of a list's row, as the user opens an action.
     void pressThumbnail(IActionListItemPreview* list, int row);
 
@@ -154,6 +168,32 @@ void TestLibraryEndToEnd::cleanupTestCase()
     delete m_window;
     m_window = nullptr;
     AppTest::deleteHub();
+}
+
+QStringList TestLibraryEndToEnd::picturesNotStored() const
+{
+    QMap<QString, QByteArray> fetched;
+    for (const LoopbackWebService::Request& request : m_service->requests()) {
+        if (request.method != "GET" || fetched.contains(request.path))
+            continue;
+        QByteArray bytes = m_service->servedFile(request.path);
+        if (bytes.isEmpty())
+            m_service->withCatalogue(
+                [&](LoopbackCatalogue& catalogue) { bytes = catalogue.uploadedFiles.value(request.path); });
+        if (bytes.startsWith("\x89PNG"))
+            fetched.insert(request.path, bytes);
+    }
+    QSet<QByteArray> stored;
+    for (const QString& folder : {CConfigs::getLocalPreviewImgDir(), CConfigs::getLocalDetailedImageDir()}) {
+        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
+            stored.insert(NelvoTest::readFile(file.filePath()));
+    }
+    QStringList missing;
+    for (auto picture = fetched.constBegin(); picture != fetched.constEnd(); ++picture) {
+        if (!stored.contains(picture.value()))
+            missing << picture.key();
+    }
+    return missing;
 }
 
 void TestLibraryEndToEnd::pressThumbnail(IActionListItemPreview* list, int row)
@@ -189,25 +229,27 @@ void TestLibraryEndToEnd::theLibraryTabShowsHomeAndLists()
     QCOMPARE(LibraryTest::shownPages(m_window), QStringList{"ActionLibWidget"});
     QTRY_VERIFY_WITH_TIMEOUT(home->banners().size() == 3, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(home->latestRow() && home->hottestRow() && home->commentsRow(), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(m_service->requestCount("/vex/action/getListByPageComment") >= 1, kWait);
-    settle();
+    // Each row shows the official actions of the first category.
+    for (HomePageItemPreview* row : {home->latestRow(), home->hottestRow(), home->commentsRow()})
+        QTRY_COMPARE_WITH_TIMEOUT(shownActions(row->list()).size(), SampleCatalogue::kActionsPerTypeAndSource, kWait);
+    QVERIFY(settle());
     shot(m_window, "02_home");
 
     // The lists: official actions, newest first, in three columns.
     QTest::mouseClick(button("pbActions"), Qt::LeftButton);
     auto* lists = find<ActionListsPage>();
     QCOMPARE(LibraryTest::shownPages(m_window), QStringList{"ActionListsPage"});
-    QTRY_VERIFY_WITH_TIMEOUT(!shownActions(lists->getItemPreview(0)).isEmpty(), kWait);
-    settle();
+    const auto shownInLists = [lists] {
+        QList<ActItemData> shown;
+        for (int column = 0; column < 3; ++column)
+            shown << shownActions(lists->getItemPreview(column));
+        return shown;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(shownInLists().size(), 5 * SampleCatalogue::kActionsPerTypeAndSource, kWait);
+    QVERIFY(settle());
     shot(m_window, "03_lists");
-    int shown = 0;
-    for (int column = 0; column < 3; ++column) {
-        for (const ActItemData& action : shownActions(lists->getItemPreview(column))) {
-            QCOMPARE(action.actionResource, 0); // official
-            ++shown;
-        }
-    }
-    QCOMPARE(shown, 5 * SampleCatalogue::kActionsPerTypeAndSource);
+    for (const ActItemData& action : shownInLists())
+        QCOMPARE(action.actionResource, 0); // official
 }
 
 void TestLibraryEndToEnd::anActionIsOpenedCommentedAndFavoured()
@@ -254,7 +296,14 @@ void TestLibraryEndToEnd::anActionIsOpenedCommentedAndFavoured()
     // The favourite.
     QTest::mouseClick(detail->findChild<QPushButton*>("pbFavInDetail"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(detail->isFavoured(), kWait);
-    settle();
+    QVERIFY(settle());
+    // Its description picture, as stored.
+    const auto lastPlayerCall = [detail] {
+        const QStringList calls = detail->videoPlayer()->callLog();
+        return calls.isEmpty() ? QString() : calls.last();
+    };
+    const QString describing = "setImage(" + CConfigs::getLocalDetailedImageDir() + "/";
+    QTRY_VERIFY_WITH_TIMEOUT(lastPlayerCall().startsWith(describing), kWait);
     shot(m_window, "04_detail_commented_favoured");
 
     // It shows under "My Favorites".
@@ -266,7 +315,7 @@ void TestLibraryEndToEnd::anActionIsOpenedCommentedAndFavoured()
     for (int column = 0; column < 3; ++column)
         shown << namesOf(shownActions(favourites->column(column)));
     QVERIFY2(shown.contains(m_opened.actionName), qPrintable(shown.join(", ")));
-    settle();
+    QVERIFY(settle());
     shot(m_window, "05_favourites");
 }
 
@@ -346,7 +395,7 @@ void TestLibraryEndToEnd::anActionIsSharedInTwoSteps()
     QTRY_VERIFY_WITH_TIMEOUT(m_service->requestCount("/vex/action/uploadImage") == 2, kWait);
     auto* upload = step2->findChild<QPushButton*>("pushButton_upload");
     QTRY_VERIFY_WITH_TIMEOUT(upload->isEnabled(), kWait);
-    settle();
+    QVERIFY(settle());
     shot(step2, "08_share_step2");
     upload->click();
     QTRY_VERIFY_WITH_TIMEOUT(!CMessageBox::shown().isEmpty(), kWait);
@@ -373,10 +422,15 @@ void TestLibraryEndToEnd::anActionIsSharedInTwoSteps()
         }
     });
     QVERIFY2(coverUrl.startsWith(m_service->baseUrl() + "/"), qPrintable(coverUrl));
-    const QString shownCover = CConfigs::getLocalPreviewImgPath(localFileNameForUrl(coverUrl));
+    // Kept under the hex SHA-1 of the whole address, then "-" and its last segment.
+    const QString coverName = coverUrl.section('/', -1);
+    QVERIFY2(coverName.endsWith("cover.png"), qPrintable(coverName));
+    const QString shownCover = CConfigs::getLocalPreviewImgPath(
+        QString::fromLatin1(QCryptographicHash::hash(coverUrl.toUtf8(), QCryptographicHash::Sha1).toHex()) + "-"
+        + coverName);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(shownCover), kWait);
     QCOMPARE(NelvoTest::readFile(shownCover), NelvoTest::readFile(cover));
-    settle();
+    QVERIFY(settle());
     shot(m_window, "09_my_uploads");
 }
 

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -250,19 +251,35 @@ private slots:
 
     // A page of ten answered with 22,000 comments (under the reply byte limit), each author
     // with a picture of their own: the first ten are read, the rest are told in one line.
+    // Those beyond the ten hold their author's picture alone, and the first of them 300,000
+    // empty replies: a few bytes each to send and to parse, but a row each when read, so
+    // that reading past the ten costs many times the memory the page itself does.
     void anOversizedPageReadsOnlyTheCommentsItAskedFor()
     {
         const QString base = m_service.baseUrl();
+        QJsonArray emptyReplies;
+        for (int i = 0; i < 300000; ++i)
+            emptyReplies.append(QJsonObject());
         QJsonArray list;
-        for (int i = 0; i < 22000; ++i)
-            list.append(CommentTest::comment(i + 1, QStringLiteral("user%1").arg(i), QStringLiteral("comment %1").arg(i),
-                                             {}, QStringLiteral("%1/crowd/u%2.png").arg(base).arg(i)));
+        for (int i = 0; i < 22000; ++i) {
+            const QString icon = QStringLiteral("%1/crowd/u%2.png").arg(base).arg(i);
+            if (i < CActUpdateMangr::kCommentsPerPage) {
+                list.append(CommentTest::comment(i + 1, QStringLiteral("user%1").arg(i),
+                                                 QStringLiteral("comment %1").arg(i), {}, icon));
+            } else {
+                QJsonObject beyond{{"hostIcon", icon}};
+                if (i == CActUpdateMangr::kCommentsPerPage)
+                    beyond.insert("replyList", emptyReplies);
+                list.append(beyond);
+            }
+        }
         const QByteArray body = CommentTest::answer(22000, 2200, list);
         QVERIFY(body.size() < HttpTransfer::kDefaultJsonReplyLimit);
-        std::atomic<int> iconRequests{0};
-        m_service.setObserver([&iconRequests](const LoopbackWebService::Request& request, int) {
+        // Shared with the observer: a check that fails returns before the observer is taken off.
+        const auto iconRequests = std::make_shared<std::atomic<int>>(0);
+        m_service.setObserver([iconRequests](const LoopbackWebService::Request& request, int) {
             if (request.path.startsWith("/crowd/"))
-                ++iconRequests;
+                ++*iconRequests;
         });
         Section section;
         section.show();
@@ -278,6 +295,9 @@ private slots:
             logged = log.lines();
         }
         qInfo("peak resident size grew by %ld KiB while the page was read", grownKiB);
+        // The reply itself, its parse and ten rows: some 18 MiB in a plain build, 40 MiB in a
+        // sanitizer build; every comment and reply read took 240 and 640 MiB.
+        QVERIFY2(grownKiB < 96 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grownKiB)));
         QVERIFY(logged.contains("ERROR parseCommentData: 21990 comments beyond the 10 asked for were ignored"));
 
         QStringList expected;
@@ -285,14 +305,11 @@ private slots:
             expected << QStringLiteral("comment %1").arg(i);
         QCOMPARE(section.texts(), expected);
         // One picture asked per comment read, and no more once they are all answered.
-        QTRY_COMPARE_WITH_TIMEOUT(iconRequests.load(), CActUpdateMangr::kCommentsPerPage, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(iconRequests->load(), CActUpdateMangr::kCommentsPerPage, 10000);
         QTest::qWait(300);
-        QCOMPARE(iconRequests.load(), CActUpdateMangr::kCommentsPerPage);
+        QCOMPARE(iconRequests->load(), CActUpdateMangr::kCommentsPerPage);
         QVERIFY(NelvoTest::saveArtifact(section.widget.grab().toImage(), "actionlib_comments_oversized_page.png"));
         m_service.setObserver({});
-        // The reply itself, its parse and ten rows: some 55 MiB in a sanitizer build; every comment
-        // read took over 300 MiB.
-        QVERIFY2(grownKiB < 128 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grownKiB)));
     }
 
     void anEmptiedTreeAsksNoFurtherPage()

@@ -2,10 +2,10 @@
 // result handlers derives from a reply, the -1 of failed requests, and the pictures whose
 // "done" signal needs a written file.
 #include "HttpTransfer.h"
-#include "LocalFileName.h"
 #include "NelvoTest.h"
 #include "ServiceTestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -196,8 +196,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_finished.contains(id), 10000);
         QCoreApplication::processEvents();
         QCOMPARE(m_imagesDone.contains(id), !folderIsAFile);
-        QCOMPARE(NelvoTest::readFile(folder + "/" + localFileNameForUrl(url("/img/detail.png"))),
-                 folderIsAFile ? QByteArray() : QByteArray("PICTURE"));
+        // Stored under the hex SHA-1 of the whole address, then "-" and its last segment.
+        const QString address = url("/img/detail.png");
+        const QString stored =
+            QString::fromLatin1(QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex())
+            + "-detail.png";
+        QCOMPARE(QDir(folder).entryList(QDir::Files), folderIsAFile ? QStringList() : QStringList{stored});
+        QCOMPARE(NelvoTest::readFile(folder + "/" + stored), folderIsAFile ? QByteArray() : QByteArray("PICTURE"));
     }
 };
 

@@ -178,6 +178,7 @@ struct LoopbackWebService::Impl
     bool stopping = false;
     int held = 0;
     quint64 releaseGeneration = 0;
+    QList<int> stalledClientPorts;
 
     QList<Request> recorded;
     bool recording = true;
@@ -193,7 +194,8 @@ struct LoopbackWebService::Impl
     Reply route(const Request& request, const QByteArray& rangeHeader);
     QString mainBaseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(mainPort); }
     Reply fileReply(const ServedFile& file, const QString& path, const QByteArray& rangeHeader);
-    void send(const Reply& reply, httplib::Response& res);
+    // clientPort: the port the client's connection comes from.
+    void send(const Reply& reply, httplib::Response& res, int clientPort);
 };
 
 LoopbackWebService::LoopbackWebService(const QByteArray& signingConstant) : d(new Impl)
@@ -406,7 +408,7 @@ LoopbackWebService::Reply LoopbackWebService::Impl::route(const Request& request
     return reply;
 }
 
-void LoopbackWebService::Impl::send(const Reply& reply, httplib::Response& res)
+void LoopbackWebService::Impl::send(const Reply& reply, httplib::Response& res, int clientPort)
 {
     res.status = reply.status;
     for (auto it = reply.headers.constBegin(); it != reply.headers.constEnd(); ++it)
@@ -474,15 +476,17 @@ void LoopbackWebService::Impl::send(const Reply& reply, httplib::Response& res)
     }
     if (reply.stallMidStream) {
         res.set_content_provider(size_t(body->size()), contentType,
-                                 [this, body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 [this, body, clientPort](size_t offset, size_t length, httplib::DataSink& sink) {
                                      const size_t half = size_t(body->size()) / 2;
                                      if (offset < half)
                                          return sink.write(body->constData() + offset, std::min(length, half - offset));
                                      std::unique_lock<std::mutex> lock(mutex);
                                      ++held;
+                                     stalledClientPorts << clientPort;
                                      const quint64 generation = releaseGeneration;
                                      released.wait(lock, [&] { return stopping || releaseGeneration != generation; });
                                      --held;
+                                     stalledClientPorts.removeOne(clientPort);
                                      return false; // drops the connection
                                  });
         return;
@@ -533,7 +537,7 @@ void LoopbackWebService::Impl::handle(const httplib::Request& req, httplib::Resp
         released.wait(lock, [&] { return stopping || releaseGeneration != generation; });
         --held;
     }
-    send(reply, res);
+    send(reply, res, req.remote_port);
     std::function<void(const Request&, int)> observe;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -676,6 +680,12 @@ int LoopbackWebService::heldCount() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->held;
+}
+
+QList<int> LoopbackWebService::stalledClientPorts() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->stalledClientPorts;
 }
 
 void LoopbackWebService::withCatalogue(const std::function<void(LoopbackCatalogue&)>& edit)

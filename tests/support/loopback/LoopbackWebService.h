@@ -125,6 +125,9 @@ public:
     // Held replies go out.
     void releaseHeld();
     int heldCount() const;
+    // The client ports of the connections whose reply now stalls mid-stream: its headers and
+    // the first half of its body are written, the rest waits for releaseHeld().
+    QList<int> stalledClientPorts() const;
 
     // The catalogue the "/vex" endpoints answer from; edit it under its lock.
     void withCatalogue(const std::function<void(LoopbackCatalogue&)>& edit);
