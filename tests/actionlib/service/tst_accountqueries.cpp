@@ -1,7 +1,8 @@
 // The hub's blocking login, registration and praise-count queries against the loopback
 // service: what each answer gives, what goes on the wire, that no log line carries the
-// password, and that answers of a gigabyte, encoded answers and a service that never
-// answers end the call with nobody logged in and the heap small.
+// password, and that answers of a gigabyte or without end, encoded answers, an answer that
+// trickles in and a service that never answers end the call with nobody logged in and the
+// heap small.
 #include "ActUpdateMangr.h"
 #include "NelvoTest.h"
 #include "PeakAllocation.h"
@@ -15,6 +16,8 @@ namespace {
 
 // The idle time-out of this test: a silent service is given up after it.
 constexpr int kIdleTimeoutMs = 1500;
+// The most a request of this test may take, however its answer trickles in.
+constexpr int kRequestTimeoutMs = 4 * kIdleTimeoutMs;
 // An answer of a gigabyte that costs neither memory nor disk: a sparse file of zeros.
 constexpr qint64 kGigabyte = 1LL << 30;
 
@@ -39,6 +42,7 @@ private slots:
     {
         QVERIFY2(ServiceTest::startService(m_service), qPrintable(m_service.errorString()));
         CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString::number(kIdleTimeoutMs));
+        CIniConfig::getInstance()->storeValue("Replies/requestTimeoutMs", QString::number(kRequestTimeoutMs));
         m_hub = new CActUpdateMangr;
     }
 
@@ -46,6 +50,7 @@ private slots:
     {
         delete m_hub;
         CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString());
+        CIniConfig::getInstance()->storeValue("Replies/requestTimeoutMs", QString());
     }
 
     void init()
@@ -103,12 +108,17 @@ private slots:
         QTest::newRow("a login answer of 1 GiB") << "/vex/user/login" << "gigabyte";
         QTest::newRow("a login answer of 1 GiB without a length") << "/vex/user/login" << "gigabyte chunked";
         QTest::newRow("a registration answer of 1 GiB") << "/vex/user/register" << "gigabyte";
+        QTest::newRow("a registration answer of 1 GiB without a length") << "/vex/user/register"
+                                                                         << "gigabyte chunked";
+        QTest::newRow("a praise count answer without end or length") << "/vex/action/detail" << "endless";
         QTest::newRow("a login answer sent deflate encoded") << "/vex/user/login" << "encoded";
         QTest::newRow("a service that never answers a login") << "/vex/user/login" << "silent";
+        QTest::newRow("a login answer that drips in a byte at a time") << "/vex/user/login" << "dripping";
     }
 
-    // Each fails as a request without a connection does: false, the id unchanged, within
-    // the idle time-out, and the answer is never held whole.
+    // Each fails as a request without a connection does: false, the id (or count)
+    // unchanged, within the idle or the request time-out, and the answer is never held
+    // whole.
     void unusableAnswersLogInNobody()
     {
         QFETCH(QString, path);
@@ -124,6 +134,15 @@ private slots:
             zeros.close();
             reply.bodyFile = zeros.fileName();
             reply.chunked = answer.endsWith("chunked");
+        } else if (answer == "endless") {
+            reply.body = QByteArray(64 * 1024, ' ');
+            reply.endless = true;
+        } else if (answer == "dripping") {
+            // A good login, a byte every quarter second: never idle, yet some 20 s long.
+            reply.body = accepting + QByteArray(80 - accepting.size(), ' ');
+            reply.chunked = true;
+            reply.pieces = reply.body.size();
+            reply.trickleMs = 250;
         } else if (answer == "encoded") {
             reply.body = qCompress(accepting).mid(4); // a zlib stream: HTTP's "deflate"
             reply.headers.insert("Content-Encoding", "deflate");
@@ -139,9 +158,10 @@ private slots:
         PeakAllocation peak;
         QElapsedTimer clock;
         clock.start();
-        int id = 777;
-        const bool accepted = path.endsWith("login") ? m_hub->ActUserLogin("ann", "secret", id)
-                                                     : m_hub->ActUserReg("ann", "secret", 1);
+        int id = 777; // the user id, or the praise count
+        const bool accepted = path.endsWith("login")  ? m_hub->ActUserLogin("ann", "secret", id)
+                            : path.endsWith("detail") ? m_hub->QueryActParise(17, id)
+                                                      : m_hub->ActUserReg("ann", "secret", 1);
         const qint64 waited = clock.elapsed();
         const long long grown = peak.stop();
         qInfo("%s: peak heap above the start %lld KiB, answered after %lld ms", QTest::currentDataTag(),
@@ -151,6 +171,8 @@ private slots:
         QVERIFY2(grown < 16LL << 20, qPrintable(QStringLiteral("peak %1 KiB").arg(grown >> 10)));
         if (answer == "silent")
             QVERIFY2(waited >= kIdleTimeoutMs * 9 / 10 && waited < 3 * kIdleTimeoutMs, qPrintable(QString::number(waited)));
+        if (answer == "endless") // the client hung up
+            QTRY_COMPARE_WITH_TIMEOUT(m_service.endlessSent(path).ended, 1, 30000);
         const QList<LoopbackWebService::Request> asked = m_service.requestsTo(path);
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().header("accept-encoding"), QByteArray("identity"));
