@@ -42,6 +42,8 @@ const QString kList = QStringLiteral("/vex/action/getListByPageForPc");
 const QString kComments = QStringLiteral("/vex/comment/findNew");
 const QString kEndlessPicture = QStringLiteral("/img/endless.png");
 constexpr int kPageSize = 24;
+// The most a request of this test may take, however its answer trickles in.
+constexpr int kRequestTimeoutMs = 8000;
 // The whole run stays below this (the service's own copies of the replies included).
 constexpr long kPeakLimitKb = 300 * 1024;
 
@@ -162,10 +164,15 @@ private slots:
                      "a gigabyte that packs into a megabyte or so");
         }
         QVERIFY2(ServiceTest::startService(m_service), qPrintable(m_service.errorString()));
+        CIniConfig::getInstance()->storeValue("Replies/requestTimeoutMs", QString::number(kRequestTimeoutMs));
         m_hub = new CActUpdateMangr;
     }
 
-    void cleanupTestCase() { delete m_hub; }
+    void cleanupTestCase()
+    {
+        delete m_hub;
+        CIniConfig::getInstance()->storeValue("Replies/requestTimeoutMs", QString());
+    }
 
     void init() { ServiceTest::startAfresh(m_service); }
 
@@ -195,6 +202,8 @@ void TestHostileReplies::hostileRepliesEndBounded_data()
                                                         << "reply refused: more than 4194304 bytes";
     QTest::newRow("a comment page without end or length") << "endless comments" << 0 << 0 << false
                                                           << "reply refused: more than 4194304 bytes";
+    QTest::newRow("a list reply that drips in a byte at a time") << "dripping json" << 0 << 0 << true
+                                                                 << "did not end within 8000 ms";
     QTest::newRow("a 40 MiB picture") << "picture" << 2 << 1 << false << "reply refused: more than 33554432 bytes";
     QTest::newRow("a picture without end or length") << "endless picture" << 2 << 1 << false
                                                      << "reply refused: more than 33554432 bytes";
@@ -261,6 +270,13 @@ void TestHostileReplies::hostileRepliesEndBounded()
         } else {
             reply = endless;
         }
+    } else if (kind == "dripping json") {
+        // A good list, a byte every quarter second: never idle, yet half a minute long.
+        reply = jsonReply(compact({{"totalPage", 1}, {"models", QJsonArray{QJsonObject{{"actionId", 5}}}}}));
+        reply.body += QByteArray(120 - reply.body.size(), ' ');
+        reply.chunked = true;
+        reply.pieces = reply.body.size();
+        reply.trickleMs = 250;
     } else if (kind == "bomb") {
         m_service.serveFile("/img/bomb.png", m_bomb);
         reply = jsonReply(oneActionWithPicture("/img/bomb.png"));
