@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // The idle time-out of this test: a silent service is given up after it.
@@ -20,6 +23,8 @@ constexpr int kIdleTimeoutMs = 1500;
 constexpr int kRequestTimeoutMs = 4 * kIdleTimeoutMs;
 // An answer of a gigabyte that costs neither memory nor disk: a sparse file of zeros.
 constexpr qint64 kGigabyte = 1LL << 30;
+// Far more of an answer without end than a bounded reader lets the service send.
+constexpr qint64 kFlood = 64LL << 20;
 
 } // namespace
 
@@ -111,6 +116,8 @@ private slots:
         QTest::newRow("a registration answer of 1 GiB without a length") << "/vex/user/register"
                                                                          << "gigabyte chunked";
         QTest::newRow("a praise count answer without end or length") << "/vex/action/detail" << "endless";
+        QTest::newRow("a login answer without end while the caller is held up") << "/vex/user/login"
+                                                                                << "endless, caller held up";
         QTest::newRow("a login answer sent deflate encoded") << "/vex/user/login" << "encoded";
         QTest::newRow("a service that never answers a login") << "/vex/user/login" << "silent";
         QTest::newRow("a login answer that drips in a byte at a time") << "/vex/user/login" << "dripping";
@@ -134,9 +141,25 @@ private slots:
             zeros.close();
             reply.bodyFile = zeros.fileName();
             reply.chunked = answer.endsWith("chunked");
-        } else if (answer == "endless") {
+        } else if (answer.startsWith("endless")) {
             reply.body = QByteArray(64 * 1024, ' ');
             reply.endless = true;
+            if (answer.endsWith("held up")) {
+                // Begun a moment after the request, by when the caller is held up (by a long
+                // GUI event, say) until the service has sent a flood or cannot send any more:
+                // no more than the read-ahead bound is taken in meanwhile.
+                reply.delayMs = 200;
+                auto* holdUp = new QTimer(this);
+                connect(holdUp, &QTimer::timeout, this, [this, path, holdUp] {
+                    if (m_service.requestCount(path) == 0)
+                        return;
+                    holdUp->stop();
+                    holdUp->deleteLater();
+                    while (m_service.endlessSent(path).bytes < kFlood && m_service.endlessSent(path).ended == 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                });
+                holdUp->start(5);
+            }
         } else if (answer == "dripping") {
             // A good login, a byte every quarter second: never idle, yet some 20 s long.
             reply.body = accepting + QByteArray(80 - accepting.size(), ' ');
@@ -171,8 +194,11 @@ private slots:
         QVERIFY2(grown < 16LL << 20, qPrintable(QStringLiteral("peak %1 KiB").arg(grown >> 10)));
         if (answer == "silent")
             QVERIFY2(waited >= kIdleTimeoutMs * 9 / 10 && waited < 3 * kIdleTimeoutMs, qPrintable(QString::number(waited)));
-        if (answer == "endless") // the client hung up
+        if (answer.startsWith("endless")) { // the client hung up, having taken in little
             QTRY_COMPARE_WITH_TIMEOUT(m_service.endlessSent(path).ended, 1, 30000);
+            QVERIFY2(m_service.endlessSent(path).bytes < kFlood,
+                     qPrintable(QStringLiteral("%1 MiB sent").arg(m_service.endlessSent(path).bytes >> 20)));
+        }
         const QList<LoopbackWebService::Request> asked = m_service.requestsTo(path);
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().header("accept-encoding"), QByteArray("identity"));

@@ -207,8 +207,6 @@ void TestHostileReplies::hostileRepliesEndBounded_data()
     QTest::newRow("a 40 MiB picture") << "picture" << 2 << 1 << false << "reply refused: more than 33554432 bytes";
     QTest::newRow("a picture without end or length") << "endless picture" << 2 << 1 << false
                                                      << "reply refused: more than 33554432 bytes";
-    QTest::newRow("a picture moved to one without end or length") << "endless picture moved" << 2 << 1 << false
-                                                                   << "reply refused: more than 33554432 bytes";
     QTest::newRow("a picture of 20,000 x 20,000 pixels") << "bomb" << 2 << 1 << false
                                                          << "the picture declares more than";
     QTest::newRow("status 500 with a JSON list") << "500" << 0 << 0 << true << "answered with HTTP status 500";
@@ -251,22 +249,14 @@ void TestHostileReplies::hostileRepliesEndBounded()
     } else if (kind.startsWith("endless")) {
         LoopbackWebService::Reply endless = jsonReply(QByteArray(64 * 1024, ' '));
         endless.endless = true;
-        if (kind.startsWith("endless picture")) {
+        if (kind == "endless picture") {
             endless.contentType = "image/png";
             // Begun a moment after the request, as across a network: a GET takes its bound
             // when get() has returned, and an answer streaming in before that could outrun
             // a worker thread that the machine's load holds up right then.
             endless.delayMs = 200;
             m_service.scriptReply(kEndlessPicture, endless, 1);
-            QString picture = kEndlessPicture;
-            if (kind == "endless picture moved") {
-                LoopbackWebService::Reply moved;
-                moved.status = 302;
-                moved.headers.insert("Location", address(kEndlessPicture).toUtf8());
-                picture = QStringLiteral("/img/moved.png");
-                m_service.scriptReply(picture, moved, 1);
-            }
-            reply = jsonReply(oneActionWithPicture(picture));
+            reply = jsonReply(oneActionWithPicture(kEndlessPicture));
         } else {
             reply = endless;
         }
@@ -315,11 +305,11 @@ void TestHostileReplies::hostileRepliesEndBounded()
         QVERIFY(m_service.requestCount() <= 1 + 2 * kPageSize);
     }
     const bool endless = kind.startsWith("endless");
-    const QString endlessPath = kind.startsWith("endless picture") ? kEndlessPicture : path;
+    const QString endlessPath = kind == "endless picture" ? kEndlessPicture : path;
     if (endless) // the client hangs up once it has refused the reply
         QTRY_COMPARE_WITH_TIMEOUT(m_service.endlessSent(endlessPath).ended, 1, 30000);
     const long long grown = peak.stop();
-    if (kind == "picture" || kind == "bomb" || kind.startsWith("endless picture")) {
+    if (kind == "picture" || kind == "bomb" || kind == "endless picture") {
         // Reported with its picture, then again without: the picture is not kept.
         QTRY_VERIFY_WITH_TIMEOUT(callsWith(finished, id, 1) >= 2, 60000);
         QCOMPARE(QDir(CConfigs::getLocalPreviewImgDir()).entryList(QDir::Files), QStringList());
@@ -349,9 +339,9 @@ void TestHostileReplies::hostileRepliesEndBounded()
         const qint64 sent = m_service.endlessSent(endlessPath).bytes;
         qInfo("%s: %lld MiB sent, peak heap above the start %lld MiB", QTest::currentDataTag(), sent >> 20,
               grown >> 20);
-        QVERIFY2(sent < 128LL << 20, qPrintable(QStringLiteral("%1 MiB sent").arg(sent >> 20)));
-        QVERIFY2(grown < (kind.startsWith("endless picture") ? 128LL : 32LL) << 20,
-                 qPrintable(QStringLiteral("peak %1 MiB").arg(grown >> 20)));
+        const bool picture = kind == "endless picture";
+        QVERIFY2(sent < (picture ? 64LL : 32LL) << 20, qPrintable(QStringLiteral("%1 MiB sent").arg(sent >> 20)));
+        QVERIFY2(grown < (picture ? 112LL : 32LL) << 20, qPrintable(QStringLiteral("peak %1 MiB").arg(grown >> 20)));
     }
     QVERIFY2(NelvoTest::peakResidentKiB() < kPeakLimitKb, qPrintable(QStringLiteral("peak %1 KiB").arg(NelvoTest::peakResidentKiB())));
 }

@@ -141,7 +141,8 @@ public:
     int requestCount(const QString& path = QString()) const;
 
     // The endless replies (Reply::endless) to a path since clearRequests(): the body bytes
-    // written to them, and how many ended because writing failed (the client went away).
+    // written to them, and how many ended because writing failed (the client closed the
+    // connection, or took nothing for the service's write time-out of 5 s).
     struct EndlessSent
     {
         qint64 bytes = 0;
