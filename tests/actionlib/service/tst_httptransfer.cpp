@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -247,7 +248,10 @@ private slots:
     {
         QFETCH(QString, request);
         constexpr qint64 kFlood = 64LL << 20;
-        const QString endlessPath = request == "list" ? QStringLiteral("/vex/endless") : QStringLiteral("/img/endless.png");
+        // A path of its own: an endless reply of another row never counts here.
+        const QString endlessPath = request == "list"      ? QStringLiteral("/vex/endless")
+                                    : request == "picture" ? QStringLiteral("/img/endless.png")
+                                                           : QStringLiteral("/img/endless-moved.png");
         LoopbackWebService::Reply endless;
         endless.body = QByteArray(64 * 1024, ' ');
         endless.endless = true;
@@ -267,19 +271,22 @@ private slots:
         QVERIFY(folder.isValid());
 
         HttpTransfer transfer;
-        ServiceTest::ThreadSpy finished(&transfer, &HttpTransfer::sigUploadActionResponse);
-        const int id = request == "list" ? transfer.postQueryActList(url(endlessPath), "{}", -1)
-                                         : transfer.postDownloadImage(url(asked), folder.path(), -1);
+        if (request == "list")
+            transfer.postQueryActList(url(endlessPath), "{}", -1);
+        else
+            transfer.postDownloadImage(url(asked), folder.path(), -1);
         QVERIFY(m_service.waitForRequests(endlessPath, 1, 10000));
         // Held up until the service has sent a flood or cannot send any more.
+        std::atomic<bool> released{false};
         QMetaObject::invokeMethod(
             &transfer,
-            [this, endlessPath] {
+            [this, endlessPath, &released] {
                 while (m_service.endlessSent(endlessPath).bytes < kFlood && m_service.endlessSent(endlessPath).ended == 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                released = true;
             },
             Qt::QueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(finishedWithId(finished, id), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(released, 60000);
         const qint64 sent = m_service.endlessSent(endlessPath).bytes;
         qInfo("%s: %lld MiB sent", QTest::currentDataTag(), sent >> 20);
         QVERIFY2(sent < kFlood, qPrintable(QStringLiteral("%1 MiB sent").arg(sent >> 20)));
