@@ -104,12 +104,14 @@ public:
     // Fills item from one action object of a reply (absent keys leave fields as they are).
     static void getActItemData(const QJsonObject& object, ActItemData& item);
 
-    // Settings: the most bytes a JSON reply and a picture may hold; a reply that passes
-    // its limit is aborted and fails as a network error does. Read when the transport is
-    // made (stored value, else the deployment default, else the default here), as is the
-    // idle time-out "Replies/idleTimeoutMs" after which a request that receives nothing
-    // fails alike. Every request asks for the identity coding; an answer that comes
-    // encoded all the same is refused like one past its limit.
+    // Settings: the most bytes a JSON reply and a picture may hold; a reply is read as it
+    // arrives, and one that passes its limit is aborted and fails as a network error does.
+    // Read when the transport is made (stored value, else the deployment default, else the
+    // default here), as are the idle time-out "Replies/idleTimeoutMs" after which a request
+    // that receives nothing fails alike, and the request time-out "Replies/requestTimeoutMs"
+    // after which a JSON or picture request that has not ended fails alike (uploads have
+    // none). Every request asks for the identity coding; an answer that comes encoded all
+    // the same is refused like one past its limit.
     static const char* const JSON_REPLY_LIMIT_KEY;    // "Replies/jsonMaxBytes"
     static const char* const PICTURE_REPLY_LIMIT_KEY; // "Replies/pictureMaxBytes"
     static constexpr qint64 kDefaultJsonReplyLimit = 4 * 1024 * 1024;
@@ -193,10 +195,9 @@ protected slots:
     void OnFinished();
     void OnError(QNetworkReply::NetworkError code);
     void OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal);
+    // Takes the bytes a reply has ready into its own entry of m_mapReplyBytes, refusing
+    // it as soon as it announces or holds more than its limit, or comes encoded.
     void readyRead();
-    // Refuses a reply as soon as it announces or holds more than its limit, or comes
-    // encoded.
-    void OnReplyBytesArrived();
     void OnUploadProgress(qlonglong bytesSent, qlonglong bytesTotal);
     void OnShutdown();
 
@@ -213,8 +214,12 @@ protected:
     void requestNetworkImage(const QString& url, const QString& folder, const QMap<int, QVariant>& attributes);
     void connectDownloadReply(QNetworkReply* reply);
     void connectUploadReply(QNetworkReply* reply);
-    // Gathers the reply's bytes for it alone (readyRead), for OnFinished to report.
-    void collectReplyBytes(QNetworkReply* reply);
+    // Gathers the reply's bytes for it alone as they arrive (readyRead); with reportsThem,
+    // OnFinished reports them (uploads, added comments) instead of their being dispatched.
+    void collectReplyBytes(QNetworkReply* reply, bool reportsThem);
+    // The bytes gathered for the reply and what it still holds; none when that is more
+    // than its bounds allow (the reply is then refused).
+    QByteArray takeReplyBytes(QNetworkReply* reply);
     void resetResp();
 
     // The request type a reply carries, up to its first NUL.
@@ -334,8 +339,8 @@ protected:
     QMap<int, QByteArray> m_mapDetailData;
     QMap<int, int> m_mapTotalPages;
     QMap<int, QNetworkReply*> m_mapReplies;
-    // Bytes that readyRead collected, per reply (add-comment and upload replies), so that
-    // overlapping requests never mix their answers.
+    // Bytes that readyRead collected, per reply, so that overlapping requests never mix
+    // their answers.
     QHash<QNetworkReply*, QByteArray> m_mapReplyBytes;
     QMap<int, HeldRecord> m_mapRecommendStates; // by recommend id, beside m_mapRecommendItems
     QMap<int, HeldRecord> m_mapPromoteStates;   // by scheme id, beside m_mapPromoteItems
@@ -346,6 +351,7 @@ protected:
     qint64 m_nJsonReplyLimit = kDefaultJsonReplyLimit;
     qint64 m_nPictureReplyLimit = kDefaultPictureReplyLimit;
     int m_nIdleTimeoutMs = 0;
+    int m_nRequestTimeoutMs = 0;
     // Set on a reply that a later request superseded (OnAbortReply): its end is no failure.
     static constexpr const char* kSupersededProperty = "nelvoSuperseded";
 };

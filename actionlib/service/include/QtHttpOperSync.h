@@ -5,9 +5,10 @@
 //
 // The answer is bounded as every reply of the web-service client is: asked for in the
 // identity coding (an encoded one is refused), at most "Replies/jsonMaxBytes" for a POST
-// (a package's unpack limit for a GET), and given up after "Replies/idleTimeoutMs"
-// without traffic; the settings are read for each request. Such an answer fails as a
-// network error does.
+// (a package's unpack limit for a GET), read as it arrives, and given up after
+// "Replies/idleTimeoutMs" without traffic or, for a POST, once "Replies/requestTimeoutMs"
+// have passed; the settings are read for each request. Such an answer fails as a network
+// error does.
 
 #include "VEXActionLibGlobal.h"
 

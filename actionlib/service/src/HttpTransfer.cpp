@@ -16,7 +16,7 @@ HttpTransfer::HttpTransfer()
     : QObject(nullptr), m_nRequestId(-1),
       m_nJsonReplyLimit(ReplyBounds::positiveSetting(JSON_REPLY_LIMIT_KEY, kDefaultJsonReplyLimit)),
       m_nPictureReplyLimit(ReplyBounds::positiveSetting(PICTURE_REPLY_LIMIT_KEY, kDefaultPictureReplyLimit)),
-      m_nIdleTimeoutMs(ReplyBounds::idleTimeoutMs())
+      m_nIdleTimeoutMs(ReplyBounds::idleTimeoutMs()), m_nRequestTimeoutMs(ReplyBounds::requestTimeoutMs())
 {
     registerActItemDataMetaType();
     qRegisterMetaType<MapStringDataType>("MapStringDataType");

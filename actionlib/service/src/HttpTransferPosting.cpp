@@ -58,12 +58,10 @@ QNetworkReply* HttpTransfer::postJson(int requestId, const QString& url, const Q
     request.setAttribute(QNetworkRequest::Attribute(eAttrRequestType), requestType);
 
     QNetworkReply* reply = m_pNetworkManager->post(request, body);
+    ReplyBounds::bound(reply, m_nRequestTimeoutMs);
     connect(reply, &QNetworkReply::finished, this, &HttpTransfer::OnFinished);
     connect(reply, &QNetworkReply::errorOccurred, this, &HttpTransfer::OnError);
-    if (collectBytes)
-        collectReplyBytes(reply);
-    else
-        connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::OnReplyBytesArrived);
+    collectReplyBytes(reply, collectBytes);
     connect(reply, &QNetworkReply::downloadProgress, this, &HttpTransfer::OnDownloadProgress);
     if (keepReply)
         m_mapReplies[requestId] = reply;
@@ -194,6 +192,7 @@ void HttpTransfer::requestNetworkImage(const QString& url, const QString& folder
     for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
         request.setAttribute(QNetworkRequest::Attribute(it.key()), it.value());
     QNetworkReply* reply = m_pNetworkManager->get(request);
+    ReplyBounds::bound(reply, m_nRequestTimeoutMs);
     connectDownloadReply(reply);
 }
 
@@ -201,7 +200,7 @@ void HttpTransfer::connectDownloadReply(QNetworkReply* reply)
 {
     connect(reply, &QNetworkReply::finished, this, &HttpTransfer::OnFinished);
     connect(reply, &QNetworkReply::errorOccurred, this, &HttpTransfer::OnError);
-    connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::OnReplyBytesArrived);
+    collectReplyBytes(reply, false);
     connect(reply, &QNetworkReply::downloadProgress, this, &HttpTransfer::OnDownloadProgress);
 }
 

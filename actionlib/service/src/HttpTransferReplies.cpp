@@ -17,7 +17,8 @@ namespace {
 
 // Set on a reply once its bytes went to a handler, so no reply is dispatched twice.
 const char* const kDispatchedProperty = "nelvoDispatched";
-// Set on a reply whose bytes are gathered for it alone (uploads, added comments).
+// Set on a reply whose gathered bytes OnFinished reports instead of dispatching them
+// (uploads, added comments).
 const char* const kCollectsProperty = "nelvoCollects";
 // Set on a reply aborted for passing its limit, so that it is refused once.
 const char* const kRefusedProperty = "nelvoRefused";
@@ -90,19 +91,6 @@ bool HttpTransfer::keepsWithinBounds(QNetworkReply* reply, qint64 held)
     return true;
 }
 
-void HttpTransfer::OnReplyBytesArrived()
-{
-    const WorkerShutdown::Handling handling(m_shutdown);
-    if (!handling.handles())
-        return;
-    // The reply waits in memory until it is complete: one that announces or brings more
-    // than its limit is cut off at once. (readyRead comes with every piece, while the
-    // reply is still open; downloadProgress only every tenth of a second.)
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (reply)
-        keepsWithinBounds(reply, reply->bytesAvailable());
-}
-
 void HttpTransfer::OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal)
 {
     const WorkerShutdown::Handling handling(m_shutdown);
@@ -115,18 +103,37 @@ void HttpTransfer::OnDownloadProgress(qlonglong bytesReceived, qlonglong bytesTo
     // a reply of unknown length is taken when it has finished cleanly (OnFinished).
     if (bytesReceived == 0 || bytesReceived != bytesTotal)
         return;
-    if (reply->property(kDispatchedProperty).toBool())
+    // An aborted reply (refused, timed out, superseded) reports its end this way too, with
+    // whatever part of its answer had come: it is closed then, and no answer.
+    if (reply->property(kDispatchedProperty).toBool() || reply->property(kCollectsProperty).toBool()
+        || !reply->isOpen())
         return;
-    const QByteArray bytes = reply->readAll();
+    const QByteArray bytes = takeReplyBytes(reply);
     if (bytes.isEmpty())
         return;
     reply->setProperty(kDispatchedProperty, dispatchReply(reply, bytes));
 }
 
-void HttpTransfer::collectReplyBytes(QNetworkReply* reply)
+void HttpTransfer::collectReplyBytes(QNetworkReply* reply, bool reportsThem)
 {
-    reply->setProperty(kCollectsProperty, true);
+    if (reportsThem)
+        reply->setProperty(kCollectsProperty, true);
+    // With its read-buffer size in force (ReplyBounds::bound), a reply that is not read
+    // receives no more: every reply is read as its bytes arrive.
     connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::readyRead);
+}
+
+QByteArray HttpTransfer::takeReplyBytes(QNetworkReply* reply)
+{
+    QByteArray bytes = m_mapReplyBytes.take(reply);
+    if (reply->property(kRefusedProperty).toBool())
+        return QByteArray();
+    if (reply->bytesAvailable() > 0) {
+        if (!keepsWithinBounds(reply, bytes.size() + reply->bytesAvailable()))
+            return QByteArray();
+        bytes.append(reply->readAll());
+    }
+    return bytes;
 }
 
 void HttpTransfer::readyRead()
@@ -137,11 +144,11 @@ void HttpTransfer::readyRead()
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply)
         return;
-    QByteArray& bytes = m_mapReplyBytes[reply];
-    if (!keepsWithinBounds(reply, bytes.size() + reply->bytesAvailable()))
-        bytes.clear();
+    // A refusal aborts the reply, whose end (OnFinished) runs within it and takes its entry.
+    if (!keepsWithinBounds(reply, m_mapReplyBytes.value(reply).size() + reply->bytesAvailable()))
+        m_mapReplyBytes.remove(reply);
     else
-        bytes.append(reply->readAll());
+        m_mapReplyBytes[reply].append(reply->readAll());
 }
 
 void HttpTransfer::resetResp()
@@ -269,17 +276,14 @@ void HttpTransfer::OnFinished()
     const qlonglong actionId = reply->request().attribute(QNetworkRequest::Attribute(eAttrActionId)).toLongLong();
     const QString type = requestTypeOf(reply);
 
-    if (reply->property(kCollectsProperty).toBool()) {
-        // Whatever readyRead has not taken yet belongs to this reply's answer too.
-        const QByteArray rest = reply->readAll();
-        if (!rest.isEmpty())
-            m_mapReplyBytes[reply].append(rest);
-    } else if (reply->error() == QNetworkReply::NoError && !reply->property(kDispatchedProperty).toBool()
-               && !reply->property(kRefusedProperty).toBool()) {
+    // Whatever readyRead has not taken yet belongs to this reply's answer too.
+    QByteArray ownBytes = takeReplyBytes(reply);
+    if (!reply->property(kCollectsProperty).toBool()) {
         // A reply of unknown length (chunked) is complete once it finished without error.
-        const QByteArray rest = reply->readAll();
-        if (!rest.isEmpty())
-            reply->setProperty(kDispatchedProperty, dispatchReply(reply, rest));
+        if (reply->error() == QNetworkReply::NoError && !reply->property(kDispatchedProperty).toBool()
+            && !ownBytes.isEmpty())
+            reply->setProperty(kDispatchedProperty, dispatchReply(reply, ownBytes));
+        ownBytes.clear(); // dispatched, not reported
     }
 
     // A request whose asker waits for an answer gets one also when the reply brought none
@@ -287,13 +291,15 @@ void HttpTransfer::OnFinished()
     // asker. (A reply cut off for its size, its coding or its silence was not: it failed.)
     const bool superseded = reply->property(kSupersededProperty).toBool();
     if (reply->error() == QNetworkReply::OperationCanceledError && !superseded
-        && !reply->property(kRefusedProperty).toBool())
+        && !reply->property(kRefusedProperty).toBool()) {
         NelvotronLog::getInstance()->printError(
-            QStringLiteral("Http Error: %1 received nothing for %2 ms; given up").arg(type).arg(m_nIdleTimeoutMs));
+            ReplyBounds::timedOut(reply)
+                ? QStringLiteral("Http Error: %1 did not end within %2 ms; given up").arg(type).arg(m_nRequestTimeoutMs)
+                : QStringLiteral("Http Error: %1 received nothing for %2 ms; given up").arg(type).arg(m_nIdleTimeoutMs));
+    }
     if (!reply->property(kDispatchedProperty).toBool() && !superseded)
         answerUnansweredRequest(type, requestId, int(actionId));
 
-    const QByteArray ownBytes = m_mapReplyBytes.take(reply);
     emit sigUploadActionResponse(type, requestId, actionId, ownBytes);
     if (type == QLatin1String("HttpAddActionComment")) {
         NelvotronLog::getInstance()->printDebug(

@@ -38,12 +38,14 @@ void HttpTransfer::OnPostUploadData(QString sRequestType, int nNewRequestID, QSt
 
     QNetworkReply* reply = m_pNetworkManager->post(request, body);
     body->setParent(reply); // read until the reply ends, and deleted with it
+    // No request time-out: a large package on a slow link must still get through.
+    ReplyBounds::bound(reply, 0);
     connect(reply, &QNetworkReply::finished, this, &HttpTransfer::OnFinished);
     connect(reply, &QNetworkReply::errorOccurred, this, &HttpTransfer::OnError);
     connect(reply, &QNetworkReply::uploadProgress, this, &HttpTransfer::OnUploadProgress);
     // The answer is gathered for this reply alone and reported by OnFinished; it is not
     // dispatched (downloadProgress stays unconnected).
-    collectReplyBytes(reply);
+    collectReplyBytes(reply, true);
     m_mapReplies[nNewRequestID] = reply;
 }
 

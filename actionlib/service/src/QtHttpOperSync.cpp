@@ -17,9 +17,6 @@
 
 namespace {
 
-// What the reply may hold between two reads of the wait loop.
-const qint64 kReadBufferSize = 256 * 1024;
-
 void setErrorText(char* errorText, const char* text)
 {
     // Callers hand a buffer of 255 bytes; the texts written here are far shorter.
@@ -101,7 +98,9 @@ bool QtHttpOperSync::ExecuteRequest(emRequestType type, const QString& url, cons
     // of the answer ends it too, so that the answer is taken (and bounded) as it arrives.
     connect(m_pReply, &QNetworkReply::finished, m_pEventLoop, &QEventLoop::quit);
     connect(m_pReply, &QNetworkReply::readyRead, m_pEventLoop, &QEventLoop::quit);
-    m_pReply->setReadBufferSize(kReadBufferSize);
+    // Qt reads no further ahead than the wait loop takes; a JSON request also has an end
+    // (a GET is a package, which a slow link must still bring).
+    ReplyBounds::bound(m_pReply, type != 0 ? ReplyBounds::requestTimeoutMs() : 0);
     m_bError = false;
 
     while (m_pReply && !m_bCancel) {

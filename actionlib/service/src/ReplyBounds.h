@@ -7,7 +7,14 @@
 // megabytes may inflate to gigabytes. So every request asks for the identity coding (an
 // explicit Accept-Encoding turns Qt's inflation off), and an answer that comes encoded all
 // the same is refused. A request that receives (or sends) nothing for the idle time fails
-// as a network error does.
+// as a network error does, and so does one that has not ended within the request time,
+// however its answer trickles in.
+//
+// Qt's network thread reads an answer ahead of its reader without limit unless the reply
+// has a read-buffer size; with one, it hands over no more until the reader has taken what
+// it has, and stops reading once the reply is aborted. So every reply gets that size
+// (bound()), and its reader takes the bytes as they arrive, refusing the reply (abort())
+// as soon as they pass its limit.
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -26,9 +33,26 @@ qint64 positiveSetting(const char* key, qint64 fallback);
 // The idle time-out of the settings, in milliseconds.
 int idleTimeoutMs();
 
+// Setting: how many milliseconds a request may take from start to end. Package downloads
+// and uploads have none: a large package on a slow link must still get through.
+extern const char* const REQUEST_TIMEOUT_KEY; // "Replies/requestTimeoutMs"
+constexpr int kDefaultRequestTimeoutMs = 120000;
+// The request time-out of the settings, in milliseconds.
+int requestTimeoutMs();
+
+// The most bytes Qt reads of an answer ahead of its reader.
+constexpr qint64 kReadAheadBytes = 256 * 1024;
+
 // Asks for the body as it is and ends the request after idleTimeoutMs without traffic
 // (the reply then fails with QNetworkReply::OperationCanceledError).
 void prepare(QNetworkRequest& request, int idleTimeoutMs);
+
+// Puts kReadAheadBytes in force for a reply just made by get() or post() (also after a
+// redirect it follows), and, when requestTimeoutMs is positive, aborts the reply once that
+// long has passed (it then fails with QNetworkReply::OperationCanceledError, and
+// timedOut() tells it from other aborts).
+void bound(QNetworkReply* reply, int requestTimeoutMs);
+bool timedOut(const QNetworkReply* reply);
 
 // The content coding the answer's body came in ("gzip", say); empty when it came as it is.
 QByteArray contentCoding(const QNetworkReply* reply);

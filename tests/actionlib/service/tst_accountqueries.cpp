@@ -1,8 +1,9 @@
 // The hub's blocking login, registration and praise-count queries against the loopback
 // service: what each answer gives, whether a failed login or registration was the service's
 // refusal, what goes on the wire, that no log line carries the password, that answers of a
-// gigabyte, encoded answers, error statuses and a service that never answers end the call
-// with nobody logged in and the heap small, and that a cancelled wait ends at once.
+// gigabyte or without end, encoded answers, an answer that trickles in, error statuses and a
+// service that never answers end the call with nobody logged in and the heap small, and that
+// a cancelled wait ends at once.
 #include "ActUpdateMangr.h"
 #include "NelvoTest.h"
 #include "PeakAllocation.h"
@@ -12,12 +13,19 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // The idle time-out of this test: a silent service is given up after it.
 constexpr int kIdleTimeoutMs = 1500;
+// The most a request of this test may take, however its answer trickles in.
+constexpr int kRequestTimeoutMs = 4 * kIdleTimeoutMs;
 // An answer of a gigabyte that costs neither memory nor disk: a sparse file of zeros.
 constexpr qint64 kGigabyte = 1LL << 30;
+// Far more of an answer without end than a bounded reader lets the service send.
+constexpr qint64 kFlood = 64LL << 20;
 
 } // namespace
 
@@ -40,6 +48,7 @@ private slots:
     {
         QVERIFY2(ServiceTest::startService(m_service), qPrintable(m_service.errorString()));
         CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString::number(kIdleTimeoutMs));
+        CIniConfig::getInstance()->storeValue("Replies/requestTimeoutMs", QString::number(kRequestTimeoutMs));
         m_hub = new CActUpdateMangr;
     }
 
@@ -47,6 +56,7 @@ private slots:
     {
         delete m_hub;
         CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString());
+        CIniConfig::getInstance()->storeValue("Replies/requestTimeoutMs", QString());
     }
 
     void init()
@@ -109,14 +119,21 @@ private slots:
         QTest::newRow("a login answer of 1 GiB") << "/vex/user/login" << "gigabyte";
         QTest::newRow("a login answer of 1 GiB without a length") << "/vex/user/login" << "gigabyte chunked";
         QTest::newRow("a registration answer of 1 GiB") << "/vex/user/register" << "gigabyte";
+        QTest::newRow("a registration answer of 1 GiB without a length") << "/vex/user/register"
+                                                                         << "gigabyte chunked";
+        QTest::newRow("a praise count answer without end or length") << "/vex/action/detail" << "endless";
+        QTest::newRow("a login answer without end while the caller is held up") << "/vex/user/login"
+                                                                                << "endless, caller held up";
         QTest::newRow("a login answer sent deflate encoded") << "/vex/user/login" << "encoded";
         QTest::newRow("a service that never answers a login") << "/vex/user/login" << "silent";
         QTest::newRow("a refusal with an error status") << "/vex/user/login" << "error status";
         QTest::newRow("a refused registration with an error status") << "/vex/user/register" << "error status";
+        QTest::newRow("a login answer that drips in a byte at a time") << "/vex/user/login" << "dripping";
     }
 
-    // Each fails as a request without a connection does: false, the id unchanged, no
-    // refusal of the service, within the idle time-out, and the answer is never held whole.
+    // Each fails as a request without a connection does: false, the id (or count)
+    // unchanged, no refusal of the service, within the idle or the request time-out, and
+    // the answer is never held whole.
     void unusableAnswersLogInNobody()
     {
         QFETCH(QString, path);
@@ -132,6 +149,31 @@ private slots:
             zeros.close();
             reply.bodyFile = zeros.fileName();
             reply.chunked = answer.endsWith("chunked");
+        } else if (answer.startsWith("endless")) {
+            reply.body = QByteArray(64 * 1024, ' ');
+            reply.endless = true;
+            if (answer.endsWith("held up")) {
+                // Begun a moment after the request, by when the caller is held up (by a long
+                // GUI event, say) until the service has sent a flood or cannot send any more:
+                // no more than the read-ahead bound is taken in meanwhile.
+                reply.delayMs = 200;
+                auto* holdUp = new QTimer(this);
+                connect(holdUp, &QTimer::timeout, this, [this, path, holdUp] {
+                    if (m_service.requestCount(path) == 0)
+                        return;
+                    holdUp->stop();
+                    holdUp->deleteLater();
+                    while (m_service.endlessSent(path).bytes < kFlood && m_service.endlessSent(path).ended == 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                });
+                holdUp->start(5);
+            }
+        } else if (answer == "dripping") {
+            // A good login, a byte every quarter second: never idle, yet some 20 s long.
+            reply.body = accepting + QByteArray(80 - accepting.size(), ' ');
+            reply.chunked = true;
+            reply.pieces = reply.body.size();
+            reply.trickleMs = 250;
         } else if (answer == "encoded") {
             reply.body = qCompress(accepting).mid(4); // a zlib stream: HTTP's "deflate"
             reply.headers.insert("Content-Encoding", "deflate");
@@ -150,9 +192,10 @@ private slots:
         PeakAllocation peak;
         QElapsedTimer clock;
         clock.start();
-        int id = 777;
-        const bool accepted = path.endsWith("login") ? m_hub->ActUserLogin("ann", "secret", id)
-                                                     : m_hub->ActUserReg("ann", "secret", 1);
+        int id = 777; // the user id, or the praise count
+        const bool accepted = path.endsWith("login")  ? m_hub->ActUserLogin("ann", "secret", id)
+                            : path.endsWith("detail") ? m_hub->QueryActParise(17, id)
+                                                      : m_hub->ActUserReg("ann", "secret", 1);
         const qint64 waited = clock.elapsed();
         const long long grown = peak.stop();
         qInfo("%s: peak heap above the start %lld KiB, answered after %lld ms", QTest::currentDataTag(),
@@ -163,6 +206,11 @@ private slots:
         QVERIFY2(grown < 16LL << 20, qPrintable(QStringLiteral("peak %1 KiB").arg(grown >> 10)));
         if (answer == "silent")
             QVERIFY2(waited >= kIdleTimeoutMs * 9 / 10 && waited < 3 * kIdleTimeoutMs, qPrintable(QString::number(waited)));
+        if (answer.startsWith("endless")) { // the client hung up, having taken in little
+            QTRY_COMPARE_WITH_TIMEOUT(m_service.endlessSent(path).ended, 1, 30000);
+            QVERIFY2(m_service.endlessSent(path).bytes < kFlood,
+                     qPrintable(QStringLiteral("%1 MiB sent").arg(m_service.endlessSent(path).bytes >> 20)));
+        }
         const QList<LoopbackWebService::Request> asked = m_service.requestsTo(path);
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().header("accept-encoding"), QByteArray("identity"));

@@ -1,9 +1,9 @@
 // A hostile or broken web service on the loopback, through the hub: a list of far more
-// records than asked, replies and pictures past their byte limits, a picture that decodes
-// to 20,000 x 20,000 pixels, an error status carrying JSON and numbers out of every
-// integer's range, and lists, pictures and packages sent gzip or deflate encoded (bombs that
-// inflate to a gigabyte) although the identity coding was asked for. Each ends as a failed
-// or bounded request, and the process stays small.
+// records than asked, replies and pictures past their byte limits or sent without end, a
+// picture that decodes to 20,000 x 20,000 pixels, an error status carrying JSON and numbers
+// out of every integer's range, and lists, pictures and packages sent gzip or deflate
+// encoded (bombs that inflate to a gigabyte) although the identity coding was asked for.
+// Each ends as a failed or bounded request, and the process stays small.
 #include "ActUpdateMangr.h"
 #include "ActionPackagePath.h"
 #include "CConfigs.h"
@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <optional>
+
 #include <zlib.h>
 
 // Its peak memory is the point: freed blocks are not held back in AddressSanitizer's
@@ -37,7 +39,11 @@ extern "C" __attribute__((visibility("default"), used)) const char* __asan_defau
 namespace {
 
 const QString kList = QStringLiteral("/vex/action/getListByPageForPc");
+const QString kComments = QStringLiteral("/vex/comment/findNew");
+const QString kEndlessPicture = QStringLiteral("/img/endless.png");
 constexpr int kPageSize = 24;
+// The most a request of this test may take, however its answer trickles in.
+constexpr int kRequestTimeoutMs = 8000;
 // The whole run stays below this (the service's own copies of the replies included).
 constexpr long kPeakLimitKb = 300 * 1024;
 
@@ -158,10 +164,15 @@ private slots:
                      "a gigabyte that packs into a megabyte or so");
         }
         QVERIFY2(ServiceTest::startService(m_service), qPrintable(m_service.errorString()));
+        CIniConfig::getInstance()->storeValue("Replies/requestTimeoutMs", QString::number(kRequestTimeoutMs));
         m_hub = new CActUpdateMangr;
     }
 
-    void cleanupTestCase() { delete m_hub; }
+    void cleanupTestCase()
+    {
+        delete m_hub;
+        CIniConfig::getInstance()->storeValue("Replies/requestTimeoutMs", QString());
+    }
 
     void init() { ServiceTest::startAfresh(m_service); }
 
@@ -185,7 +196,17 @@ void TestHostileReplies::hostileRepliesEndBounded_data()
     QTest::newRow("a 5 MiB list reply") << "json" << 0 << 0 << true << "reply refused: more than 4194304 bytes";
     QTest::newRow("a 5 MiB list reply without a length") << "chunked json" << 0 << 0 << true
                                                          << "reply refused: more than 4194304 bytes";
+    // Sent until the client goes away: each is read as it arrives, cut off at its limit,
+    // and its connection closed.
+    QTest::newRow("a list reply without end or length") << "endless json" << 0 << 0 << true
+                                                        << "reply refused: more than 4194304 bytes";
+    QTest::newRow("a comment page without end or length") << "endless comments" << 0 << 0 << false
+                                                          << "reply refused: more than 4194304 bytes";
+    QTest::newRow("a list reply that drips in a byte at a time") << "dripping json" << 0 << 0 << true
+                                                                 << "did not end within 8000 ms";
     QTest::newRow("a 40 MiB picture") << "picture" << 2 << 1 << false << "reply refused: more than 33554432 bytes";
+    QTest::newRow("a picture without end or length") << "endless picture" << 2 << 1 << false
+                                                     << "reply refused: more than 33554432 bytes";
     QTest::newRow("a picture of 20,000 x 20,000 pixels") << "bomb" << 2 << 1 << false
                                                          << "the picture declares more than";
     QTest::newRow("status 500 with a JSON list") << "500" << 0 << 0 << true << "answered with HTTP status 500";
@@ -225,6 +246,27 @@ void TestHostileReplies::hostileRepliesEndBounded()
     } else if (kind == "picture") {
         m_service.serveFile("/img/huge.png", QByteArray(40 * 1024 * 1024, 'p'));
         reply = jsonReply(oneActionWithPicture("/img/huge.png"));
+    } else if (kind.startsWith("endless")) {
+        LoopbackWebService::Reply endless = jsonReply(QByteArray(64 * 1024, ' '));
+        endless.endless = true;
+        if (kind == "endless picture") {
+            endless.contentType = "image/png";
+            // Begun a moment after the request, as across a network: a GET takes its bound
+            // when get() has returned, and an answer streaming in before that could outrun
+            // a worker thread that the machine's load holds up right then.
+            endless.delayMs = 200;
+            m_service.scriptReply(kEndlessPicture, endless, 1);
+            reply = jsonReply(oneActionWithPicture(kEndlessPicture));
+        } else {
+            reply = endless;
+        }
+    } else if (kind == "dripping json") {
+        // A good list, a byte every quarter second: never idle, yet half a minute long.
+        reply = jsonReply(compact({{"totalPage", 1}, {"models", QJsonArray{QJsonObject{{"actionId", 5}}}}}));
+        reply.body += QByteArray(120 - reply.body.size(), ' ');
+        reply.chunked = true;
+        reply.pieces = reply.body.size();
+        reply.trickleMs = 250;
     } else if (kind == "bomb") {
         m_service.serveFile("/img/bomb.png", m_bomb);
         reply = jsonReply(oneActionWithPicture("/img/bomb.png"));
@@ -236,30 +278,38 @@ void TestHostileReplies::hostileRepliesEndBounded()
                           R"("actionDate":-1e297,"actionSize":"1e300","actionDownloadTime":1e300,)"
                           R"("actionCommentTime":18446744073709551616,"actionPraiseTime":9e18,"hostSum":1e20}]})");
     }
-    m_service.scriptReply(kList, reply, 1);
+    const QString path = kind == "endless comments" ? kComments : kList;
+    m_service.scriptReply(path, reply, 1);
 
-    ServiceTest::LogCapture log;
+    // Ended before the figures are told, which it would keep to itself.
+    std::optional<ServiceTest::LogCapture> log(std::in_place);
     QSignalSpy reported(m_hub, &CActUpdateMangr::SigItemDate);
     QSignalSpy pages(m_hub, &CActUpdateMangr::SigTotalPage);
     QSignalSpy counts(m_hub, &CActUpdateMangr::sigRecordCount);
     QSignalSpy finished(m_hub, &CActUpdateMangr::sigUploadActionResponse);
     QSignalSpy failures(m_hub, &CActUpdateMangr::SigQueryFailed);
-    const int id = m_hub->QueryActList(0, 0, 1, kPageSize, -1, 0);
+    PeakAllocation peak;
+    const int id = path == kComments ? m_hub->queryActionComment(7, 1, -1) : m_hub->QueryActList(0, 0, 1, kPageSize, -1, 0);
     QTRY_VERIFY_WITH_TIMEOUT(callsWith(finished, id, 1) >= 1, 60000);
     QTRY_COMPARE_WITH_TIMEOUT(itemsOf(reported, id).size(), items, 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(log.contains(logged), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log->contains(logged), 10000);
     QCOMPARE(callsWith(pages, id), totals);
     QCOMPARE(callsWith(failures, id), failed ? 1 : 0);
 
     if (kind == "records") {
         // Two pictures per record read at most, and the log line is logged once.
         int logLines = 0;
-        for (const QString& line : log.lines())
+        for (const QString& line : log->lines())
             logLines += line.contains("records beyond") ? 1 : 0;
         QCOMPARE(logLines, 1);
         QVERIFY(m_service.requestCount() <= 1 + 2 * kPageSize);
     }
-    if (kind == "picture" || kind == "bomb") {
+    const bool endless = kind.startsWith("endless");
+    const QString endlessPath = kind == "endless picture" ? kEndlessPicture : path;
+    if (endless) // the client hangs up once it has refused the reply
+        QTRY_COMPARE_WITH_TIMEOUT(m_service.endlessSent(endlessPath).ended, 1, 30000);
+    const long long grown = peak.stop();
+    if (kind == "picture" || kind == "bomb" || kind == "endless picture") {
         // Reported with its picture, then again without: the picture is not kept.
         QTRY_VERIFY_WITH_TIMEOUT(callsWith(finished, id, 1) >= 2, 60000);
         QCOMPARE(QDir(CConfigs::getLocalPreviewImgDir()).entryList(QDir::Files), QStringList());
@@ -280,8 +330,19 @@ void TestHostileReplies::hostileRepliesEndBounded()
         QCOMPARE(item.actionDate, QDateTime::fromSecsSinceEpoch(0).toString("yyyy-MM-dd hh:mm:ss"));
     }
     // No reply is logged whole.
-    for (const QString& line : log.lines())
+    for (const QString& line : log->lines())
         QVERIFY2(line.size() < 8 * 1024, qPrintable(line.left(200)));
+    log.reset();
+    if (endless) {
+        // What went out stays far below what an unbounded reader takes in, and so does the
+        // heap.
+        const qint64 sent = m_service.endlessSent(endlessPath).bytes;
+        qInfo("%s: %lld MiB sent, peak heap above the start %lld MiB", QTest::currentDataTag(), sent >> 20,
+              grown >> 20);
+        const bool picture = kind == "endless picture";
+        QVERIFY2(sent < (picture ? 64LL : 32LL) << 20, qPrintable(QStringLiteral("%1 MiB sent").arg(sent >> 20)));
+        QVERIFY2(grown < (picture ? 112LL : 32LL) << 20, qPrintable(QStringLiteral("peak %1 MiB").arg(grown >> 20)));
+    }
     QVERIFY2(NelvoTest::peakResidentKiB() < kPeakLimitKb, qPrintable(QStringLiteral("peak %1 KiB").arg(NelvoTest::peakResidentKiB())));
 }
 

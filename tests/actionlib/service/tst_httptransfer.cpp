@@ -1,5 +1,6 @@
 // The transport against the loopback web service: what a JSON post carries, request ids,
-// aborting the previous request, hostile image addresses, redirects, restarting.
+// aborting the previous request, hostile image addresses, redirects, restarting, and
+// endless replies while its worker thread is held up.
 #include "HttpTransfer.h"
 #include "NelvoTest.h"
 #include "ServiceTestSupport.h"
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 #include <vector>
@@ -228,6 +231,65 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pages.size(), 1, 10000);
         QCOMPARE(pages.first().at(0).toInt(), id);
         QCOMPARE(pages.first().at(1).toInt(), 4);
+    }
+
+    void aHeldUpWorkerTakesInNoEndlessReply_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("a list") << "list";
+        QTest::newRow("a picture") << "picture";
+        QTest::newRow("a picture that moved") << "moved picture";
+    }
+
+    // While its worker thread is held up (by a long reply handler, say), the transport
+    // takes in no more of a reply than its read-ahead bound: an answer sent without end
+    // stalls at the service, which gives up writing, instead of flowing into memory.
+    void aHeldUpWorkerTakesInNoEndlessReply()
+    {
+        QFETCH(QString, request);
+        constexpr qint64 kFlood = 64LL << 20;
+        // A path of its own: an endless reply of another row never counts here.
+        const QString endlessPath = request == "list"      ? QStringLiteral("/vex/endless")
+                                    : request == "picture" ? QStringLiteral("/img/endless.png")
+                                                           : QStringLiteral("/img/endless-moved.png");
+        LoopbackWebService::Reply endless;
+        endless.body = QByteArray(64 * 1024, ' ');
+        endless.endless = true;
+        // Begun a moment after the request, as across a network, by when the worker is
+        // held up.
+        endless.delayMs = 200;
+        m_service.scriptReply(endlessPath, endless, 1);
+        QString asked = endlessPath;
+        if (request == "moved picture") {
+            LoopbackWebService::Reply moved;
+            moved.status = 302;
+            moved.headers.insert("Location", url(endlessPath).toUtf8());
+            asked = QStringLiteral("/img/moved.png");
+            m_service.scriptReply(asked, moved, 1);
+        }
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+
+        HttpTransfer transfer;
+        if (request == "list")
+            transfer.postQueryActList(url(endlessPath), "{}", -1);
+        else
+            transfer.postDownloadImage(url(asked), folder.path(), -1);
+        QVERIFY(m_service.waitForRequests(endlessPath, 1, 10000));
+        // Held up until the service has sent a flood or cannot send any more.
+        std::atomic<bool> released{false};
+        QMetaObject::invokeMethod(
+            &transfer,
+            [this, endlessPath, &released] {
+                while (m_service.endlessSent(endlessPath).bytes < kFlood && m_service.endlessSent(endlessPath).ended == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                released = true;
+            },
+            Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(released, 60000);
+        const qint64 sent = m_service.endlessSent(endlessPath).bytes;
+        qInfo("%s: %lld MiB sent", QTest::currentDataTag(), sent >> 20);
+        QVERIFY2(sent < kFlood, qPrintable(QStringLiteral("%1 MiB sent").arg(sent >> 20)));
     }
 
     void aBodyLeavesItsTableWhenTheReplyEnds()

@@ -186,6 +186,7 @@ struct LoopbackWebService::Impl
     QMap<QString, QList<Script>> scripts;
     QMap<QString, Handler> mounted; // "METHOD path"
     QMap<QString, ServedFile> files;
+    QMap<QString, EndlessSent> endless;
     LoopbackCatalogue catalogue;
 
     void install(httplib::Server& server, int listener);
@@ -194,8 +195,8 @@ struct LoopbackWebService::Impl
     Reply route(const Request& request, const QByteArray& rangeHeader);
     QString mainBaseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(mainPort); }
     Reply fileReply(const ServedFile& file, const QString& path, const QByteArray& rangeHeader);
-    // clientPort: the port the client's connection comes from.
-    void send(const Reply& reply, httplib::Response& res, int clientPort);
+    // clientPort: the port the client's connection comes from; path: what it asked for.
+    void send(const Reply& reply, httplib::Response& res, int clientPort, const QString& path);
 };
 
 LoopbackWebService::LoopbackWebService(const QByteArray& signingConstant) : d(new Impl)
@@ -408,12 +409,29 @@ LoopbackWebService::Reply LoopbackWebService::Impl::route(const Request& request
     return reply;
 }
 
-void LoopbackWebService::Impl::send(const Reply& reply, httplib::Response& res, int clientPort)
+void LoopbackWebService::Impl::send(const Reply& reply, httplib::Response& res, int clientPort, const QString& path)
 {
     res.status = reply.status;
     for (auto it = reply.headers.constBegin(); it != reply.headers.constEnd(); ++it)
         res.set_header(it.key().toStdString(), it.value().toStdString());
     const std::string contentType = reply.contentType.toStdString();
+    if (reply.endless) {
+        const auto piece = std::make_shared<const QByteArray>(reply.body.isEmpty() ? QByteArray(1, ' ') : reply.body);
+        res.set_chunked_content_provider(contentType, [this, piece, path](size_t, httplib::DataSink& sink) {
+            const bool written = sink.write(piece->constData(), size_t(piece->size()));
+            std::lock_guard<std::mutex> lock(mutex);
+            if (stopping)
+                return false;
+            EndlessSent& sent = endless[path];
+            if (!written) {
+                ++sent.ended;
+                return false;
+            }
+            sent.bytes += piece->size();
+            return true;
+        });
+        return;
+    }
     if (!reply.bodyFile.isEmpty()) {
         auto file = std::make_shared<QFile>(reply.bodyFile);
         if (!file->open(QIODevice::ReadOnly)) {
@@ -537,7 +555,7 @@ void LoopbackWebService::Impl::handle(const httplib::Request& req, httplib::Resp
         released.wait(lock, [&] { return stopping || releaseGeneration != generation; });
         --held;
     }
-    send(reply, res, req.remote_port);
+    send(reply, res, req.remote_port, request.path);
     std::function<void(const Request&, int)> observe;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -748,8 +766,15 @@ bool LoopbackWebService::waitForRequests(const QString& path, int count, int tim
     return true;
 }
 
+LoopbackWebService::EndlessSent LoopbackWebService::endlessSent(const QString& path) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->endless.value(path);
+}
+
 void LoopbackWebService::clearRequests()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->recorded.clear();
+    d->endless.clear();
 }

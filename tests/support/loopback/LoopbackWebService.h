@@ -9,7 +9,8 @@
 // What it answers, in this order of precedence for each request:
 //   1. a reply scripted for the path (scriptReply): status, body, delay, pieces, chunked
 //      transfer without a length, hold until released, slow trickle, reset mid-stream,
-//      stall mid-stream, extra headers (a redirect or a Content-Encoding, say);
+//      stall mid-stream, a chunked body without end, extra headers (a redirect or a
+//      Content-Encoding, say);
 //   2. a handler mounted for the method and path (mount) - other helpers extend the
 //      service this way from their own files (cloud store, uploads, rankings ...);
 //   3. a file served by GET (serveFile), with Range support (206 + Content-Range) and the
@@ -75,6 +76,10 @@ public:
         // When set, the body is this file, read as it is sent: a large body costs the
         // service no memory (the other body fields are then ignored, but for chunked).
         QString bodyFile;
+        // Chunked, no length: body sent over and over without end, until writing fails
+        // (the client closed the connection, or read nothing for the service's write
+        // time-out) or the service stops. What went out is told by endlessSent().
+        bool endless = false;
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -140,6 +145,16 @@ public:
     QList<Request> requests() const;
     QList<Request> requestsTo(const QString& path) const;
     int requestCount(const QString& path = QString()) const;
+
+    // The endless replies (Reply::endless) to a path since clearRequests(): the body bytes
+    // written to them, and how many ended because writing failed (the client closed the
+    // connection, or took nothing for the service's write time-out of 5 s).
+    struct EndlessSent
+    {
+        qint64 bytes = 0;
+        int ended = 0;
+    };
+    EndlessSent endlessSent(const QString& path) const;
 
     // The body a plain GET of url is answered with (status 200), or "<not served>". Any
     // server will do; it waits up to a minute for a slow answer.
