@@ -106,7 +106,12 @@ bool QtHttpOperSync::ExecuteRequest(emRequestType type, const QString& url, cons
     while (m_pReply && !m_bCancel) {
         if (m_bError || m_pReply->isFinished() || !m_pReply->isReadable())
             break;
-        m_pEventLoop->exec();
+        if (m_pEventLoop->exec() != 0) {
+            // The application is quitting: no event runs any more, so neither the answer
+            // nor a time-out could end this wait. It ends as a cancelled one does.
+            m_bCancel = true;
+            break;
+        }
         if (!collect())
             break;
         // Reported after each progress report (not after each piece read in between).

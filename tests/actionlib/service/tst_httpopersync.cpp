@@ -18,9 +18,12 @@
 #include <QTimer>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -298,6 +301,43 @@ private slots:
         QVERIFY(!nested.ok);
         QVERIFY(nested.dataNull);
         QCOMPARE(m_service.requestCount("/vex/other"), 0);
+    }
+
+    // Once the application is told to quit, no local event loop runs events any more: a
+    // wait that went on would spin for good, neither the answer nor a time-out reaching it.
+    void aWaitEndsWhenTheApplicationQuits()
+    {
+        LoopbackWebService::Reply held;
+        held.body = "{}";
+        held.hold = true;
+        m_service.scriptReply("/vex/held", held);
+        QtHttpOperSync sync;
+        QTimer::singleShot(100, qApp, [] { QCoreApplication::exit(0); });
+
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool returned = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!ended.wait_for(lock, std::chrono::seconds(20), [&] { return returned; })) {
+                std::fputs("FAIL: the wait went on after the application was told to quit\n", stderr);
+                std::_Exit(1);
+            }
+        });
+        const Answer answer = execute(sync, 1, m_service.baseUrl() + "/vex/held", "{}");
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            returned = true;
+        }
+        ended.notify_one();
+        watchdog.join();
+        // Let the next tests' loops run again: an application loop that starts and ends
+        // clears the quit.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+
+        QVERIFY(!answer.ok);
+        QVERIFY(answer.dataNull);
     }
 
     void downloadFileWritesTheWholeAnswer()
