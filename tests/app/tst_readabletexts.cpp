@@ -1,11 +1,11 @@
 // Every text a new user meets stands out from what lies behind it: on the main window's
-// three pages ("Edit" with a project open, "Action Library" with the sample catalogue and
-// its promotion, "Syncing"), on the program's dialogs and pop-ups, and logged in, each
-// label, button, check and radio box, tab, header section, field and list item that is
-// shown and enabled - and the texts the comment and ranking rows' painters and the
-// timeline draw - reads at a contrast of 4.5 or more, measured on a screenshot between the
-// text's own colour and its background. First the measure itself, on texts of known
-// colours. Screenshots under <build>/artifacts/.
+// three pages ("Edit" with a project open, also one with groups of each kind, "Action
+// Library" with the sample catalogue and its promotion, "Syncing"), on the program's dialogs
+// and pop-ups, and logged in, each label, button, check and radio box, tab, header section,
+// field and list item that is shown and enabled - and the texts the comment and ranking rows'
+// painters and the timeline draw - reads at a contrast of 4.5 or more, measured on a
+// screenshot between the text's own colour and its background. First the measure itself, on
+// texts of known colours. Screenshots under <build>/artifacts/.
 #include "NelvoTest.h"
 
 #include "AppTestSupport.h"
@@ -36,6 +36,7 @@
 #include "LoopbackWebService.h"
 #include "MP3Widget.h"
 #include "MainWindowWidget.h"
+#include "ProjectBytes.h"
 #include "PromotionRecords.h"
 #include "RobotController.h"
 #include "SampleCatalogue.h"
@@ -423,6 +424,20 @@ ActItemData actionOf(IActionListItemPreview* list, int row = 0)
     return ActItemData();
 }
 
+// A project of three groups, one of each kind the timeline tells apart by its marker.
+QByteArray projectWithGroupsOfEachKind()
+{
+    using namespace ProjectBytes;
+    const auto kind = [](int id, float start, const QString& name, const QByteArray& marker) {
+        return group(id, start, start + 150, name,
+                     {frame(1, 50, 50, "Action", {{1, 90}, {2, 45}}), frame(2, 100, 100, "Action", {{1, 60}, {2, 90}})},
+                     marker);
+    };
+    return project({block(0, timePayload(10, 7)), block(4, layer({})),
+                    block(1, layer({kind(1, 0, "Wave", "motion"), kind(2, 150, "Turn", "analysis"),
+                                    kind(3, 300, "Recoup", "analysisRecoup")}))});
+}
+
 // The widget as it looks on the screen, with what is on top of it.
 QImage pictureOf(QWidget* widget)
 {
@@ -573,8 +588,8 @@ void TestReadableTexts::pagesReadable_data()
 {
     QTest::addColumn<QString>("page");
     // In this order, on one window: the library's pages are reached from its home page.
-    for (const char* page : {"Edit", "Action Library", "Action Library: Actions", "Action Library: an action",
-                             "Action Library: the promotion", "Syncing"})
+    for (const char* page : {"Edit", "Edit: analysis groups", "Action Library", "Action Library: Actions",
+                             "Action Library: an action", "Action Library: the promotion", "Syncing"})
         QTest::newRow(page) << QString(page);
 }
 
@@ -582,17 +597,21 @@ void TestReadableTexts::pagesReadable()
 {
     QFETCH(QString, page);
     MainWindowWidget* shown = window();
-    const char* tab = page == "Edit" ? "tbEdit" : page == "Syncing" ? "tbSync" : "tbActions";
+    const char* tab = page.startsWith("Edit") ? "tbEdit" : page == "Syncing" ? "tbSync" : "tbActions";
     QTest::mouseClick(shown->findChild<QAbstractButton*>(tab), Qt::LeftButton);
-    if (page == "Edit") {
-        // A project opened with its groups, the first group's frames in the table.
-        const QString project = m_folder.filePath("dance.aesx");
+    if (page.startsWith("Edit")) {
+        // A project opened with its groups, the first group's frames in the table; the
+        // second one's groups of each kind, whose blocks the timeline paints each its own way.
+        const bool kinds = page != "Edit";
+        const QString project = m_folder.filePath(kinds ? "kinds.aesx" : "dance.aesx");
         QVERIFY(NelvoTest::writeFile(
-            project, NelvoTest::readFile(NelvoTest::fixturePath(QStringLiteral("actionfiles/project_v2_model16.aesx")))));
+            project, kinds ? projectWithGroupsOfEachKind()
+                           : NelvoTest::readFile(
+                                 NelvoTest::fixturePath(QStringLiteral("actionfiles/project_v2_model16.aesx")))));
         CModalRunner::setFileAnswer([&](const QString&, const QString&, const QString&) { return project; });
         shown->slotOpen();
         auto* groups = shown->findChild<QListWidget*>("m_ListActionGroup");
-        QTRY_VERIFY(groups && groups->count() > 0);
+        QTRY_VERIFY(groups && groups->count() > 0 && (!kinds || groups->item(groups->count() - 1)->text() == "Recoup"));
         // The list reads the button when the press comes round.
         const QPoint first = groups->visualItemRect(groups->item(0)).center();
         QTest::mousePress(groups->viewport(), Qt::LeftButton, Qt::NoModifier, first);
