@@ -60,6 +60,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -466,6 +467,10 @@ private slots:
 
 private:
     MainWindowWidget* window();
+    // The pointer moved onto widget, as the window system moves it there: the widget then
+    // shows its hovered face. Moved off again after the test, or by unhover.
+    bool hover(QWidget* widget);
+    void unhover();
     // symbols: what else is to be read there, a close button's cross say (in root's
     // coordinates).
     void check(QWidget* root, const QImage& picture, const QString& artifact, const QList<ShownText>& symbols = {});
@@ -473,6 +478,7 @@ private:
     QTemporaryDir m_folder;
     std::unique_ptr<LoopbackWebService> m_service;
     MainWindowWidget* m_window = nullptr;
+    QPointer<QWidget> m_hovered;
 };
 
 void TestReadableTexts::initTestCase()
@@ -495,6 +501,29 @@ void TestReadableTexts::cleanup()
 {
     CModalRunner::setDialogAnswer({});
     CModalRunner::setFileAnswer({});
+    unhover();
+}
+
+bool TestReadableTexts::hover(QWidget* widget)
+{
+    m_hovered = widget;
+    QWidget* top = widget->window();
+    const QPoint at = widget->mapTo(top, widget->rect().center());
+    // As the window system tells it: the pointer comes into the window there, then moves.
+    QEnterEvent enter(at, at, top->mapToGlobal(at));
+    QCoreApplication::sendEvent(top->windowHandle(), &enter);
+    QTest::mouseMove(top->windowHandle(), at);
+    return QTest::qWaitFor([&] { return widget->underMouse(); });
+}
+
+void TestReadableTexts::unhover()
+{
+    if (!m_hovered)
+        return;
+    // The pointer leaves the window.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(m_hovered->window()->windowHandle(), &leave);
+    m_hovered = nullptr;
 }
 
 MainWindowWidget* TestReadableTexts::window()
@@ -668,8 +697,9 @@ void TestReadableTexts::dialogsReadable_data()
 {
     QTest::addColumn<QString>("dialog");
     for (const char* name : {"About", "Preferences", "Save As", "Login", "Login refused", "Upload step 1",
-                             "Upload step 2", "Download window", "Download window rows",
-                             "Promotion pop-up", "Firmware update", "Group description", "Template name"})
+                             "Upload step 2", "Download window", "Download window rows", "Promotion pop-up",
+                             "Promotion pop-up, close hovered", "Firmware update", "Group description",
+                             "Template name"})
         QTest::newRow(name) << QString(name);
 }
 
@@ -677,7 +707,7 @@ void TestReadableTexts::dialogsReadable()
 {
     QFETCH(QString, dialog);
     MainWindowWidget* shown = window();
-    QString file = dialog.toLower().replace(' ', '_');
+    QString file = dialog.toLower().replace(QRegularExpression("[, ]+"), "_");
     // A dialog that the program runs modally is looked at while it runs.
     bool looked = false;
     const auto lookAtModal = [&](QDialog& running) {
@@ -789,14 +819,17 @@ void TestReadableTexts::dialogsReadable()
         }
         looked = true;
         downloads->hide();
-    } else if (dialog == "Promotion pop-up") {
-        // As it pops up at start-up: its close button's cross on the promotion's picture.
+    } else if (dialog.startsWith("Promotion pop-up")) {
+        // As it pops up at start-up: its close button's cross on the promotion's picture, and
+        // with the pointer on it.
         CPromotePopUpWidget* popUp = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((popUp = shown->findChild<CPromotePopUpWidget*>()) && popUp->isVisible()
                                      && !popUp->shownPicture().isNull(),
                                  kWait);
         auto* close = popUp->findChild<QPushButton*>("pbClose");
         QVERIFY(close && close->isVisible());
+        if (dialog.endsWith("hovered"))
+            QVERIFY(hover(close));
         check(popUp, pictureOf(popUp), "dialog_" + file,
               {{QStringLiteral("close button \u00d7"), QRect(close->mapTo(popUp, QPoint()), close->size())}});
         looked = true;

@@ -194,7 +194,8 @@ void backgroundImages()
     draw("btn_close.png", {12, 12}, [](QPainter& p, QRectF r) { cross(p, r.adjusted(2, 2, -2, -2), kGrey, 1.6); });
     draw("icon_close.png", {12, 12}, [](QPainter& p, QRectF r) {
         p.setPen(Qt::NoPen);
-        p.setBrush(kRed);
+        // A shade darker than the library's red, for the white cross.
+        p.setBrush(kRed.darker(106));
         p.drawEllipse(r);
         cross(p, r.adjusted(3.5, 3.5, -3.5, -3.5), Qt::white, 1.4);
     });
