@@ -4,8 +4,9 @@
 // and pop-ups, and logged in, each label, button, check and radio box, tab, header section,
 // field and list item that is shown and enabled - and the texts the comment and ranking rows'
 // painters and the timeline draw - reads at a contrast of 4.5 or more, measured on a
-// screenshot between the text's own colour and its background. First the measure itself, on
-// texts of known colours. Screenshots under <build>/artifacts/.
+// screenshot between the text's own colour and its background; a button's text also with the
+// pointer on the button. First the measure itself, on texts of known colours. Screenshots
+// under <build>/artifacts/.
 #include "NelvoTest.h"
 
 #include "AppTestSupport.h"
@@ -92,6 +93,7 @@ struct ShownText
 {
     QString what;
     QRect box;
+    QPointer<QWidget> widget; // that draws it
 };
 
 class TextCollector
@@ -147,7 +149,7 @@ private:
             name = up->objectName();
         m_texts.append({QStringLiteral("%1 %2 \"%3\"")
                             .arg(QString::fromLatin1(widget->metaObject()->className()), name, text.simplified()),
-                        QRect(widget->mapTo(m_root, shown.topLeft()), shown.size())});
+                        QRect(widget->mapTo(m_root, shown.topLeft()), shown.size()), widget});
     }
 
     static QRect textBox(const QWidget* widget, const QFont& font, const QRect& area, int alignment,
@@ -390,16 +392,15 @@ private:
     QList<ShownText> m_texts;
 };
 
-// The texts of root, and the symbols given, that read below kReadable on its picture, one
-// line each.
-QStringList unreadable(QWidget* root, const QImage& picture, const QList<ShownText>& symbols, int* measured)
+// The texts that read below kReadable on a picture of root's area from origin on, one line
+// each.
+QStringList unreadable(const QImage& picture, const QList<ShownText>& texts, const QPoint& origin = QPoint())
 {
     QStringList problems;
-    const QList<ShownText> texts = TextCollector(root).collect() + symbols;
     for (const ShownText& text : texts) {
         QColor ink;
         QColor background;
-        const double contrast = NelvoTest::textContrast(picture, text.box, &ink, &background);
+        const double contrast = NelvoTest::textContrast(picture, text.box.translated(-origin), &ink, &background);
         if (contrast < kReadable)
             problems << QStringLiteral("%1 at %2,%3: %4 on %5, %6")
                             .arg(text.what)
@@ -408,8 +409,6 @@ QStringList unreadable(QWidget* root, const QImage& picture, const QList<ShownTe
                             .arg(ink.name(), background.name())
                             .arg(contrast, 0, 'f', 2);
     }
-    if (measured)
-        *measured = texts.size();
     return problems;
 }
 
@@ -437,6 +436,24 @@ QByteArray projectWithGroupsOfEachKind()
     return project({block(0, timePayload(10, 7)), block(4, layer({})),
                     block(1, layer({kind(1, 0, "Wave", "motion"), kind(2, 150, "Turn", "analysis"),
                                     kind(3, 300, "Recoup", "analysisRecoup")}))});
+}
+
+// The pictures one below the other, on black.
+QImage column(const QList<QImage>& pictures)
+{
+    const int gap = 4;
+    QSize size(0, -gap);
+    for (const QImage& picture : pictures)
+        size = QSize(qMax(size.width(), picture.width()), size.height() + gap + picture.height());
+    QImage all(size, QImage::Format_RGB32);
+    all.fill(Qt::black);
+    QPainter painter(&all);
+    int y = 0;
+    for (const QImage& picture : pictures) {
+        painter.drawImage(0, y, picture);
+        y += picture.height() + gap;
+    }
+    return all;
 }
 
 // The widget as it looks on the screen, with what is on top of it.
@@ -472,8 +489,10 @@ private:
     bool hover(QWidget* widget);
     void unhover();
     // symbols: what else is to be read there, a close button's cross say (in root's
-    // coordinates).
+    // coordinates). The buttons' texts are read with the pointer on them too.
     void check(QWidget* root, const QImage& picture, const QString& artifact, const QList<ShownText>& symbols = {});
+    // Saves the hovered buttons one below the other as <artifact>_buttons_hovered.
+    QStringList unreadableHovered(QWidget* root, const QList<ShownText>& texts, const QString& artifact);
 
     QTemporaryDir m_folder;
     std::unique_ptr<LoopbackWebService> m_service;
@@ -543,17 +562,53 @@ void TestReadableTexts::check(QWidget* root, const QImage& picture, const QStrin
                               const QList<ShownText>& symbols)
 {
     QVERIFY(NelvoTest::saveArtifact(picture, "readable_" + artifact + ".png"));
-    int measured = 0;
-    const QStringList problems = unreadable(root, picture, symbols, &measured);
-    QVERIFY2(measured > 0, "no text found");
+    const QList<ShownText> texts = TextCollector(root).collect() + symbols;
+    QVERIFY2(!texts.isEmpty(), "no text found");
+    const QStringList problems = unreadable(picture, texts) + unreadableHovered(root, texts, artifact);
     // QtTest cuts a long message: each text on a line of its own too.
     for (const QString& problem : problems)
         qWarning("%s", qPrintable(problem));
     QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 of %2 texts below %3:\n")
                                                 .arg(problems.size())
-                                                .arg(measured)
+                                                .arg(texts.size())
                                                 .arg(kReadable)
                                             + problems.join('\n')));
+}
+
+// The buttons' texts once more, each with the pointer on its button, on the face it shows
+// then. A window that keeps the pointer from root (the start-up pop-up, modal, whenever it
+// comes) is put aside meanwhile, as the user closes it first, and shown again after.
+QStringList TestReadableTexts::unreadableHovered(QWidget* root, const QList<ShownText>& texts,
+                                                 const QString& artifact)
+{
+    QList<QPointer<QWidget>> blocking;
+    QStringList problems;
+    QList<QImage> faces;
+    for (const ShownText& text : texts) {
+        auto* button = qobject_cast<QAbstractButton*>(text.widget.data());
+        if (!button)
+            continue;
+        for (QWidget* modal; (modal = QApplication::activeModalWidget()) && modal != root->window();) {
+            blocking.prepend(modal);
+            modal->hide();
+        }
+        const QString what = "hovered " + text.what;
+        if (hover(button)) {
+            const QRect area(button->mapTo(root, QPoint()), button->size());
+            faces << root->grab(area).toImage();
+            problems += unreadable(faces.last(), {{what, text.box}}, area.topLeft());
+        } else {
+            problems << what + ": the pointer does not reach it";
+        }
+        unhover();
+    }
+    for (QWidget* modal : blocking) {
+        if (modal)
+            modal->show();
+    }
+    if (!faces.isEmpty() && !NelvoTest::saveArtifact(column(faces), "readable_" + artifact + "_buttons_hovered.png"))
+        problems << "the hovered buttons' picture cannot be saved";
+    return problems;
 }
 
 // --- the measure ---------------------------------------------------------------------------------
