@@ -178,8 +178,9 @@ int main(int argc, char* argv[])
     bool ok = save(QStringLiteral("bg_login.png"), dialogFrame());
     ok = save(QStringLiteral("btn_login_press.png"),
               buttonFace(QColor(0x55, 0x55, 0x55), QColor(0x48, 0x48, 0x48), QColor(0x2e, 0x2e, 0x2e))) && ok;
+    // Hovered: dark enough from the text's top row down for its #d3d3d3 text.
     ok = save(QStringLiteral("btn_login_hl.png"),
-              buttonFace(QColor(0x4d, 0x76, 0xa6), QColor(0x40, 0x61, 0x89), QColor(0x2c, 0x46, 0x66))) && ok;
+              buttonFace(QColor(0x40, 0x62, 0x8a), QColor(0x35, 0x51, 0x72), QColor(0x2c, 0x46, 0x66))) && ok;
     ok = save(QStringLiteral("mynelvo.png"), robotFigure()) && ok;
     ok = save(QStringLiteral("icon_action_delete.png"), deleteIcon(QColor(0xd3, 0xd3, 0xd3))) && ok;
     ok = save(QStringLiteral("icon_action_delete_hl.png"), deleteIcon(QColor(0xff, 0x6b, 0x6b))) && ok;

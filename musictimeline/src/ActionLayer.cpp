@@ -21,8 +21,8 @@ const QColor kGroupEdge("#406189");
 const QColor kWaveBandLine("#404040");
 const QColor kMarkedGroup(120, 80, 100);
 const QColor kDescription("#c4c4c4");
-// A selected group's name: its lighter block needs lighter text.
-const QColor kSelectedDescription("#d9d9d9");
+// A name on the lighter blocks (a selected group's, a marked group's) needs lighter text.
+const QColor kLightBlockDescription("#d9d9d9");
 const QColor kCursorFrame("#5781b5");
 
 // Kind markers of this length ("analysis" recoup groups) get their own block colour.
@@ -254,8 +254,9 @@ void ActionLayer::DrawBlockGroup(QPixmap* pixmap)
         const int x1 = block.left();
         const int x2 = block.right();
         const bool selected = m_selectedGroupIds.contains(group->GetID());
+        const bool marked = isRecoupMarker(group->GetExtBlockLength());
         band.fillRect(block, selected ? kSelectedGroup : kGroupBlock);
-        if (isRecoupMarker(group->GetExtBlockLength()))
+        if (marked)
             band.fillRect(block, kMarkedGroup);
 
         if (block.width() >= minTextWidth) {
@@ -263,7 +264,7 @@ void ActionLayer::DrawBlockGroup(QPixmap* pixmap)
                 WCHARToQString(group->GetDescription(), CActionBlockGroupManager::DescriptionBytes);
             const QString shown = metrics.elidedText(description, Qt::ElideRight, block.width());
             if (!shown.isEmpty()) {
-                band.painter().setPen(selected ? kSelectedDescription : kDescription);
+                band.painter().setPen(selected || marked ? kLightBlockDescription : kDescription);
                 band.painter().drawText(block, Qt::AlignCenter | Qt::TextWrapAnywhere, shown);
                 band.forget(block.left(), block.right());
             }

@@ -1,11 +1,12 @@
 // Every text a new user meets stands out from what lies behind it: on the main window's
-// three pages ("Edit" with a project open, "Action Library" with the sample catalogue and
-// its promotion, "Syncing"), on the program's dialogs and pop-ups, and logged in, each
-// label, button, check and radio box, tab, header section, field and list item that is
-// shown and enabled - and the texts the comment and ranking rows' painters and the
-// timeline draw - reads at a contrast of 4.5 or more, measured on a screenshot between the
-// text's own colour and its background. First the measure itself, on texts of known
-// colours. Screenshots under <build>/artifacts/.
+// three pages ("Edit" with a project open, also one with groups of each kind, "Action
+// Library" with the sample catalogue and its promotion, "Syncing"), on the program's dialogs
+// and pop-ups, and logged in, each label, button, check and radio box, tab, header section,
+// field and list item that is shown and enabled - and the texts the comment and ranking rows'
+// painters and the timeline draw - reads at a contrast of 4.5 or more, measured on a
+// screenshot between the text's own colour and its background; a button's text also with the
+// pointer on the button. First the measure itself, on texts of known colours. Screenshots
+// under <build>/artifacts/.
 #include "NelvoTest.h"
 
 #include "AppTestSupport.h"
@@ -36,6 +37,7 @@
 #include "LoopbackWebService.h"
 #include "MP3Widget.h"
 #include "MainWindowWidget.h"
+#include "ProjectBytes.h"
 #include "PromotionRecords.h"
 #include "RobotController.h"
 #include "SampleCatalogue.h"
@@ -59,6 +61,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -90,6 +93,7 @@ struct ShownText
 {
     QString what;
     QRect box;
+    QPointer<QWidget> widget; // that draws it
 };
 
 class TextCollector
@@ -145,7 +149,7 @@ private:
             name = up->objectName();
         m_texts.append({QStringLiteral("%1 %2 \"%3\"")
                             .arg(QString::fromLatin1(widget->metaObject()->className()), name, text.simplified()),
-                        QRect(widget->mapTo(m_root, shown.topLeft()), shown.size())});
+                        QRect(widget->mapTo(m_root, shown.topLeft()), shown.size()), widget});
     }
 
     static QRect textBox(const QWidget* widget, const QFont& font, const QRect& area, int alignment,
@@ -388,16 +392,15 @@ private:
     QList<ShownText> m_texts;
 };
 
-// The texts of root, and the symbols given, that read below kReadable on its picture, one
-// line each.
-QStringList unreadable(QWidget* root, const QImage& picture, const QList<ShownText>& symbols, int* measured)
+// The texts that read below kReadable on a picture of root's area from origin on, one line
+// each.
+QStringList unreadable(const QImage& picture, const QList<ShownText>& texts, const QPoint& origin = QPoint())
 {
     QStringList problems;
-    const QList<ShownText> texts = TextCollector(root).collect() + symbols;
     for (const ShownText& text : texts) {
         QColor ink;
         QColor background;
-        const double contrast = NelvoTest::textContrast(picture, text.box, &ink, &background);
+        const double contrast = NelvoTest::textContrast(picture, text.box.translated(-origin), &ink, &background);
         if (contrast < kReadable)
             problems << QStringLiteral("%1 at %2,%3: %4 on %5, %6")
                             .arg(text.what)
@@ -406,8 +409,6 @@ QStringList unreadable(QWidget* root, const QImage& picture, const QList<ShownTe
                             .arg(ink.name(), background.name())
                             .arg(contrast, 0, 'f', 2);
     }
-    if (measured)
-        *measured = texts.size();
     return problems;
 }
 
@@ -421,6 +422,38 @@ ActItemData actionOf(IActionListItemPreview* list, int row = 0)
             return item->data(ActionRow::ActionRole).value<ActItemData>();
     }
     return ActItemData();
+}
+
+// A project of three groups, one of each kind the timeline tells apart by its marker.
+QByteArray projectWithGroupsOfEachKind()
+{
+    using namespace ProjectBytes;
+    const auto kind = [](int id, float start, const QString& name, const QByteArray& marker) {
+        return group(id, start, start + 150, name,
+                     {frame(1, 50, 50, "Action", {{1, 90}, {2, 45}}), frame(2, 100, 100, "Action", {{1, 60}, {2, 90}})},
+                     marker);
+    };
+    return project({block(0, timePayload(10, 7)), block(4, layer({})),
+                    block(1, layer({kind(1, 0, "Wave", "motion"), kind(2, 150, "Turn", "analysis"),
+                                    kind(3, 300, "Recoup", "analysisRecoup")}))});
+}
+
+// The pictures one below the other, on black.
+QImage column(const QList<QImage>& pictures)
+{
+    const int gap = 4;
+    QSize size(0, -gap);
+    for (const QImage& picture : pictures)
+        size = QSize(qMax(size.width(), picture.width()), size.height() + gap + picture.height());
+    QImage all(size, QImage::Format_RGB32);
+    all.fill(Qt::black);
+    QPainter painter(&all);
+    int y = 0;
+    for (const QImage& picture : pictures) {
+        painter.drawImage(0, y, picture);
+        y += picture.height() + gap;
+    }
+    return all;
 }
 
 // The widget as it looks on the screen, with what is on top of it.
@@ -451,13 +484,20 @@ private slots:
 
 private:
     MainWindowWidget* window();
+    // The pointer moved onto widget, as the window system moves it there: the widget then
+    // shows its hovered face. Moved off again after the test, or by unhover.
+    bool hover(QWidget* widget);
+    void unhover();
     // symbols: what else is to be read there, a close button's cross say (in root's
-    // coordinates).
+    // coordinates). The buttons' texts are read with the pointer on them too.
     void check(QWidget* root, const QImage& picture, const QString& artifact, const QList<ShownText>& symbols = {});
+    // Saves the hovered buttons one below the other as <artifact>_buttons_hovered.
+    QStringList unreadableHovered(QWidget* root, const QList<ShownText>& texts, const QString& artifact);
 
     QTemporaryDir m_folder;
     std::unique_ptr<LoopbackWebService> m_service;
     MainWindowWidget* m_window = nullptr;
+    QPointer<QWidget> m_hovered;
 };
 
 void TestReadableTexts::initTestCase()
@@ -480,6 +520,29 @@ void TestReadableTexts::cleanup()
 {
     CModalRunner::setDialogAnswer({});
     CModalRunner::setFileAnswer({});
+    unhover();
+}
+
+bool TestReadableTexts::hover(QWidget* widget)
+{
+    m_hovered = widget;
+    QWidget* top = widget->window();
+    const QPoint at = widget->mapTo(top, widget->rect().center());
+    // As the window system tells it: the pointer comes into the window there, then moves.
+    QEnterEvent enter(at, at, top->mapToGlobal(at));
+    QCoreApplication::sendEvent(top->windowHandle(), &enter);
+    QTest::mouseMove(top->windowHandle(), at);
+    return QTest::qWaitFor([&] { return widget->underMouse(); });
+}
+
+void TestReadableTexts::unhover()
+{
+    if (!m_hovered)
+        return;
+    // The pointer leaves the window.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(m_hovered->window()->windowHandle(), &leave);
+    m_hovered = nullptr;
 }
 
 MainWindowWidget* TestReadableTexts::window()
@@ -499,17 +562,53 @@ void TestReadableTexts::check(QWidget* root, const QImage& picture, const QStrin
                               const QList<ShownText>& symbols)
 {
     QVERIFY(NelvoTest::saveArtifact(picture, "readable_" + artifact + ".png"));
-    int measured = 0;
-    const QStringList problems = unreadable(root, picture, symbols, &measured);
-    QVERIFY2(measured > 0, "no text found");
+    const QList<ShownText> texts = TextCollector(root).collect() + symbols;
+    QVERIFY2(!texts.isEmpty(), "no text found");
+    const QStringList problems = unreadable(picture, texts) + unreadableHovered(root, texts, artifact);
     // QtTest cuts a long message: each text on a line of its own too.
     for (const QString& problem : problems)
         qWarning("%s", qPrintable(problem));
     QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 of %2 texts below %3:\n")
                                                 .arg(problems.size())
-                                                .arg(measured)
+                                                .arg(texts.size())
                                                 .arg(kReadable)
                                             + problems.join('\n')));
+}
+
+// The buttons' texts once more, each with the pointer on its button, on the face it shows
+// then. A window that keeps the pointer from root (the start-up pop-up, modal, whenever it
+// comes) is put aside meanwhile, as the user closes it first, and shown again after.
+QStringList TestReadableTexts::unreadableHovered(QWidget* root, const QList<ShownText>& texts,
+                                                 const QString& artifact)
+{
+    QList<QPointer<QWidget>> blocking;
+    QStringList problems;
+    QList<QImage> faces;
+    for (const ShownText& text : texts) {
+        auto* button = qobject_cast<QAbstractButton*>(text.widget.data());
+        if (!button)
+            continue;
+        for (QWidget* modal; (modal = QApplication::activeModalWidget()) && modal != root->window();) {
+            blocking.prepend(modal);
+            modal->hide();
+        }
+        const QString what = "hovered " + text.what;
+        if (hover(button)) {
+            const QRect area(button->mapTo(root, QPoint()), button->size());
+            faces << root->grab(area).toImage();
+            problems += unreadable(faces.last(), {{what, text.box}}, area.topLeft());
+        } else {
+            problems << what + ": the pointer does not reach it";
+        }
+        unhover();
+    }
+    for (QWidget* modal : blocking) {
+        if (modal)
+            modal->show();
+    }
+    if (!faces.isEmpty() && !NelvoTest::saveArtifact(column(faces), "readable_" + artifact + "_buttons_hovered.png"))
+        problems << "the hovered buttons' picture cannot be saved";
+    return problems;
 }
 
 // --- the measure ---------------------------------------------------------------------------------
@@ -573,8 +672,8 @@ void TestReadableTexts::pagesReadable_data()
 {
     QTest::addColumn<QString>("page");
     // In this order, on one window: the library's pages are reached from its home page.
-    for (const char* page : {"Edit", "Action Library", "Action Library: Actions", "Action Library: an action",
-                             "Action Library: the promotion", "Syncing"})
+    for (const char* page : {"Edit", "Edit: analysis groups", "Action Library", "Action Library: Actions",
+                             "Action Library: an action", "Action Library: the promotion", "Syncing"})
         QTest::newRow(page) << QString(page);
 }
 
@@ -582,17 +681,21 @@ void TestReadableTexts::pagesReadable()
 {
     QFETCH(QString, page);
     MainWindowWidget* shown = window();
-    const char* tab = page == "Edit" ? "tbEdit" : page == "Syncing" ? "tbSync" : "tbActions";
+    const char* tab = page.startsWith("Edit") ? "tbEdit" : page == "Syncing" ? "tbSync" : "tbActions";
     QTest::mouseClick(shown->findChild<QAbstractButton*>(tab), Qt::LeftButton);
-    if (page == "Edit") {
-        // A project opened with its groups, the first group's frames in the table.
-        const QString project = m_folder.filePath("dance.aesx");
+    if (page.startsWith("Edit")) {
+        // A project opened with its groups, the first group's frames in the table; the
+        // second one's groups of each kind, whose blocks the timeline paints each its own way.
+        const bool kinds = page != "Edit";
+        const QString project = m_folder.filePath(kinds ? "kinds.aesx" : "dance.aesx");
         QVERIFY(NelvoTest::writeFile(
-            project, NelvoTest::readFile(NelvoTest::fixturePath(QStringLiteral("actionfiles/project_v2_model16.aesx")))));
+            project, kinds ? projectWithGroupsOfEachKind()
+                           : NelvoTest::readFile(
+                                 NelvoTest::fixturePath(QStringLiteral("actionfiles/project_v2_model16.aesx")))));
         CModalRunner::setFileAnswer([&](const QString&, const QString&, const QString&) { return project; });
         shown->slotOpen();
         auto* groups = shown->findChild<QListWidget*>("m_ListActionGroup");
-        QTRY_VERIFY(groups && groups->count() > 0);
+        QTRY_VERIFY(groups && groups->count() > 0 && (!kinds || groups->item(groups->count() - 1)->text() == "Recoup"));
         // The list reads the button when the press comes round.
         const QPoint first = groups->visualItemRect(groups->item(0)).center();
         QTest::mousePress(groups->viewport(), Qt::LeftButton, Qt::NoModifier, first);
@@ -649,8 +752,9 @@ void TestReadableTexts::dialogsReadable_data()
 {
     QTest::addColumn<QString>("dialog");
     for (const char* name : {"About", "Preferences", "Save As", "Login", "Login refused", "Upload step 1",
-                             "Upload step 2", "Download window", "Download window rows",
-                             "Promotion pop-up", "Firmware update", "Group description", "Template name"})
+                             "Upload step 2", "Download window", "Download window rows", "Promotion pop-up",
+                             "Promotion pop-up, close hovered", "Firmware update", "Group description",
+                             "Template name"})
         QTest::newRow(name) << QString(name);
 }
 
@@ -658,7 +762,7 @@ void TestReadableTexts::dialogsReadable()
 {
     QFETCH(QString, dialog);
     MainWindowWidget* shown = window();
-    QString file = dialog.toLower().replace(' ', '_');
+    QString file = dialog.toLower().replace(QRegularExpression("[, ]+"), "_");
     // A dialog that the program runs modally is looked at while it runs.
     bool looked = false;
     const auto lookAtModal = [&](QDialog& running) {
@@ -770,14 +874,17 @@ void TestReadableTexts::dialogsReadable()
         }
         looked = true;
         downloads->hide();
-    } else if (dialog == "Promotion pop-up") {
-        // As it pops up at start-up: its close button's cross on the promotion's picture.
+    } else if (dialog.startsWith("Promotion pop-up")) {
+        // As it pops up at start-up: its close button's cross on the promotion's picture, and
+        // with the pointer on it.
         CPromotePopUpWidget* popUp = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((popUp = shown->findChild<CPromotePopUpWidget*>()) && popUp->isVisible()
                                      && !popUp->shownPicture().isNull(),
                                  kWait);
         auto* close = popUp->findChild<QPushButton*>("pbClose");
         QVERIFY(close && close->isVisible());
+        if (dialog.endsWith("hovered"))
+            QVERIFY(hover(close));
         check(popUp, pictureOf(popUp), "dialog_" + file,
               {{QStringLiteral("close button \u00d7"), QRect(close->mapTo(popUp, QPoint()), close->size())}});
         looked = true;

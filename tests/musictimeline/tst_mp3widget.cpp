@@ -531,7 +531,7 @@ QImage penGroupBlocks(const MP3Widget& w, CActionBlockDataManager& m, int select
         const QString text = WCHARToQString(g->GetDescription(), CActionBlockGroupManager::DescriptionBytes);
         const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, block.width());
         if (!shown.isEmpty()) {
-            p.setPen(g->GetID() == selectedId ? QColor("#d9d9d9") : QColor("#c4c4c4"));
+            p.setPen(g->GetID() == selectedId || g->GetExtBlockLength() == 14 ? QColor("#d9d9d9") : QColor("#c4c4c4"));
             p.drawText(block, Qt::AlignCenter | Qt::TextWrapAnywhere, shown);
         }
         p.setPen(solidPen(QColor("#406189"), 2));

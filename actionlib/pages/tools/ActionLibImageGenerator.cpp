@@ -157,16 +157,19 @@ void backgroundImages()
         p.fillRect(r.adjusted(1, 2, -1, -1), kPanel);
     });
     face("btn_batchdownload_nor.png", {40, 30}, QColor("#4f4f4f"), QColor("#2a2a2a"));
-    face("btn_batchdownload_hl.png", {40, 30}, QColor("#5c5c5c"), QColor("#2a2a2a"));
+    // Hovered: as light as the buttons' #d3d3d3 text allows.
+    face("btn_batchdownload_hl.png", {40, 30}, QColor("#5b5b5b"), QColor("#2a2a2a"));
     face("btn_batchdownload_press.png", {40, 30}, QColor("#363636"), QColor("#1d1d1d"));
     face("btn_all_actions_hl.png", {40, 30}, QColor("#4b4b4b"), QColor("#4b4b4b"));
     face("btn_all_actions_press.png", {40, 30}, QColor("#333333"), QColor("#333333"));
     face("btn_join_nor.png", {60, 36}, QColor("#d0393f"), QColor("#9e2328"), 4);
-    face("btn_join_hl.png", {60, 36}, QColor("#e65157"), QColor("#9e2328"), 4);
+    // Hovered: the lightest of its red that the white text allows.
+    face("btn_join_hl.png", {60, 36}, QColor("#cd484e"), QColor("#9e2328"), 4);
     face("btn_join_press.png", {60, 36}, QColor("#a92a30"), QColor("#7a1a1e"), 4);
     // Dark enough for the button's white text.
     face("btn_comments_nor.png", {90, 32}, kBlue.darker(135), kBlue.darker(160));
-    face("btn_comment_hl.png", {90, 32}, kBlue, kBlue.darker(160));
+    // Under the pointer the face stays as dark (the white text needs it) and its rim lights up.
+    face("btn_comment_hl.png", {90, 32}, kBlue.darker(135), kBlue);
     face("btn_comments_press.png", {90, 32}, kBlue.darker(140), kBlue.darker(180));
     // The bottom bar of the download window: square top, rounded bottom corners.
     draw("bg_2.png", {32, 32}, [](QPainter& p, QRectF r) {
@@ -194,7 +197,8 @@ void backgroundImages()
     draw("btn_close.png", {12, 12}, [](QPainter& p, QRectF r) { cross(p, r.adjusted(2, 2, -2, -2), kGrey, 1.6); });
     draw("icon_close.png", {12, 12}, [](QPainter& p, QRectF r) {
         p.setPen(Qt::NoPen);
-        p.setBrush(kRed);
+        // A shade darker than the library's red, for the white cross.
+        p.setBrush(kRed.darker(106));
         p.drawEllipse(r);
         cross(p, r.adjusted(3.5, 3.5, -3.5, -3.5), Qt::white, 1.4);
     });
