@@ -13,6 +13,8 @@ PACKAGES=(
   qttranslations5-l10n qt5-image-formats-plugins
   lame sox xvfb xauth x11-utils fonts-wqy-microhei
   clang libclang-rt-14-dev lld
+  # Names glibc's own functions in the thread checker's reports (tests/tsan.supp).
+  libc6-dbg
 )
 
 missing=()

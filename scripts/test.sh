@@ -41,6 +41,7 @@ cmake -S "$here" -B "$build" -G Ninja \
   -DNELVO_SANITIZE=ON \
   -DNELVO_BUILD_TESTS=ON \
   -DNELVO_BUILD_FUZZERS=ON \
+  -DNELVO_BUILD_BENCH=OFF \
   -DNELVO_TSAN_BIN_DIR="$tsan_build/bin" \
   "${build_flags[@]}" \
   ${fuzz_args[@]+"${fuzz_args[@]}"}

@@ -18,10 +18,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <ftw.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,8 +68,54 @@ void handleMessageOfAnyThread(QtMsgType type, const QMessageLogContext& context,
 // test at once then share nothing, and nothing is left in the system's temporary folder.
 // A process the test starts inherits the environment it is given and leaves it as it is;
 // the folder belongs to the process that made it (kept across an exec in place).
+//
+// A run that dies (a crash, a time-out, a kill) cannot remove its folder: the next run
+// removes it as it starts. The owner holds a lock on its folder for as long as it lives
+// (the kernel lets go of it when the process ends, however it ends; processes it starts
+// inherit it), and marks the folder once it holds the lock: a marked folder that nobody
+// holds is a dead run's.
 const char kRunFolderVariable[] = "NELVO_TEST_RUN_FOLDER";
 const char kRunOwnerVariable[] = "NELVO_TEST_RUN_OWNER";
+const char kRunFolderPrefix[] = "nelvotest-";
+const char kOwnedMark[] = "/owned";
+
+// Removes a folder and all in it, those a test left read-only too.
+void removeTree(const char* path)
+{
+    ::nftw(path, [](const char* entry, const struct stat*, int type, struct FTW*) {
+        if (type == FTW_D || type == FTW_DNR)
+            ::chmod(entry, S_IRWXU);
+        return 0;
+    }, 16, FTW_PHYS);
+    ::nftw(path, [](const char* entry, const struct stat*, int, struct FTW*) {
+        ::remove(entry);
+        return 0;
+    }, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// Removes the folders under base of this user's runs that have ended.
+void removeFoldersOfEndedRuns(const QByteArray& base)
+{
+    DIR* folder = ::opendir(base.constData());
+    if (!folder)
+        return;
+    while (const struct dirent* entry = ::readdir(folder)) {
+        if (std::strncmp(entry->d_name, kRunFolderPrefix, sizeof kRunFolderPrefix - 1) != 0)
+            continue;
+        const QByteArray path = base + '/' + entry->d_name;
+        struct stat about;
+        if (::lstat(path.constData(), &about) != 0 || !S_ISDIR(about.st_mode) || about.st_uid != ::geteuid())
+            continue;
+        const int held = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (held < 0)
+            continue;
+        // Not marked: its owner may be waiting for this very lock to mark it.
+        if (::flock(held, LOCK_EX | LOCK_NB) == 0 && ::access((path + kOwnedMark).constData(), F_OK) == 0)
+            removeTree(path.constData());
+        ::close(held);
+    }
+    ::closedir(folder);
+}
 
 class RunFolder
 {
@@ -76,16 +126,7 @@ public:
             return;
         if (::chdir("/") != 0)
             return;
-        // A test may have left a folder it made read-only: open them all up first.
-        ::nftw(m_path.c_str(), [](const char* path, const struct stat*, int type, struct FTW*) {
-            if (type == FTW_D || type == FTW_DNR)
-                ::chmod(path, S_IRWXU);
-            return 0;
-        }, 16, FTW_PHYS);
-        ::nftw(m_path.c_str(), [](const char* path, const struct stat*, int, struct FTW*) {
-            ::remove(path);
-            return 0;
-        }, 16, FTW_DEPTH | FTW_PHYS);
+        removeTree(m_path.c_str());
     }
 
     void make()
@@ -99,12 +140,23 @@ public:
         QByteArray base = qgetenv("TMPDIR");
         if (base.isEmpty())
             base = "/tmp";
-        QByteArray path = base + "/nelvotest-" + QByteArray(program_invocation_short_name) + "-XXXXXX";
+        removeFoldersOfEndedRuns(base);
+        QByteArray path = base + '/' + kRunFolderPrefix + program_invocation_short_name + "-XXXXXX";
         if (!::mkdtemp(path.data())) {
             std::fprintf(stderr, "FAIL!  : cannot make the test's own folder under %s\n", base.constData());
             std::exit(1);
         }
         own(path.toStdString());
+        // Held, never closed, to the process's end; kept open across an exec.
+        const int held = ::open(path.constData(), O_RDONLY | O_DIRECTORY);
+        const int mark = held >= 0 && ::flock(held, LOCK_EX) == 0
+            ? ::open((path + kOwnedMark).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR)
+            : -1;
+        if (mark < 0) {
+            std::fprintf(stderr, "FAIL!  : cannot hold %s\n", path.constData());
+            std::exit(1);
+        }
+        ::close(mark);
         const QByteArray home = path + "/home";
         const QByteArray runtime = path + "/run";
         const QByteArray temporary = path + "/tmp";

@@ -118,9 +118,13 @@ void QtSingleApplication::startOrFindInstance()
 
     // Nobody answers: whatever socket file is left belongs to a crashed instance.
     QLocalServer::removeServer(m_strServerName);
+    // The handler is in place before the socket exists: a signal that comes as listening
+    // starts finds it. QLocalServer makes a plain name's socket in the temporary folder.
+    removeSocketWhenEndedBySignal(QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + m_strServerName);
     m_pServer = new QLocalServer(this);
     m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_pServer->listen(m_strServerName)) {
+        keepSocketWhenEndedBySignal();
         qWarning("Single instance: cannot listen on %s: %s", qPrintable(m_strServerName),
                  qPrintable(m_pServer->errorString()));
         delete m_pServer;
@@ -128,7 +132,6 @@ void QtSingleApplication::startOrFindInstance()
         return;
     }
     connect(m_pServer, &QLocalServer::newConnection, this, &QtSingleApplication::onNewConnection);
-    removeSocketWhenEndedBySignal(m_pServer->fullServerName());
 }
 
 bool QtSingleApplication::sendMessage(const QString& message, int timeoutMs)
