@@ -5,8 +5,11 @@
 // field and list item that is shown and enabled - and the texts the comment and ranking rows'
 // painters and the timeline draw - reads at a contrast of 4.5 or more, measured on a
 // screenshot between the text's own colour and its background; a button's text also with the
-// pointer on the button. First the measure itself, on texts of known colours. Screenshots
-// under <build>/artifacts/.
+// pointer on the button; the menu bar's titles with the pointer on them, the File and Help
+// menus with each item selected, and the robot action manager page "My Nelvo". All in the
+// English interface that start-up makes on a system without a Chinese language, where the
+// program's own texts (not what users wrote) hold no Chinese. First the measure itself, on
+// texts of known colours. Screenshots under <build>/artifacts/.
 #include "NelvoTest.h"
 
 #include "AppTestSupport.h"
@@ -19,9 +22,12 @@
 #include "ActionListsPage.h"
 #include "ActionRowRoles.h"
 #include "BusinessPromoteWidget.h"
+#include "CConfigs.h"
 #include "CFilesSaveAsUI.h"
+#include "CMenu.h"
 #include "CMessageBox.h"
 #include "CModalRunner.h"
+#include "CMyNelvo.h"
 #include "CPromotePopUpWidget.h"
 #include "CommentItemDelegate.h"
 #include "DialogAbout.h"
@@ -41,7 +47,9 @@
 #include "PromotionRecords.h"
 #include "RobotController.h"
 #include "SampleCatalogue.h"
+#include "ScriptedRobot.h"
 #include "SettingDialog.h"
+#include "ShellTranslators.h"
 #include "UserCommentItem.h"
 #include "UserRankItemDelegate.h"
 #include "Util.h"
@@ -59,13 +67,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLibraryInfo>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOption>
@@ -94,7 +106,14 @@ struct ShownText
     QString what;
     QRect box;
     QPointer<QWidget> widget; // that draws it
+    bool usersOwn = false; // what a user wrote or named (a field, a row, a comment), any language
 };
+
+bool hasChinese(const QString& text)
+{
+    static const QRegularExpression chinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{3400}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+    return chinese.match(text).hasMatch();
+}
 
 class TextCollector
 {
@@ -136,7 +155,7 @@ public:
 private:
     // The part of box (in widget's coordinates) that is not clipped away, when most of it
     // shows.
-    void add(QWidget* widget, const QString& text, const QRect& box)
+    void add(QWidget* widget, const QString& text, const QRect& box, bool usersOwn = false)
     {
         if (text.trimmed().isEmpty() || box.isEmpty())
             return;
@@ -149,7 +168,7 @@ private:
             name = up->objectName();
         m_texts.append({QStringLiteral("%1 %2 \"%3\"")
                             .arg(QString::fromLatin1(widget->metaObject()->className()), name, text.simplified()),
-                        QRect(widget->mapTo(m_root, shown.topLeft()), shown.size()), widget});
+                        QRect(widget->mapTo(m_root, shown.topLeft()), shown.size()), widget, usersOwn});
     }
 
     static QRect textBox(const QWidget* widget, const QFont& font, const QRect& area, int alignment,
@@ -253,7 +272,7 @@ private:
         const QRect area = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field)
                                .marginsRemoved(field->textMargins())
                                .adjusted(2, 1, -2, -1);
-        add(field, field->text(), textBox(field, field->font(), area, int(field->alignment()), field->text()));
+        add(field, field->text(), textBox(field, field->font(), area, int(field->alignment()), field->text()), true);
     }
 
     void addCombo(QComboBox* combo)
@@ -317,9 +336,10 @@ private:
             return;
         const UserCommentItem comment = index.data(ActionRow::CommentRole).value<UserCommentItem>();
         const QStyleOptionViewItem option = paintedOption(view, index);
-        add(view->viewport(), comment.getReplierName() + QStringLiteral(": "), delegate->getRectReplier(option, index));
-        add(view->viewport(), comment.getReplyMessage(), delegate->getRectCommentContent(option, index));
-        add(view->viewport(), comment.getReplyTime(), delegate->getRectReplyTime(option, index));
+        add(view->viewport(), comment.getReplierName() + QStringLiteral(": "), delegate->getRectReplier(option, index),
+            true);
+        add(view->viewport(), comment.getReplyMessage(), delegate->getRectCommentContent(option, index), true);
+        add(view->viewport(), comment.getReplyTime(), delegate->getRectReplyTime(option, index), true);
     }
 
     // A ranking row: its place (a number from place 4 on; the first three show medals), the
@@ -331,10 +351,11 @@ private:
         const UserRankItem rank = index.data(ActionRow::RankRole).value<UserRankItem>();
         const QStyleOptionViewItem option = paintedOption(view, index);
         if (delegate->getMedalIconByRankOrder(rank.rankOrder).isEmpty())
-            add(view->viewport(), QString::number(rank.rankOrder), delegate->getRectRankIcon(option, index));
-        add(view->viewport(), rank.actItemData.userName, delegate->getRectUserName(option, index));
-        add(view->viewport(), rank.actItemData.actionName, delegate->getRectActionName(option, index));
-        add(view->viewport(), QString::number(rank.actItemData.hostSum), delegate->getRectHotValue(option, index));
+            add(view->viewport(), QString::number(rank.rankOrder), delegate->getRectRankIcon(option, index), true);
+        add(view->viewport(), rank.actItemData.userName, delegate->getRectUserName(option, index), true);
+        add(view->viewport(), rank.actItemData.actionName, delegate->getRectActionName(option, index), true);
+        add(view->viewport(), QString::number(rank.actItemData.hostSum), delegate->getRectHotValue(option, index),
+            true);
     }
 
     // The names of the motion's groups on the timeline's action band, each centred in its
@@ -356,7 +377,7 @@ private:
             if (!block.isValid() || block.width() < metrics.horizontalAdvance(QChar(0x2026)))
                 continue;
             const QString name = WCHARToQString(group->GetDescription(), CActionBlockGroupManager::DescriptionBytes);
-            add(timeline, metrics.elidedText(name, Qt::ElideRight, block.width()), block.translated(band));
+            add(timeline, metrics.elidedText(name, Qt::ElideRight, block.width()), block.translated(band), true);
         }
     }
 
@@ -385,7 +406,7 @@ private:
         if (index.data(Qt::CheckStateRole).isValid())
             option.features |= QStyleOptionViewItem::HasCheckIndicator;
         const QRect area = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
-        add(view->viewport(), text, textBox(view, option.font, area, int(option.displayAlignment), text));
+        add(view->viewport(), text, textBox(view, option.font, area, int(option.displayAlignment), text), true);
     }
 
     QWidget* m_root;
@@ -422,6 +443,37 @@ ActItemData actionOf(IActionListItemPreview* list, int row = 0)
             return item->data(ActionRow::ActionRole).value<ActItemData>();
     }
     return ActItemData();
+}
+
+// The titles of a menu bar, or the items of a menu, that are shown and enabled: each read in
+// the face its entry takes (its own background around its text).
+QList<ShownText> entryTexts(QWidget* barOrMenu, QAction* only = nullptr)
+{
+    auto* bar = qobject_cast<QMenuBar*>(barOrMenu);
+    auto* menu = qobject_cast<QMenu*>(barOrMenu);
+    QList<ShownText> texts;
+    for (QAction* action : barOrMenu->actions()) {
+        if ((only && action != only) || action->isSeparator() || !action->isVisible() || !action->isEnabled()
+            || action->text().isEmpty())
+            continue;
+        const QRect face = bar ? bar->actionGeometry(action) : menu ? menu->actionGeometry(action) : QRect();
+        if (face.isEmpty())
+            continue;
+        texts.append({QStringLiteral("%1 %2 \"%3\"")
+                          .arg(QString::fromLatin1(barOrMenu->metaObject()->className()), barOrMenu->objectName(),
+                               action->text()),
+                      face, barOrMenu});
+    }
+    return texts;
+}
+
+// The File menu, the menu bar's first one with items.
+QMenu* fileMenuOf(MainWindowWidget* window)
+{
+    for (QAction* entry : window->findChild<QMenuBar*>("menuBar")->actions())
+        if (entry->menu() && entry->menu() != window->findChild<CMenu*>("menuHelp") && !entry->menu()->isEmpty())
+            return entry->menu();
+    return nullptr;
 }
 
 // A project of three groups, one of each kind the timeline tells apart by its marker.
@@ -484,9 +536,10 @@ private slots:
 
 private:
     MainWindowWidget* window();
-    // The pointer moved onto widget, as the window system moves it there: the widget then
-    // shows its hovered face. Moved off again after the test, or by unhover.
-    bool hover(QWidget* widget);
+    // The pointer moved onto widget (at its centre, or at the point given in its
+    // coordinates), as the window system moves it there: the widget then shows its hovered
+    // face. Moved off again after the test, or by unhover.
+    bool hover(QWidget* widget, QPoint at = QPoint(-1, -1));
     void unhover();
     // symbols: what else is to be read there, a close button's cross say (in root's
     // coordinates). The buttons' texts are read with the pointer on them too.
@@ -495,6 +548,7 @@ private:
     QStringList unreadableHovered(QWidget* root, const QList<ShownText>& texts, const QString& artifact);
 
     QTemporaryDir m_folder;
+    std::unique_ptr<ShellTranslators> m_translators;
     std::unique_ptr<LoopbackWebService> m_service;
     MainWindowWidget* m_window = nullptr;
     QPointer<QWidget> m_hovered;
@@ -503,6 +557,13 @@ private:
 void TestReadableTexts::initTestCase()
 {
     QVERIFY(m_folder.isValid());
+    // The English interface, as start-up makes it on a system without a Chinese language:
+    // some of the forms' source texts are Chinese.
+    m_translators = std::make_unique<ShellTranslators>();
+    m_translators->install(CConfigs::getLocalLanguageDir(), QStringLiteral("en"),
+                           QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+    QCOMPARE(QFileInfo(m_translators->moduleTranslators().front()->filePath()).fileName(),
+             QString("Nelvotron_en.qm"));
     m_service = std::make_unique<LoopbackWebService>();
     QString error;
     QVERIFY2(LibraryTest::startSampleService(*m_service, m_folder.filePath("service"), &error), qPrintable(error));
@@ -514,6 +575,7 @@ void TestReadableTexts::cleanupTestCase()
     delete m_window;
     m_window = nullptr;
     AppTest::deleteHub();
+    m_translators.reset();
 }
 
 void TestReadableTexts::cleanup()
@@ -523,11 +585,11 @@ void TestReadableTexts::cleanup()
     unhover();
 }
 
-bool TestReadableTexts::hover(QWidget* widget)
+bool TestReadableTexts::hover(QWidget* widget, QPoint on)
 {
     m_hovered = widget;
     QWidget* top = widget->window();
-    const QPoint at = widget->mapTo(top, widget->rect().center());
+    const QPoint at = widget->mapTo(top, on == QPoint(-1, -1) ? widget->rect().center() : on);
     // As the window system tells it: the pointer comes into the window there, then moves.
     QEnterEvent enter(at, at, top->mapToGlobal(at));
     QCoreApplication::sendEvent(top->windowHandle(), &enter);
@@ -564,11 +626,15 @@ void TestReadableTexts::check(QWidget* root, const QImage& picture, const QStrin
     QVERIFY(NelvoTest::saveArtifact(picture, "readable_" + artifact + ".png"));
     const QList<ShownText> texts = TextCollector(root).collect() + symbols;
     QVERIFY2(!texts.isEmpty(), "no text found");
-    const QStringList problems = unreadable(picture, texts) + unreadableHovered(root, texts, artifact);
+    QStringList problems = unreadable(picture, texts) + unreadableHovered(root, texts, artifact);
+    for (const ShownText& text : texts) {
+        if (!text.usersOwn && hasChinese(text.what))
+            problems << text.what + ": Chinese in the English interface";
+    }
     // QtTest cuts a long message: each text on a line of its own too.
     for (const QString& problem : problems)
         qWarning("%s", qPrintable(problem));
-    QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 of %2 texts below %3:\n")
+    QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 problems in %2 texts (contrast below %3 or language):\n")
                                                 .arg(problems.size())
                                                 .arg(texts.size())
                                                 .arg(kReadable)
@@ -754,7 +820,7 @@ void TestReadableTexts::dialogsReadable_data()
     for (const char* name : {"About", "Preferences", "Save As", "Login", "Login refused", "Upload step 1",
                              "Upload step 2", "Download window", "Download window rows", "Promotion pop-up",
                              "Promotion pop-up, close hovered", "Firmware update", "Group description",
-                             "Template name"})
+                             "Template name", "File menu", "Help menu", "My Nelvo"})
         QTest::newRow(name) << QString(name);
 }
 
@@ -900,6 +966,67 @@ void TestReadableTexts::dialogsReadable()
     } else if (dialog == "Template name") {
         DialogCommandBox name(nullptr);
         lookAt(&name);
+    } else if (dialog.endsWith(" menu")) {
+        // The menu's title with the pointer on it; then the menu opened from it, as it opens,
+        // and with each item selected in turn. The robot's port open, so that every item of
+        // Help is offered. The start-up pop-up, modal, comes first: the user closes it.
+        QPointer<CPromotePopUpWidget> popUp;
+        QTRY_VERIFY_WITH_TIMEOUT((popUp = shown->findChild<CPromotePopUpWidget*>()), kWait);
+        if (popUp->isVisible())
+            popUp->findChild<QPushButton*>("pbClose")->click();
+        QTRY_VERIFY(!popUp || !popUp->isVisible());
+        const bool help = dialog.startsWith("Help");
+        if (help)
+            emit shown->sigOnPortOpenChanged(1);
+        const auto portClosedAgain = qScopeGuard([&] {
+            if (help)
+                emit shown->sigOnPortOpenChanged(0);
+        });
+        auto* bar = shown->findChild<QMenuBar*>("menuBar");
+        QMenu* menu = help ? shown->findChild<CMenu*>("menuHelp") : fileMenuOf(shown);
+        QVERIFY(bar && bar->isVisible() && menu);
+        const QRect title = bar->actionGeometry(menu->menuAction());
+        QVERIFY(hover(bar, title.center()));
+        QTRY_COMPARE(bar->activeAction(), menu->menuAction());
+        check(bar, pictureOf(bar), "dialog_" + file + "_title_hovered", entryTexts(bar, menu->menuAction()));
+        if (QTest::currentTestFailed())
+            return;
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, title.center());
+        const auto menuClosed = qScopeGuard([menu] { menu->hide(); });
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        // As it opens, no item selected; then each item selected in turn.
+        QList<QAction*> selected{nullptr};
+        for (QAction* item : menu->actions()) {
+            if (item->isEnabled() && !item->isSeparator() && item->isVisible())
+                selected << item;
+        }
+        for (int i = 0; i < selected.size() && !QTest::currentTestFailed(); ++i) {
+            menu->setActiveAction(selected[i]);
+            check(menu, pictureOf(menu),
+                  i == 0 ? "dialog_" + file : QStringLiteral("dialog_%1_%2_selected").arg(file).arg(i),
+                  entryTexts(menu, selected[i]));
+        }
+        looked = true;
+    } else if (dialog == "My Nelvo") {
+        // The robot action manager page, a window of its own, as whoever opens it fills it:
+        // the files on a robot listed, one of them checked for deleting, and a newer firmware
+        // offered for updating.
+        CScriptedRobot robot(g_pRobotController);
+        robot.setFolderFiles(CConfigs::getRobotDirAction(), {"wave.hts", "dance.hts"});
+        robot.setFolderFiles(CConfigs::getRobotDirMyDownload(), {"greeting.hts"});
+        CMyNelvo page;
+        page.resize(960, 351);
+        page.requestRobotActionList();
+        auto* files = page.findChild<QTableWidget*>("tableActionList");
+        QVERIFY(files);
+        QTRY_VERIFY(!page.isListing() && files->rowCount() == 3);
+        page.slotOnGetSystemEmbedVersionInfo("2.0.1", "2.1.0", 1);
+        auto* first = qobject_cast<QCheckBox*>(files->cellWidget(0, 0));
+        QVERIFY(first);
+        first->setChecked(true);
+        QVERIFY(page.findChild<QPushButton*>("pbDelete")->isEnabled());
+        lookAt(&page);
     }
     QVERIFY(looked);
 }
