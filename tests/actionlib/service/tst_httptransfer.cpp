@@ -1,6 +1,6 @@
 // The transport against the loopback web service: what a JSON post carries, request ids,
-// aborting the previous request, hostile image addresses, redirects, restarting, and
-// endless replies while its worker thread is held up.
+// aborting the previous request, hostile image addresses, redirects, restarting (also after
+// a stop gave up on a held worker), and endless replies while its worker thread is held up.
 #include "HttpTransfer.h"
 #include "NelvoTest.h"
 #include "ServiceTestSupport.h"
@@ -18,8 +18,8 @@
 
 namespace {
 
-// The ceiling of a wait for a worker's thread to take up a call under a loaded sanitizer
-// build.
+// The ceiling of a wait on a worker's thread (to take up a call, to end) under a loaded
+// sanitizer build.
 constexpr int kWorkerWaitMs = 120000;
 
 // What holds a worker's thread (ProbedTransfer::holdWorker) waits on. Made before any
@@ -35,10 +35,10 @@ struct WorkerHolds
 } g_holds;
 
 // The transport with a look at its table of posted bodies, read once its worker thread has
-// stopped (a later request starts it again). It can hold its worker's thread in a call of
-// its own, outside any reply handler, as Qt holds it in a long call; the call is made by
-// name and carries nothing through Qt's event queue, whose hand-over ThreadSanitizer
-// cannot see.
+// stopped (a later request starts it again), and at whether that thread runs. It can hold
+// its worker's thread in a call of its own, outside any reply handler, as Qt holds it in a
+// long call; the call is made by name and carries nothing through Qt's event queue, whose
+// hand-over ThreadSanitizer cannot see.
 class ProbedTransfer : public HttpTransfer
 {
     Q_OBJECT
@@ -49,6 +49,7 @@ public:
         stopThread();
         return m_mapRequestData.size();
     }
+    bool workerRunning() const { return m_workThread.isRunning(); }
     // False when the worker's thread did not take up the hold in time.
     bool holdWorker()
     {
@@ -277,6 +278,37 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pages.size(), 1, 10000);
         QCOMPARE(pages.first().at(0).toInt(), id);
         QCOMPARE(pages.first().at(1).toInt(), 4);
+    }
+
+    void aStopAfterOneThatGaveUpEndsTheWorker_data()
+    {
+        QTest::addColumn<bool>("requestBetween");
+        QTest::newRow("a request started the thread again") << true;
+        QTest::newRow("the held worker ended by itself") << false;
+    }
+
+    // A stop gives up on a worker Qt holds, whose thread then ends by itself. The next stop
+    // ends the worker all the same, also when a request has started its thread again.
+    void aStopAfterOneThatGaveUpEndsTheWorker()
+    {
+        QFETCH(bool, requestBetween);
+        ProbedTransfer transfer;
+        QVERIFY(transfer.holdWorker());
+        QVERIFY(!transfer.shutdown()); // after WorkerShutdown::kWaitMs
+        transfer.releaseWorker();
+        QVERIFY(QTest::qWaitFor([&] { return !transfer.workerRunning(); }, kWorkerWaitMs));
+
+        if (requestBetween) {
+            ServiceTest::ThreadSpy pages(&transfer, &HttpTransfer::SigTotalPage);
+            m_service.scriptReply("/vex/afterheld", LoopbackWebService::Reply{200, R"({"totalPage":2})"});
+            const int id = transfer.postQueryActList(url("/vex/afterheld"), "{}", -1);
+            QTRY_COMPARE_WITH_TIMEOUT(pages.size(), 1, 10000);
+            QCOMPARE(pages.first().at(0).toInt(), id);
+        }
+        // Under load this stop too may give up on the worker after the bound; a later one
+        // then finds the thread ended.
+        QVERIFY(QTest::qWaitFor([&] { return transfer.shutdown(); }, kWorkerWaitMs));
+        QVERIFY(!transfer.workerRunning());
     }
 
     void aHeldUpWorkerTakesInNoEndlessReply_data()
