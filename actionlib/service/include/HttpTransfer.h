@@ -323,8 +323,9 @@ protected:
 protected:
     QNetworkAccessManager* m_pNetworkManager = nullptr;
     QThread m_workThread;
-    // Released by the worker thread as it finishes, acquired by stopThread() after the wait:
-    // Qt's own hand-over is invisible to ThreadSanitizer, this one is not.
+    // Released by the worker thread as it finishes, acquired by stopThread() after the wait
+    // and before a request starts the thread again: Qt's own hand-over is invisible to
+    // ThreadSanitizer, this one is not.
     std::atomic<int> m_workerFinished{0};
     // Guards the reply slots while a shutdown ends the worker.
     WorkerShutdown m_shutdown;

@@ -39,8 +39,13 @@ public:
         bool m_handles = false;
     };
 
-    // The thread runs again (started by a later request): replies are handled again.
-    void restart() { m_ending.store(false); }
+    // The thread runs again (started by a later request): replies are handled again, and
+    // a worker held by an earlier stop has ended, so the next stop stops the new thread.
+    void restart()
+    {
+        m_held.store(false);
+        m_ending.store(false);
+    }
     // A shutdown has begun: the worker sends no further request either.
     bool ending() const { return m_ending.load(); }
 
@@ -48,7 +53,7 @@ public:
     // ends its network objects and quits the thread, and waits for the thread. False when
     // Qt still holds the worker after the bound: the thread then ends by itself later, and
     // the worker must not be deleted. A second call while the worker is held returns false
-    // at once.
+    // at once, and true once it has ended by itself (its shutdown ran before it ended).
     bool stop(QObject* worker, QThread& thread);
     // On the worker's own thread: replies are no longer handled from here on.
     void beginOnWorker() { m_ending.store(true); }
@@ -56,5 +61,7 @@ public:
 private:
     std::atomic<bool> m_ending{false};
     std::atomic<int> m_handling{0};
-    bool m_held = false;
+    // Set and read on the threads that stop and restart the worker (the GUI thread, the
+    // downloader's).
+    std::atomic<bool> m_held{false};
 };

@@ -88,6 +88,9 @@ int HttpTransfer::createUnusedRequestID()
 void HttpTransfer::prepareIssue(int previousId, bool abortsPrevious)
 {
     if (!m_workThread.isRunning()) {
+        // What the last worker thread wrote (its shutdown, perhaps after a stop gave up on
+        // it) comes before what the new one reads.
+        m_workerFinished.load(std::memory_order_acquire);
         m_shutdown.restart();
         m_workThread.start(QThread::InheritPriority);
     }

@@ -21,10 +21,14 @@ WorkerShutdown::Handling::~Handling()
 bool WorkerShutdown::stop(QObject* worker, QThread& thread)
 {
     m_ending.store(true);
-    if (m_held) {
+    if (m_held.load()) {
         if (thread.isRunning())
             return false;
-        m_held = false; // it came back and ended by itself
+        // It came back, ran the shutdown queued for it and ended: nothing is left to do. Its
+        // thread is not started again for nothing: the owner's acquire after this call
+        // orders what the old thread wrote before the owner's reads, not a new thread's.
+        m_held.store(false);
+        return true;
     }
     if (!thread.isRunning())
         thread.start(QThread::InheritPriority);
@@ -32,7 +36,7 @@ bool WorkerShutdown::stop(QObject* worker, QThread& thread)
     QMetaObject::invokeMethod(worker, "OnShutdown", Qt::QueuedConnection);
     while (!thread.wait(kWaitMs)) {
         if (m_handling.load() == 0) {
-            m_held = true;
+            m_held.store(true);
             NelvotronLog::getInstance()->printError(
                 QStringLiteral("%1: Qt holds the worker past %2 ms; its thread ends by itself")
                     .arg(QLatin1String(worker->metaObject()->className()))

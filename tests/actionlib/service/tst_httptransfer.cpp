@@ -1,6 +1,6 @@
 // The transport against the loopback web service: what a JSON post carries, request ids,
-// aborting the previous request, hostile image addresses, redirects, restarting, and
-// endless replies while its worker thread is held up.
+// aborting the previous request, hostile image addresses, redirects, restarting (also after
+// a stop gave up on a held worker), and endless replies while its worker thread is held up.
 #include "HttpTransfer.h"
 #include "NelvoTest.h"
 #include "ServiceTestSupport.h"
@@ -9,23 +9,70 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
 
 namespace {
 
+// The ceiling of a wait on a worker's thread (to take up a call, to end) under a loaded
+// sanitizer build.
+constexpr int kWorkerWaitMs = 120000;
+
+// What holds a worker's thread (ProbedTransfer::holdWorker) waits on. Made before any
+// thread starts: ThreadSanitizer sees the lock taken in order only when the lock itself was
+// not made after the thread began.
+struct WorkerHolds
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int asked = 0;
+    int taken = 0;
+    int released = 0;
+} g_holds;
+
 // The transport with a look at its table of posted bodies, read once its worker thread has
-// stopped (a later request starts it again).
+// stopped (a later request starts it again), and at whether that thread runs. It can hold
+// its worker's thread in a call of its own, outside any reply handler, as Qt holds it in a
+// long call; the call is made by name and carries nothing through Qt's event queue, whose
+// hand-over ThreadSanitizer cannot see.
 class ProbedTransfer : public HttpTransfer
 {
+    Q_OBJECT
 public:
+    ~ProbedTransfer() override { releaseWorker(); }
     int storedBodies()
     {
         stopThread();
         return m_mapRequestData.size();
+    }
+    bool workerRunning() const { return m_workThread.isRunning(); }
+    // False when the worker's thread did not take up the hold in time.
+    bool holdWorker()
+    {
+        std::unique_lock<std::mutex> lock(g_holds.mutex);
+        const int ticket = ++g_holds.asked;
+        QMetaObject::invokeMethod(this, "hold", Qt::QueuedConnection);
+        return g_holds.changed.wait_for(lock, std::chrono::milliseconds(kWorkerWaitMs),
+                                        [ticket] { return g_holds.taken >= ticket; });
+    }
+    void releaseWorker()
+    {
+        const std::lock_guard<std::mutex> lock(g_holds.mutex);
+        g_holds.released = g_holds.asked;
+        g_holds.changed.notify_all();
+    }
+
+private slots:
+    void hold()
+    {
+        std::unique_lock<std::mutex> lock(g_holds.mutex);
+        const int ticket = ++g_holds.taken;
+        g_holds.changed.notify_all();
+        g_holds.changed.wait(lock, [ticket] { return g_holds.released >= ticket; });
     }
 };
 
@@ -233,6 +280,37 @@ private slots:
         QCOMPARE(pages.first().at(1).toInt(), 4);
     }
 
+    void aStopAfterOneThatGaveUpEndsTheWorker_data()
+    {
+        QTest::addColumn<bool>("requestBetween");
+        QTest::newRow("a request started the thread again") << true;
+        QTest::newRow("the held worker ended by itself") << false;
+    }
+
+    // A stop gives up on a worker Qt holds, whose thread then ends by itself. The next stop
+    // ends the worker all the same, also when a request has started its thread again.
+    void aStopAfterOneThatGaveUpEndsTheWorker()
+    {
+        QFETCH(bool, requestBetween);
+        ProbedTransfer transfer;
+        QVERIFY(transfer.holdWorker());
+        QVERIFY(!transfer.shutdown()); // after WorkerShutdown::kWaitMs
+        transfer.releaseWorker();
+        QVERIFY(QTest::qWaitFor([&] { return !transfer.workerRunning(); }, kWorkerWaitMs));
+
+        if (requestBetween) {
+            ServiceTest::ThreadSpy pages(&transfer, &HttpTransfer::SigTotalPage);
+            m_service.scriptReply("/vex/afterheld", LoopbackWebService::Reply{200, R"({"totalPage":2})"});
+            const int id = transfer.postQueryActList(url("/vex/afterheld"), "{}", -1);
+            QTRY_COMPARE_WITH_TIMEOUT(pages.size(), 1, 10000);
+            QCOMPARE(pages.first().at(0).toInt(), id);
+        }
+        // Under load this stop too may give up on the worker after the bound; a later one
+        // then finds the thread ended.
+        QVERIFY(QTest::qWaitFor([&] { return transfer.shutdown(); }, kWorkerWaitMs));
+        QVERIFY(!transfer.workerRunning());
+    }
+
     void aHeldUpWorkerTakesInNoEndlessReply_data()
     {
         QTest::addColumn<QString>("request");
@@ -270,23 +348,22 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
 
-        HttpTransfer transfer;
+        ProbedTransfer transfer;
         if (request == "list")
             transfer.postQueryActList(url(endlessPath), "{}", -1);
         else
             transfer.postDownloadImage(url(asked), folder.path(), -1);
         QVERIFY(m_service.waitForRequests(endlessPath, 1, 10000));
         // Held up until the service has sent a flood or cannot send any more.
-        std::atomic<bool> released{false};
-        QMetaObject::invokeMethod(
-            &transfer,
-            [this, endlessPath, &released] {
-                while (m_service.endlessSent(endlessPath).bytes < kFlood && m_service.endlessSent(endlessPath).ended == 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                released = true;
+        QVERIFY(transfer.holdWorker());
+        const bool stalled = QTest::qWaitFor(
+            [&] {
+                const auto sending = m_service.endlessSent(endlessPath);
+                return sending.bytes >= kFlood || sending.ended != 0;
             },
-            Qt::QueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(released, 60000);
+            60000);
+        transfer.releaseWorker();
+        QVERIFY(stalled);
         const qint64 sent = m_service.endlessSent(endlessPath).bytes;
         qInfo("%s: %lld MiB sent", QTest::currentDataTag(), sent >> 20);
         QVERIFY2(sent < kFlood, qPrintable(QStringLiteral("%1 MiB sent").arg(sent >> 20)));

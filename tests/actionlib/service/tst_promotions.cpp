@@ -115,6 +115,14 @@ private:
         }
         return false;
     }
+    // How many requests of that type the spy saw end.
+    int finishedOfType(const QSignalSpy& spy, const QString& type) const
+    {
+        int count = 0;
+        for (const QList<QVariant>& call : spy)
+            count += call.at(0).toString() == type ? 1 : 0;
+        return count;
+    }
 
     // A scheme the pages hold: announced at once (its cover is on disk).
     BusinessPromoteData* announcedScheme(int schemeId)
@@ -302,6 +310,9 @@ private slots:
         QSignalSpy done(m_hub, &CActUpdateMangr::sigUploadActionResponse);
         const int id = m_hub->queryBusinessPromoteData(-1);
         QTRY_VERIFY_WITH_TIMEOUT(finished(done, id), 10000);
+        // The reply asked for its pictures before it ended; they are counted once they have
+        // ended too, and none of them is left to reach the next row.
+        QTRY_COMPARE_WITH_TIMEOUT(finishedOfType(done, "HttpRequestPromoteImage"), fetched.size(), 10000);
         if (!announced.isEmpty())
             QTRY_COMPARE_WITH_TIMEOUT(m_schemes.size(), 1, 10000);
         settle();

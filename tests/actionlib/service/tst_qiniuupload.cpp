@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <list>
 #include <memory>
 #include <mutex>
 
@@ -22,16 +23,26 @@ namespace {
 const char kAccessKey[] = "Up1AccessKeyOfTheLoopbackStore0000000001";
 const char kSecretKey[] = "Up1SecretKeyOfTheLoopbackStore0000000002";
 const int kMiB = 1024 * 1024;
-const int kTimeoutMs = 30000;
+// The ceiling of a wait for an upload: on a loaded machine under ThreadSanitizer a 10 MiB
+// upload has taken some 40 s.
+const int kTimeoutMs = 120000;
+
+// Waits until done() holds, up to kTimeoutMs. (QTRY_* would go on for twice as long again
+// before failing.)
+template <typename Condition>
+bool waitFor(Condition done)
+{
+    return QTest::qWaitFor(done, kTimeoutMs);
+}
 
 // Records every block report, with the thread it came on. A plain mutex rather than a
 // QMutex: ThreadSanitizer sees its hand-overs.
 class Receiver : public INotify
 {
 public:
-    // Each test drops its receiver once the upload has ended, an order Qt's event queue
-    // gives and ThreadSanitizer cannot see; taking the lock the upload's thread reported
-    // under makes it visible before the members go.
+    // Receivers go with the test object, after the uploads have ended, an order Qt's event
+    // queue gives and ThreadSanitizer cannot see; taking the lock the upload's thread
+    // reported under makes it visible before the members go.
     ~Receiver() override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -95,6 +106,11 @@ private:
     LoopbackWebService m_service;
     std::unique_ptr<CloudStore> m_store;
     QTemporaryDir m_dir;
+    // Every receiver lives as long as the tests: an upload a failed wait left running still
+    // reports to it.
+    std::list<Receiver> m_receivers;
+
+    Receiver& newReceiver() { return m_receivers.emplace_back(); }
 
     // A video of size bytes, made once per size.
     QString video(qint64 size, const QString& suffix = QStringLiteral("mp4"))
@@ -153,13 +169,15 @@ private slots:
         ServiceTest::LogCapture log;
         const QString path = video(1000);
         QCOMPARE(handle.uploadFile(path, 45, -1, nullptr), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kTimeoutMs);
+        QVERIFY(waitFor([&] { return finished.count() >= 1; }));
+        QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0), (QVariantList{0, false}));
         QVERIFY(log.contains("ERROR CQiniuUpoadHandle::uploadQiniuFile:pszUploadName is empty"));
 
-        Receiver receiver;
+        Receiver& receiver = newReceiver();
         QCOMPARE(startUpload(path, 1207, 45, &receiver), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kTimeoutMs);
+        QVERIFY(waitFor([&] { return finished.count() >= 2; }));
+        QCOMPARE(finished.count(), 2);
         QCOMPARE(finished.at(1), (QVariantList{1, true}));
         QVERIFY(CQiniuUpoadHandle::isEnableUpload());
     }
@@ -260,12 +278,13 @@ private slots:
         CQiniuUpoadHandle& handle = CQiniuUpoadHandle::getInstance();
         QSignalSpy finished(&handle, &CQiniuUpoadHandle::sigUploadFinish);
         ServiceTest::LogCapture log;
-        Receiver receiver;
+        Receiver& receiver = newReceiver();
         QString url;
         const int id = startUpload(path, qulonglong(size), 45, &receiver, &url);
         // The public URL is known before the upload has started.
         QCOMPARE(url, QStringLiteral("%1/45/%2.mp4").arg(m_service.baseUrl()).arg(size));
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kTimeoutMs);
+        QVERIFY(waitFor([&] { return finished.count() >= 1; }));
+        QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0), (QVariantList{id, true}));
 
         const QByteArray content = NelvoTest::readFile(path);
@@ -312,12 +331,14 @@ private slots:
         CQiniuUpoadHandle& handle = CQiniuUpoadHandle::getInstance();
         QList<bool> enabledWhenHeard;
         QList<int> finishedIds;
-        const auto listener = connect(&handle, &CQiniuUpoadHandle::sigUploadFinish, this, [&](int id, bool) {
+        // The listener goes before the lists it fills, also when a wait fails.
+        QObject listening;
+        connect(&handle, &CQiniuUpoadHandle::sigUploadFinish, &listening, [&](int id, bool) {
             finishedIds << id;
             enabledWhenHeard << CQiniuUpoadHandle::isEnableUpload();
         });
-        Receiver small;
-        Receiver large;
+        Receiver& small = newReceiver();
+        Receiver& large = newReceiver();
         m_store->holdBlocks();
         QVERIFY(CQiniuUpoadHandle::isEnableUpload());
         const int first = startUpload(video(3 * kMiB), 1, 45, &small);
@@ -330,8 +351,8 @@ private slots:
         QVERIFY(!CQiniuUpoadHandle::isEnableUpload());
         m_store->release();
 
-        QTRY_COMPARE_WITH_TIMEOUT(finishedIds.size(), 2, kTimeoutMs);
-        disconnect(listener);
+        QVERIFY(waitFor([&] { return finishedIds.size() >= 2; }));
+        QCOMPARE(finishedIds.size(), 2);
         // The first to finish was still counted when its listeners ran; the second was not
         // sharing the limit with anyone by then.
         QCOMPARE(enabledWhenHeard, (QList<bool>{false, true}));
@@ -376,17 +397,18 @@ private slots:
         CQiniuUpoadHandle& handle = CQiniuUpoadHandle::getInstance();
         QSignalSpy finished(&handle, &CQiniuUpoadHandle::sigUploadFinish);
         ServiceTest::LogCapture log;
-        Receiver receiver;
+        Receiver& receiver = newReceiver();
         const qulonglong actionId = fault == "block" ? 31 : 32;
         const int id = startUpload(video(5 * kMiB), actionId, 45, &receiver);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kTimeoutMs);
+        QVERIFY(waitFor([&] { return finished.count() >= 1; }));
+        QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0), (QVariantList{id, false}));
         QVERIFY(!m_store->hasObject("45/" + std::to_string(actionId) + ".mp4"));
         QVERIFY(CQiniuUpoadHandle::isEnableUpload());
         // The upload's thread has ended and is gone.
         QVERIFY(!receiver.steps().isEmpty());
         const QPointer<QThread> thread = receiver.lastThread();
-        QTRY_VERIFY_WITH_TIMEOUT(thread.isNull(), kTimeoutMs);
+        QVERIFY(waitFor([&] { return thread.isNull(); }));
         for (const QString& line : lines)
             QVERIFY2(log.lines().contains(line), qPrintable(line));
         // The receiver hears of the blocks stored, never of the failure: the refused block
@@ -449,7 +471,8 @@ private slots:
         QSignalSpy finished(&handle, &CQiniuUpoadHandle::sigUploadFinish);
         static qulonglong actionId = 40;
         const int id = startUpload(video(1000), ++actionId, 45, nullptr);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kTimeoutMs);
+        QVERIFY(waitFor([&] { return finished.count() >= 1; }));
+        QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0), (QVariantList{id, ok}));
     }
 
@@ -463,15 +486,18 @@ private slots:
             CloudFixtures::OutputCapture capture;
             QVERIFY(capture.isCapturing());
             ServiceTest::LogCapture log;
-            Receiver receiver;
+            Receiver& receiver = newReceiver();
             startUpload(video(5 * kMiB), 51, 45, &receiver);
-            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kTimeoutMs);
+            QVERIFY(waitFor([&] { return finished.count() >= 1; }));
+            QCOMPARE(finished.count(), 1);
             m_store->rejectBlock(0);
             startUpload(video(5 * kMiB), 52, 45, &receiver);
-            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kTimeoutMs);
+            QVERIFY(waitFor([&] { return finished.count() >= 2; }));
+            QCOMPARE(finished.count(), 2);
             setSetting(CQiniuUpoadHandle::SETTING_SECRET_KEY, QStringLiteral("AnotherSecretKey000000000000000000000003"));
             startUpload(video(5 * kMiB), 53, 45, &receiver);
-            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 3, kTimeoutMs);
+            QVERIFY(waitFor([&] { return finished.count() >= 3; }));
+            QCOMPARE(finished.count(), 3);
             CQiniuUpoadHandle::getInstance().batchDelete({"norvane:45/51.mp4"}, 0);
             lines = log.lines();
             output = capture.text();
