@@ -169,9 +169,8 @@ void CQiniuUpoadHandle::onUploadFile(QString strFilePath, int nUserID, int nRequ
     auto* worker = new CUploadWork(strFilePath, nUserID, nRequestID, pNotifyRecvr);
     worker->moveToThread(thread);
     m_tasks[nRequestID] = thread;
-    // Queued to the GUI thread, in this order: listeners hear of the end while the upload
-    // still counts as running.
-    connect(worker, &CUploadWork::sigUploadFinish, this, &CQiniuUpoadHandle::sigUploadFinish);
+    // Queued to the GUI thread as one call, which tells the listeners and then counts the
+    // upload as ended: no other event comes between the two.
     connect(worker, &CUploadWork::sigUploadFinish, this, &CQiniuUpoadHandle::onUploadFinish);
     // This worker runs once, when its own thread starts; the worker goes with its thread.
     connect(thread, &QThread::started, worker, &CUploadWork::onDowork);
@@ -179,8 +178,10 @@ void CQiniuUpoadHandle::onUploadFile(QString strFilePath, int nUserID, int nRequ
     thread->start();
 }
 
-void CQiniuUpoadHandle::onUploadFinish(int nRequestID, bool)
+void CQiniuUpoadHandle::onUploadFinish(int nRequestID, bool bOk)
 {
+    // Listeners hear of the end while the upload still counts as running.
+    emit sigUploadFinish(nRequestID, bOk);
     if (m_nTaskNumUploading > 0)
         --m_nTaskNumUploading;
     deleteTask(nRequestID);
