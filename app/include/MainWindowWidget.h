@@ -257,9 +257,6 @@ private:
     // --- login and observer messages (MainWindowWidgetLogin.cpp, MainWindowWidgetMessages.cpp)
     // The user menu of the login button while a user is logged in.
     void CreateLoginPopMenuActions();
-    // Closes a login dialog that is open, as its Cancel does: a login that waits for the
-    // service ends with it.
-    void endLoginDialog();
     // Acts on an observer message (GUI thread).
     void handleNotify(int nMsgID, uint dwContext, uint wParam, long lParam);
     // Acts on the messages other threads queued, oldest first.

@@ -85,13 +85,6 @@ void MainWindowWidget::onUserLogin()
         m_pActionLibWidget->UpdatePreviewItemList();
 }
 
-void MainWindowWidget::endLoginDialog()
-{
-    QDialog* dialog = m_pLogin ? m_pLogin->GetLoginDialog() : nullptr;
-    if (dialog && dialog->isVisible())
-        dialog->reject();
-}
-
 void MainWindowWidget::onUserLogout()
 {
     if (!m_pLogin || !m_pLogin->Logout())

@@ -194,8 +194,6 @@ void MainWindowWidget::closeEvent(QCloseEvent* event)
         return;
     }
     clearModifiedFlags();
-    // A login dialog would keep the program waiting behind the closed window.
-    endLoginDialog();
     VEXUpdateAdministrator::getInstance()->onExit();
     if (m_pRobotControlWidget)
         m_pRobotControlWidget->close();

@@ -6,7 +6,7 @@
 // and real logins through the dialog against the loopback web service - a wrong password,
 // then the right one, a service that cannot be reached and one that never answers, what the
 // dialog says for each way a login fails, and a login whose answer trickles in ended by the
-// user (the dialog's Cancel, Esc, its close, the main window's close) - without the password
+// user (the dialog's Cancel, Esc or its close) - without the password
 // in any log line. Screenshots of the login dialog go to <build>/artifacts/.
 #include "NelvoTest.h"
 
@@ -20,7 +20,6 @@
 #include "MainWindowWidget.h"
 #include "RequestEnvelope.h"
 #include "RobotController.h"
-#include "TitleBar.h"
 #include "VEXLogin.h"
 #include "wqObserver.h"
 
@@ -517,7 +516,6 @@ void TestMainWindowLogin::waitingLoginEndsWithTheUser_data()
     QTest::newRow("Cancel clicked") << "cancel";
     QTest::newRow("Esc pressed") << "escape";
     QTest::newRow("dialog closed") << "close dialog";
-    QTest::newRow("main window closed") << "close window";
 }
 
 // A login answer that comes a few bytes a second (it would let the user in, but only after
@@ -535,7 +533,6 @@ void TestMainWindowLogin::waitingLoginEndsWithTheUser()
     m_service->clearRequests();
     build();
     m_window->show();
-    QSignalSpy closed(m_window, &MainWindowWidget::sigWindowClosed);
 
     bool moved = false, cancelEnabled = false, loginEnabled = true;
     bool shownAfter = true, errorAfter = true, loginEnabledAfter = false;
@@ -564,11 +561,8 @@ void TestMainWindowLogin::waitingLoginEndsWithTheUser()
                 QTest::mouseClick(cancel, Qt::LeftButton);
             } else if (how == "escape") {
                 QTest::keyClick(&dialog, Qt::Key_Escape);
-            } else if (how == "close dialog") {
-                dialog.close();
             } else {
-                // The title bar's close button.
-                m_window->findChild<TitleBar*>()->findChild<QPushButton*>("pbClose")->click();
+                dialog.close();
             }
         });
         user.start();
@@ -594,8 +588,6 @@ void TestMainWindowLogin::waitingLoginEndsWithTheUser()
     QVERIFY(!g_userinfo.m_bLogin);
     QCOMPARE(g_actupdatemgr->GetUserID(), -1);
     QCOMPARE(button("pBUserLogin")->text(), QString("Login/Register"));
-    QCOMPARE(closed.count(), how == "close window" ? 1 : 0);
-    QCOMPARE(m_window->isVisible(), how != "close window");
 }
 
 NELVO_TEST_MAIN(TestMainWindowLogin)
