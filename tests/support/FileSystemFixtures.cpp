@@ -107,6 +107,11 @@ bool SmallFileSystem::fill(int roomKiB)
     return roomKiB <= 0 || filler.resize(filler.size() - qint64(roomKiB) * 1024);
 }
 
+bool SmallFileSystem::unfill()
+{
+    return m_mounted && QFile::remove(m_folder + QStringLiteral("/filler"));
+}
+
 namespace {
 
 // The capabilities that let root read, write and change files whatever their bits say.

@@ -23,6 +23,8 @@ public:
     // Takes up all the room that is left with the file "filler", then gives roomKiB back;
     // true once a write failed for want of space (and the room was given back).
     bool fill(int roomKiB = 0);
+    // Gives back all the room fill took; true once the filler is gone.
+    bool unfill();
 
 private:
     QString m_folder;

@@ -19,3 +19,6 @@ VEXACTIONLIB_EXPORT bool isPackageFolder(const QString& folder);
 // Removes a package folder that holds nothing but its mark; true when it is gone. A folder
 // holding anything else, or without the mark, stays as it is.
 VEXACTIONLIB_EXPORT bool removeEmptyPackageFolder(const QString& folder);
+// Removes a package folder with everything in it; true when it is gone. A folder without
+// the mark stays as it is.
+VEXACTIONLIB_EXPORT bool removePackageFolder(const QString& folder);

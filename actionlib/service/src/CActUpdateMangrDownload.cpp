@@ -6,6 +6,7 @@
 #include "GlobalConfig.h"
 #include "HttpDownload.h"
 #include "NelvotronLog.h"
+#include "PackageFolder.h"
 
 #include <QFileInfo>
 
@@ -33,7 +34,15 @@ int CActUpdateMangr::DownloadAct(const ActItemData& item)
     GetDownloadedActList(downloaded);
     if (packageExists || containItem(item, downloading) || downloaded.contains(item.actionId))
         return -1;
-    AddActInfo(g_sDownloadingActInfoXMLPath, item);
+    // Without its record a download could be neither resumed nor kept: the next start takes
+    // a package folder that no record names for a leftover.
+    if (!AddActInfo(g_sDownloadingActInfoXMLPath, item)) {
+        NelvotronLog::getInstance()->printError(
+            QStringLiteral("DownloadAct: action %1: its downloading record could not be written to %2; not started")
+                .arg(item.actionId)
+                .arg(g_sDownloadingActInfoXMLPath));
+        return -1;
+    }
     emit SigStartDownload(-1, item, 0, -1);
     return m_pHttpDownload->DownloadAction(item);
 }
@@ -49,10 +58,22 @@ int CActUpdateMangr::ResumeDownload(const ActItemData& item)
     return m_pHttpDownload ? m_pHttpDownload->ResumeDownload(item) : -1;
 }
 
-void CActUpdateMangr::OnFinishedDownload(int, ActItemData itemData)
+void CActUpdateMangr::OnFinishedDownload(int requestID, ActItemData itemData)
 {
+    // The downloading record goes only once the downloaded one is written: a package that no
+    // record names is deleted at the next start.
+    if (!AddActInfo(g_sDownloadedActInfoXMLPath, itemData)) {
+        // Never told finished and then lost: it fails now, and can be downloaded again. The
+        // package goes first, which frees the room the downloading record's rewrite needs.
+        removePackageFolder(actionPackagePath(g_sActPath, itemData.actionPath, itemData.actionId).folder);
+        NelvotronLog::getInstance()->printError(
+            QStringLiteral("OnFinishedDownload: action %1: its downloaded record could not be written to %2; removed")
+                .arg(itemData.actionId)
+                .arg(g_sDownloadedActInfoXMLPath));
+        OnRefusedDownload(requestID, itemData);
+        return;
+    }
     RemoveActInfo(g_sDownloadingActInfoXMLPath, itemData.guid);
-    AddActInfo(g_sDownloadedActInfoXMLPath, itemData);
     emit sigOnDownloadFinish(itemData.actionId);
 }
 

@@ -280,9 +280,8 @@ void CActUpdateMangr::removeRedundantActionFiles()
     for (const QString& folder : folders) {
         // Only folders the downloader made are ever removed; anything else the user keeps in
         // the action folder stays.
-        if (named.contains(cleanAbsolute(folder)) || !isPackageFolder(folder))
-            continue;
-        CFileDirHandle::clearDir(folder, true);
+        if (!named.contains(cleanAbsolute(folder)))
+            removePackageFolder(folder);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "PackageFolder.h"
 
+#include "FileDirHandle.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,4 +34,12 @@ bool removeEmptyPackageFolder(const QString& folder)
     if (dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot) != QStringList{mark})
         return false;
     return dir.remove(mark) && QDir().rmdir(folder);
+}
+
+bool removePackageFolder(const QString& folder)
+{
+    if (!isPackageFolder(folder))
+        return false;
+    CFileDirHandle::clearDir(folder, true);
+    return !QFileInfo::exists(folder);
 }

@@ -665,6 +665,7 @@ private slots:
         QTest::newRow("its own stale downloading record, file missing") << "downloadingOwn" << true << 1;
         QTest::newRow("its own stale downloaded record, file missing") << "downloadedOwn" << true << 1;
         QTest::newRow("nothing known about it") << "fresh" << true << 1;
+        QTest::newRow("no room for its downloading record") << "noRoomForTheRecord" << false << 0;
     }
 
     void downloadActRefusals()
@@ -679,6 +680,8 @@ private slots:
         const ActItemData item = action(61, "/p/r61.zip");
         ActItemData other = item;
         other.guid = ActItemData().guid;
+        std::unique_ptr<NelvoTest::SmallFileSystem> small;
+        ServiceTest::LogCapture log;
         if (fixture == "fileExists") {
             QVERIFY(QDir().mkpath(m_actions + "/r61"));
             QVERIFY(NelvoTest::writeFile(m_actions + "/r61/r61.zip", "mine"));
@@ -690,6 +693,10 @@ private slots:
             QVERIFY(CActUpdateMangr::AddDownloadingActInfo(item));
         } else if (fixture == "downloadedOwn") {
             QVERIFY(CActUpdateMangr::AddDownloadedActInfo(item));
+        } else if (fixture == "noRoomForTheRecord") {
+            small.reset(new NelvoTest::SmallFileSystem(m_actions, 64));
+            QVERIFY2(small->isMounted(), qPrintable(small->error()));
+            QVERIFY(small->fill());
         }
 
         const int id = hub.DownloadAct(item);
@@ -706,6 +713,16 @@ private slots:
         }
         if (fixture == "fileExists")
             QCOMPARE(NelvoTest::readFile(m_actions + "/r61/r61.zip"), QByteArray("mine"));
+        else if (!accepted)
+            QVERIFY(!QFileInfo::exists(m_actions + "/r61")); // not even its folder
+        if (fixture == "noRoomForTheRecord") {
+            QVERIFY2(log.contains("action 61: its downloading record could not be written"),
+                     qPrintable(log.lines().join('\n')));
+            // A download that never started leaves nothing that blocks the next one.
+            QVERIFY(small->unfill());
+            QCOMPARE(hub.DownloadAct(item), 0);
+            QCOMPARE(started.count(), 1);
+        }
     }
 
     void hostilePackageUrls_data()

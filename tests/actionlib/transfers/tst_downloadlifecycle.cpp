@@ -2,12 +2,14 @@
 // loopback web service: queued as a page queues it, its first data, progress, a pause and a
 // resume from the window (the service sees the Range of the resume), the finish and the
 // package byte for byte; a download that ends without a package to keep (past the unpack
-// limit, damaged, a full disk, a broken connection), which shows failed, leaves nothing and
-// can be started again; the bottom row's "Pause" and "All Start" on two downloads; and
-// screenshots of the window.
+// limit, damaged, a full disk, a broken connection, no room for its finished record), which
+// shows failed, leaves nothing, gives the next start nothing to tidy and can be started
+// again; the bottom row's "Pause" and "All Start" on two downloads; and screenshots of the
+// window.
 #include "../service/ZipFixture.h"
 #include "DownloadWindowFixture.h"
 #include "FileSystemFixtures.h"
+#include "LogCapture.h"
 #include "LoopbackWebService.h"
 #include "RequestEnvelope.h"
 #include "Util.h"
@@ -29,6 +31,16 @@ QByteArray packageBytes(const QByteArray& stem, int size)
         frames[i] = char('a' + (i * 7) % 26);
     return ZipFixture::build({{stem + ".hts", frames, {}, {}}, {stem + ".mp3", QByteArray(size / 3, 'm'), {}, {}}});
 }
+
+// What the client does to the action folder and the records when the program starts next.
+struct NextStart : CActUpdateMangr
+{
+    static void tidy()
+    {
+        removeRedundantActionFiles();
+        removeRedundantActionInfos();
+    }
+};
 
 } // namespace
 
@@ -139,41 +151,58 @@ private slots:
     {
         QTest::addColumn<QList<ZipFixture::Entry>>("entries");
         QTest::addColumn<int>("diskKiB"); // a small file system as the action folder; 0 none
-        QTest::addColumn<bool>("fullAtOnce"); // the small file system has no room left at all
+        QTest::addColumn<int>("roomKiB");  // the room left on it once filled up; -1 not filled
+        QTest::addColumn<bool>("recordsOnDisk"); // the record files lie on it too
         QTest::addColumn<LoopbackWebService::Misbehaviour>("mode");
         const ZipFixture::Entry frames{"bad.hts", "frames", {}, {}};
         const QByteArray music(1024 * 1024, 'm');
         const QList<ZipFixture::Entry> good{frames, {"bad.mp3", music, {}, {}, true, -1}};
         QTest::newRow("past the unpack limit")
-            << QList<ZipFixture::Entry>{frames, {"bad.mp3", music, {}, {}, true, 4000000000LL}} << 0 << false
+            << QList<ZipFixture::Entry>{frames, {"bad.mp3", music, {}, {}, true, 4000000000LL}} << 0 << -1 << false
             << LoopbackWebService::Normal;
         QTest::newRow("damaged") << QList<ZipFixture::Entry>{frames, {"bad.mp3", music, {}, {}, true, 1000}} << 0
-                                 << false << LoopbackWebService::Normal;
-        QTest::newRow("a full disk") << good << 64 << false << LoopbackWebService::Normal;
-        QTest::newRow("a disk full as the first bytes arrive") << good << 64 << true << LoopbackWebService::Normal;
-        QTest::newRow("the connection dropped mid-stream") << good << 0 << false << LoopbackWebService::ResetMidStream;
+                                 << -1 << false << LoopbackWebService::Normal;
+        QTest::newRow("a full disk") << good << 64 << -1 << false << LoopbackWebService::Normal;
+        QTest::newRow("a disk full as the first bytes arrive")
+            << good << 64 << 0 << false << LoopbackWebService::Normal;
+        QTest::newRow("the connection dropped mid-stream")
+            << good << 0 << -1 << false << LoopbackWebService::ResetMidStream;
+        // The downloading record, the package and its two entries take a page each of the six
+        // left; rewriting the finished records (40 KiB) needs ten.
+        QTest::newRow("no room to record it finished")
+            << QList<ZipFixture::Entry>{frames, {"bad.mp3", "music", {}, {}}} << 256 << 24 << true
+            << LoopbackWebService::Normal;
     }
 
     void aPackageThatCannotBeKeptShowsFailedAndLeavesNothing()
     {
         QFETCH(QList<ZipFixture::Entry>, entries);
         QFETCH(int, diskKiB);
-        QFETCH(bool, fullAtOnce);
+        QFETCH(int, roomKiB);
+        QFETCH(bool, recordsOnDisk);
         QFETCH(LoopbackWebService::Misbehaviour, mode);
         std::unique_ptr<NelvoTest::SmallFileSystem> disk;
         if (diskKiB > 0) {
-            // The records lie beside the action folder, so that only the package meets the
-            // full disk.
-            g_sDownloadingActInfoXMLPath = m_folder->outside("downloadinginfo.xml");
-            g_sDownloadedActInfoXMLPath = m_folder->outside("downloadedinfo.xml");
+            if (!recordsOnDisk) {
+                // The records lie beside the action folder, so that only the package meets
+                // the full disk.
+                g_sDownloadingActInfoXMLPath = m_folder->outside("downloadinginfo.xml");
+                g_sDownloadedActInfoXMLPath = m_folder->outside("downloadedinfo.xml");
+            }
             disk.reset(new NelvoTest::SmallFileSystem(m_folder->path(), diskKiB));
             QVERIFY2(disk->isMounted(), qPrintable(disk->error()));
         }
-        QVERIFY(addFinished(record(1, m_folder->writePackage("done", QByteArray(5200, 'd')), 5200, 5200)));
+        ActItemData done = record(1, m_folder->writePackage("done", QByteArray(5200, 'd')), 5200, 5200);
+        if (recordsOnDisk)
+            done.actionDesciber = QString(40 * 1024, QLatin1Char('x'));
+        QVERIFY(addFinished(done));
+        const QByteArray finishedBefore = NelvoTest::readFile(g_sDownloadedActInfoXMLPath);
         const QByteArray package = ZipFixture::build(entries);
         m_service.serveFile("/packages/bad.zip", package, mode);
-        if (fullAtOnce)
-            QVERIFY(disk->fill());
+        if (roomKiB >= 0)
+            QVERIFY(disk->fill(roomKiB));
+        LogCapture::clear();
+        LogCapture log;
         DownloadWidget window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -194,12 +223,28 @@ private slots:
         QVERIFY(unfinished.empty());
         QVERIFY(!finishedRecords().contains(31));
         QVERIFY(!QFileInfo::exists(QDir(m_folder->path()).filePath("bad")));
+        QVERIFY2(LogCapture::lines().filter(QRegularExpression("action 31: .*; removed$")).size() == 1,
+                 qPrintable(LogCapture::lines().join('\n')));
+        QCOMPARE(NelvoTest::readFile(g_sDownloadedActInfoXMLPath), finishedBefore);
         QVERIFY(NelvoTest::saveArtifact(window.grab().toImage(),
                                         QStringLiteral("downloadwidget_refused_%1.png").arg(QTest::currentDataTag())
                                             .replace(' ', '_')));
+        // The next start keeps the finished action and finds nothing of this one.
+        NextStart::tidy();
+        QCOMPARE(NelvoTest::readFile(done.localPath), QByteArray(5200, 'd'));
+        QCOMPARE(finishedRecords().keys(), QList<int>{1});
+        QVERIFY(unfinishedRecords().isEmpty());
+        {
+            DownloadWidget next;
+            QCOMPARE(listedActions(next), QList<int>{1});
+        }
 
-        // Asked for again once the service has a good package: the same row finishes.
-        disk.reset();
+        // Asked for again once the service has a good package and the disk has room: the
+        // same row finishes.
+        if (recordsOnDisk)
+            QVERIFY(disk->unfill());
+        else
+            disk.reset();
         const QByteArray good = packageBytes("bad", 3000);
         m_service.serveFile("/packages/bad.zip", good);
         QVERIFY(m_hub->DownloadAct(item) >= 0);
@@ -207,6 +252,7 @@ private slots:
         QCOMPARE(window.getItemStatus(31), Downloaded);
         QCOMPARE(listedActions(window), (QList<int>{1, 31}));
         QCOMPARE(NelvoTest::readFile(packagePath("bad")), good);
+        QCOMPARE(finishedRecords().keys(), (QList<int>{1, 31}));
     }
 
     void pauseAndStartCheckedDownloads()
