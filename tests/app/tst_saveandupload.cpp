@@ -42,6 +42,17 @@ LoopbackWebService::Reply heldReply(const QByteArray& body)
     return reply;
 }
 
+// The progress report in which the upload of requestId had sent all its bytes; empty before.
+// (An earlier function's upload may still report.)
+QList<QVariant> allSentReport(const QSignalSpy& progress, int requestId)
+{
+    for (const QList<QVariant>& report : progress) {
+        if (report.at(1).toInt() == requestId && report.at(3) == report.at(4))
+            return report;
+    }
+    return {};
+}
+
 } // namespace
 
 class TestSaveAndUpload : public QObject
@@ -114,6 +125,8 @@ void TestSaveAndUpload::init()
 void TestSaveAndUpload::cleanup()
 {
     m_service->releaseHeld();
+    // Answered before the next function counts what the service holds.
+    QTRY_COMPARE(m_service->heldCount(), 0);
     m_dir.reset();
 }
 
@@ -142,6 +155,9 @@ void TestSaveAndUpload::timeOutOfTheFirstRequest()
     emit CTimerManager::getInstance()->sigTimeout(0);
     QCOMPARE(AppTest::boxTexts(CMessageBox::shown()), QStringList{"File upload failed"});
     QVERIFY(shown->isVisible());
+    // The request given up is left running. Held at the service before the function ends,
+    // it is answered by cleanup; arriving later, it would be held into the next function.
+    QTRY_COMPARE(m_service->heldCount(), 1);
 }
 
 void TestSaveAndUpload::uploadSendsThePackage()
@@ -168,8 +184,8 @@ void TestSaveAndUpload::uploadSendsThePackage()
 
     // All bytes sent is not success yet: the service has not answered.
     QTRY_COMPARE(m_service->heldCount(), 1);
-    QTRY_VERIFY(!progress.isEmpty() && progress.last().at(3) == progress.last().at(4));
-    QCOMPARE(progress.last().at(0).toString(), QString("HttpRequestUploadActionFile"));
+    QTRY_VERIFY(!allSentReport(progress, dialog.uploadRequestId()).isEmpty());
+    QCOMPARE(allSentReport(progress, dialog.uploadRequestId()).at(0).toString(), QString("HttpRequestUploadActionFile"));
     QTest::qWait(50);
     QVERIFY(CMessageBox::shown().isEmpty());
     QVERIFY(dialog.isVisible());
