@@ -14,6 +14,7 @@
 #include "CIniConfig.h"
 #include "LocalFileName.h"
 #include "LoopbackWebService.h"
+#include "ProcessCpuTime.h"
 #include "RequestEnvelope.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -39,13 +39,6 @@ constexpr int kActions = 50;
 constexpr int kDefaultRuns = 7;
 // Far beyond any run; a run that takes longer failed.
 constexpr int kRunLimitMs = 120000;
-
-qint64 processCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 // The best of the runs of one side.
 struct Best
