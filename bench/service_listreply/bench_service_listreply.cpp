@@ -9,6 +9,7 @@
 #include "CIniConfig.h"
 #include "LocalFileName.h"
 #include "LoopbackWebService.h"
+#include "ProcessCpuTime.h"
 #include "RequestEnvelope.h"
 
 #include <QCoreApplication>
@@ -24,19 +25,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
 constexpr int kRecords = 1000;
 constexpr int kRuns = 9;
-
-qint64 processCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 struct Figures
 {

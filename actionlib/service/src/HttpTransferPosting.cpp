@@ -189,6 +189,7 @@ void HttpTransfer::requestNetworkImage(const QString& url, const QString& folder
     // An image may move to another host, but never from https down to http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     ReplyBounds::prepare(request, m_nIdleTimeoutMs);
+    ReplyBounds::readWhole(request, m_nPictureReplyLimit);
     for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
         request.setAttribute(QNetworkRequest::Attribute(it.key()), it.value());
     QNetworkReply* reply = m_pNetworkManager->get(request);

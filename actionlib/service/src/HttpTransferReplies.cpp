@@ -47,6 +47,21 @@ bool hasSuccessStatus(const QNetworkReply* reply)
     return code >= 200 && code < 300;
 }
 
+// Reads what the reply has ready straight onto the end of bytes. A body that announces its
+// length (within its limit: checked before) gets room for all of it at once, so that a
+// picture is copied once on this thread, not again each time it grows.
+void appendReady(QNetworkReply* reply, QByteArray& bytes)
+{
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (announced > bytes.capacity() && announced < (qint64(1) << 30))
+        bytes.reserve(int(announced));
+    const int held = bytes.size();
+    const qint64 ready = reply->bytesAvailable();
+    bytes.resize(held + int(ready));
+    const qint64 read = reply->read(bytes.data() + held, ready);
+    bytes.resize(held + int(qMax<qint64>(0, read)));
+}
+
 } // namespace
 
 QString HttpTransfer::requestTypeOf(const QNetworkReply* reply)
@@ -131,7 +146,7 @@ QByteArray HttpTransfer::takeReplyBytes(QNetworkReply* reply)
     if (reply->bytesAvailable() > 0) {
         if (!keepsWithinBounds(reply, bytes.size() + reply->bytesAvailable()))
             return QByteArray();
-        bytes.append(reply->readAll());
+        appendReady(reply, bytes);
     }
     return bytes;
 }
@@ -148,7 +163,7 @@ void HttpTransfer::readyRead()
     if (!keepsWithinBounds(reply, m_mapReplyBytes.value(reply).size() + reply->bytesAvailable()))
         m_mapReplyBytes.remove(reply);
     else
-        m_mapReplyBytes[reply].append(reply->readAll());
+        appendReady(reply, m_mapReplyBytes[reply]);
 }
 
 void HttpTransfer::resetResp()

@@ -79,6 +79,11 @@ void prepare(QNetworkRequest& request, int idleTimeoutMs)
     request.setTransferTimeout(idleTimeoutMs);
 }
 
+void readWhole(QNetworkRequest& request, qint64 limit)
+{
+    request.setAttribute(QNetworkRequest::MaximumDownloadBufferSizeAttribute, limit);
+}
+
 QByteArray contentCoding(const QNetworkReply* reply)
 {
     const QByteArray coding = reply->rawHeader("Content-Encoding").trimmed().toLower();

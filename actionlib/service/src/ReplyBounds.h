@@ -15,6 +15,15 @@
 // it has, and stops reading once the reply is aborted. So every reply gets that size
 // (bound()), and its reader takes the bytes as they arrive, refusing the reply (abort())
 // as soon as they pass its limit.
+//
+// Handed over that way, a body crosses to its reader's thread a read-ahead at a time, each
+// piece waiting on the reader: a picture of a megabyte takes twice as long as unbounded.
+// A 200 answer that announces its length (no chunks, as it is) and whose length is within
+// the request's maximum download buffer Qt's network thread reads instead straight into a
+// buffer of that length, whatever the read-buffer size (Qt does so by itself up to 128 KiB).
+// So a picture request raises that maximum to its limit (readWhole()): a picture within
+// its limit arrives whole without waiting on its reader, and one without a length, or
+// announcing more, keeps the read-ahead and is refused at its limit.
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -46,6 +55,11 @@ constexpr qint64 kReadAheadBytes = 256 * 1024;
 // Asks for the body as it is and ends the request after idleTimeoutMs without traffic
 // (the reply then fails with QNetworkReply::OperationCanceledError).
 void prepare(QNetworkRequest& request, int idleTimeoutMs);
+
+// Lets an answer to the request that announces at most limit bytes be read whole at once,
+// without waiting on its reader (see above); a longer one or one without a length is bound
+// by kReadAheadBytes all the same.
+void readWhole(QNetworkRequest& request, qint64 limit);
 
 // Puts kReadAheadBytes in force for a reply just made by get() or post() (also after a
 // redirect it follows), and, when requestTimeoutMs is positive, aborts the reply once that

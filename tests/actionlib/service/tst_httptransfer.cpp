@@ -1,11 +1,13 @@
 // The transport against the loopback web service: what a JSON post carries, request ids,
 // aborting the previous request, hostile image addresses, redirects, restarting (also after
-// a stop gave up on a held worker), and endless replies while its worker thread is held up.
+// a stop gave up on a held worker), and endless replies and a picture within its limit while
+// its worker thread is held up.
 #include "HttpTransfer.h"
 #include "NelvoTest.h"
 #include "ServiceTestSupport.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -367,6 +369,35 @@ private slots:
         const qint64 sent = m_service.endlessSent(endlessPath).bytes;
         qInfo("%s: %lld MiB sent", QTest::currentDataTag(), sent >> 20);
         QVERIFY2(sent < kFlood, qPrintable(QStringLiteral("%1 MiB sent").arg(sent >> 20)));
+    }
+
+    // A picture that announces a length within its limit is read whole as it comes, without
+    // waiting on the worker piece by piece: while the worker is held up, the service gets
+    // the first half of a 30 MiB picture out (far more than the read-ahead and the socket
+    // buffers hold), and stalls there.
+    void aHeldUpWorkerStillReceivesAPictureWithinItsLimit()
+    {
+        const QString path = QStringLiteral("/img/whole.png");
+        LoopbackWebService::Reply picture;
+        picture.contentType = "image/png";
+        picture.body = QByteArray(30 << 20, 'p');
+        picture.hold = true; // answered once the worker is held up
+        picture.stallMidStream = true;
+        m_service.scriptReply(path, picture, 1);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+
+        ProbedTransfer transfer;
+        const auto letGo = qScopeGuard([&] {
+            transfer.releaseWorker();
+            m_service.releaseHeld();
+        });
+        transfer.postDownloadImage(url(path), folder.path(), -1);
+        QVERIFY(m_service.waitForRequests(path, 1, 10000));
+        QVERIFY(transfer.holdWorker());
+        m_service.releaseHeld();
+        QVERIFY2(QTest::qWaitFor([&] { return !m_service.stalledClientPorts().isEmpty(); }, 60000),
+                 "the first half of the picture did not get through while the worker was held up");
     }
 
     void aBodyLeavesItsTableWhenTheReplyEnds()
