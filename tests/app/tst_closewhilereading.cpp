@@ -7,6 +7,14 @@
 // service is NELVO_CLOSE_CHILD_SERVER); then the test writes "close" to the child's input,
 // once the program is into the row's reply where the row has one, and times the child's end
 // from there.
+//
+// On a close the program waits only within its own short bounds: up to
+// WorkerShutdown::kWaitMs for each network worker that Qt holds (the transport's, the
+// downloader's), then its teardown, which a loaded machine stretches to several seconds. What
+// the rows guard against keeps it far longer: an event loop kept going for another window
+// never ends, and a close that waited for a worker held in a header block would end only when
+// Qt hands the worker back, tens of seconds on (the header row also finds the bounded wait in
+// the log).
 #include "NelvoTest.h"
 
 #include "ActUpdateMangr.h"
@@ -49,6 +57,10 @@ const char* const kServerVariable = "NELVO_CLOSE_CHILD_SERVER";
 const char* const kCaseVariable = "NELVO_CLOSE_CHILD_CASE";
 // The action the child downloads, as the service lists it (JSON).
 const char* const kActionVariable = "NELVO_CLOSE_CHILD_ACTION";
+
+// How long after the close the child may take to end: far beyond the program's own waits
+// on any machine, so that only what the rows guard against reaches it.
+const int kEndBoundMs = 60000;
 
 const QStringList kListPaths{"/vex/action/getListByPageForPc", "/vex/action/getListByPageHost",
                              "/vex/action/getListByPageComment", "/vex/action/getListByPage"};
@@ -436,7 +448,7 @@ void TestCloseWhileReading::closingEndsTheProcess()
     child.write("close\n");
     QElapsedTimer sinceClose;
     sinceClose.start();
-    const bool ended = child.waitForFinished(5000);
+    const bool ended = child.waitForFinished(kEndBoundMs);
     const qint64 exitMs = sinceClose.elapsed();
     output += child.readAllStandardOutput();
     if (!ended) {
@@ -446,7 +458,8 @@ void TestCloseWhileReading::closingEndsTheProcess()
     qInfo("%s: the process ended %lld ms after the close%s", scenario.constData(), exitMs,
           ended ? "" : " (killed)");
     QVERIFY2(output.contains("closing"), output.constData());
-    QVERIFY2(ended, "the program was still running 5 s after its window closed");
+    QVERIFY2(ended, qPrintable(QStringLiteral("the program was still running %1 s after its window closed")
+                                   .arg(kEndBoundMs / 1000)));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     // The close came while Qt held the worker in the header block.

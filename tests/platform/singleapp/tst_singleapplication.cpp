@@ -2,7 +2,7 @@
 // instance; a small program plays the later ones. A later instance with the same id finds
 // the running one and hands it its message (which brings the activation window back from
 // the minimised state); another id runs on its own; a socket left by a crashed instance
-// does not block a start; of two instances started together exactly one runs.
+// does not block a start; of instances started together exactly one runs.
 #include "NelvoTest.h"
 #include "QtSingleApplication.h"
 
@@ -12,6 +12,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -43,6 +46,17 @@ QString runProbe(const QStringList& args, int* exitCode = nullptr)
     if (exitCode)
         *exitCode = probe.exitCode();
     return QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed();
+}
+
+// The first line a running probe prints ("primary" or "running"); "no answer" when it prints
+// none before it ends or within a bound only a hang reaches.
+QString firstLine(QProcess& probe)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!probe.canReadLine() && probe.state() != QProcess::NotRunning && clock.elapsed() < 60000)
+        probe.waitForReadyRead(1000);
+    return probe.canReadLine() ? QString::fromLocal8Bit(probe.readLine()).trimmed() : QString("no answer");
 }
 
 } // namespace
@@ -128,18 +142,34 @@ void TestSingleApplication::staleSocketDoesNotBlock()
 
 void TestSingleApplication::simultaneousStartsLeaveOne()
 {
+    const int kTogether = 6;
     for (int round = 0; round < 3; ++round) {
         const QString id = uniqueId(qPrintable(QStringLiteral("together%1").arg(round)));
-        QProcess first;
-        QProcess second;
-        first.start(probePath(), {id, "hold", "1000"});
-        second.start(probePath(), {id, "hold", "1000"});
-        QVERIFY(first.waitForFinished(30000));
-        QVERIFY(second.waitForFinished(30000));
-        QStringList said{QString::fromLocal8Bit(first.readAllStandardOutput()).trimmed(),
-                         QString::fromLocal8Bit(second.readAllStandardOutput()).trimmed()};
+        std::vector<std::unique_ptr<QProcess>> probes;
+        for (int i = 0; i < kTogether; ++i) {
+            probes.push_back(std::make_unique<QProcess>());
+            probes.back()->start(probePath(), {id, "together", "-"});
+        }
+        for (auto& probe : probes)
+            QVERIFY(probe->waitForStarted(60000));
+        // Each goes on a line of its input, all at one moment; a primary stays until its
+        // input ends, so each decides alongside the others however slowly any of them starts.
+        for (auto& probe : probes) {
+            probe->write("go\n");
+            QVERIFY(probe->waitForBytesWritten(60000));
+        }
+        QStringList said;
+        for (auto& probe : probes)
+            said << firstLine(*probe);
+        for (auto& probe : probes)
+            probe->closeWriteChannel();
+        for (auto& probe : probes)
+            QVERIFY(probe->waitForFinished(60000));
         said.sort();
-        QCOMPARE(said, (QStringList{"primary", "running"}));
+        QStringList one{"primary"};
+        while (one.size() < kTogether)
+            one << "running";
+        QCOMPARE(said, one);
     }
 }
 

@@ -15,6 +15,12 @@
 #include <thread>
 
 namespace {
+// Playing starts once GStreamer has its pipeline up (in this run's fresh home folder it first
+// builds its plug-in registry), which a loaded machine stretches to many seconds: the waits
+// for playback are bounded only against a hang (and, unlike QTRY_*, do not wait twice as
+// long again before they fail).
+const int kPlaybackHangMs = 60000;
+
 // Serves one video at "/media/clip.avi" on 127.0.0.1 and counts the requests.
 class VideoServer
 {
@@ -106,9 +112,13 @@ private slots:
         const QString url = m_server->url("/media/clip.avi");
         QVERIFY(player.loadVideoFile(url));
         QVERIFY(player.isShowingVideo());
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requests() > before, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(player.mediaPlayer()->mediaStatus() == QMediaPlayer::BufferedMedia, 8000);
-        QTRY_VERIFY_WITH_TIMEOUT(player.mediaPlayer()->position() > 0, 8000);
+        QVERIFY2(QTest::qWaitFor([&] { return m_server->requests() > before; }, kPlaybackHangMs),
+                 "the video was never asked for");
+        QVERIFY2(QTest::qWaitFor([&] { return player.mediaPlayer()->mediaStatus() == QMediaPlayer::BufferedMedia; },
+                                 kPlaybackHangMs),
+                 "the video never buffered");
+        QVERIFY2(QTest::qWaitFor([&] { return player.mediaPlayer()->position() > 0; }, kPlaybackHangMs),
+                 "the video never played");
         QCOMPARE(player.mediaPlayer()->state(), QMediaPlayer::PlayingState);
         QCOMPARE(player.mediaPlayer()->error(), QMediaPlayer::NoError);
 
@@ -167,7 +177,8 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(video->loadVideoFile(m_server->url("/media/clip.avi")));
-        QTRY_VERIFY_WITH_TIMEOUT(video->mediaPlayer()->position() > 500, 8000);
+        QVERIFY2(QTest::qWaitFor([video] { return video->mediaPlayer()->position() > 500; }, kPlaybackHangMs),
+                 "the video never played past half a second");
         QVERIFY(NelvoTest::saveArtifact(window.grab().toImage(), "vexplayer_still_and_video.png"));
         video->resetVideoPlayer();
     }
