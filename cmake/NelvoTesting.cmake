@@ -5,17 +5,24 @@
 set(NELVO_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
 set(NELVO_FIXTURES_DIR ${CMAKE_SOURCE_DIR}/tests/fixtures)
 
+# A test program, and each of its test functions (QtTest's own watchdog, 5 minutes unless
+# told), may run for NELVO_TEST_HANG_SECONDS before it counts as hung: a bound only a hang
+# reaches. A sanitizer build's slowest function takes about a minute on an idle machine and
+# several times that on a shared one.
+set(NELVO_TEST_HANG_SECONDS 1200)
+math(EXPR NELVO_TEST_HANG_MS "${NELVO_TEST_HANG_SECONDS} * 1000")
+
 function(nelvo_add_qtest name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt5::Test nelvo_testsupport ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+    set(T_TIMEOUT ${NELVO_TEST_HANG_SECONDS})
   endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${NELVO_LSAN_SUPPRESSIONS}:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${NELVO_TEST_HANG_MS};LSAN_OPTIONS=suppressions=${NELVO_LSAN_SUPPRESSIONS}:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
 # nelvo_tsan_test(<name>): runs the QtTest <name> once more under ThreadSanitizer.
@@ -27,7 +34,7 @@ function(nelvo_tsan_test test)
   set_property(GLOBAL APPEND PROPERTY NELVO_TSAN_TESTS ${test})
   if(NELVO_TSAN_BIN_DIR AND NOT NELVO_TSAN)
     add_test(NAME ${test}_tsan COMMAND ${NELVO_TSAN_BIN_DIR}/${test})
-    set_tests_properties(${test}_tsan PROPERTIES TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+    set_tests_properties(${test}_tsan PROPERTIES TIMEOUT ${NELVO_TEST_HANG_SECONDS}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${NELVO_TEST_HANG_MS};TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
   endif()
 endfunction()
