@@ -163,6 +163,9 @@ bool CActUpdateMangr::AddActInfo(const QString& path, const ActItemData& item)
         while (doc.FindElem(ACT_INFO_ELEMENT_ACTINFO)) {
         }
     } else {
+        // The first record may come before the download has made the action folder.
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            return false;
         if (!doc.SetDoc(kDeclaration) || !doc.x_AddElem(ACT_INFO_ELEMENT_ACTLIST) || !doc.IntoElem())
             return false;
     }

@@ -56,6 +56,9 @@ private slots:
         first.actionTitle = "t";
         first.localPath = "/a/wave/wave.zip";
         first.hasDownloaded = 1024;
+        // An action folder set in the configuration is made with its first record.
+        g_sActPath = m_folder.path() + "/not yet made";
+        g_sDownloadingActInfoXMLPath = g_sActPath + "/downloadinginfo.xml";
         QVERIFY(CActUpdateMangr::AddDownloadingActInfo(first));
         QCOMPARE(QString::fromUtf8(NelvoTest::readFile(g_sDownloadingActInfoXMLPath)),
                  record("<ACTINFO GUID=\"{0a0b0c0d-0000-0000-0000-000000000001}\" ITEMID=\"12\" "
