@@ -245,6 +245,14 @@ private slots:
     }
 
     void init() { ServiceTest::startAfresh(m_service); }
+    void cleanup()
+    {
+        // A failed row may leave its request running: the next row gets a hub of its own.
+        if (QTest::currentTestFailed()) {
+            delete m_hub;
+            m_hub = nullptr;
+        }
+    }
 
     void hostileRepliesEndBounded_data();
     void hostileRepliesEndBounded();
@@ -322,6 +330,9 @@ void TestHostileReplies::hostileRepliesEndBounded()
     } else if (kind.startsWith("endless")) {
         LoopbackWebService::Reply endless = jsonReply(QByteArray(64 * 1024, ' '));
         endless.endless = true;
+        // A reader without bound is seen past every bound checked below well before the
+        // service cuts the body off, and takes in no more than that.
+        endless.endlessCutOff = 2 * kFlood;
         if (kind == "endless picture") {
             endless.contentType = "image/png";
             // Begun a moment after the request, as across a network: a GET takes its bound
@@ -332,8 +343,7 @@ void TestHostileReplies::hostileRepliesEndBounded()
             reply = jsonReply(oneActionWithPicture(kEndlessPicture));
         } else {
             reply = endless;
-            // Answered once the reader is held up (below).
-            reply.hold = kind == "endless comments";
+            reply.hold = kind == "endless comments"; // answered once the reader is held up
         }
     } else if (kind == "dripping json") {
         // A good list, a byte every half second: never idle, yet a minute long, far beyond
@@ -381,11 +391,13 @@ void TestHostileReplies::hostileRepliesEndBounded()
                 return sending.bytes >= kFlood || sending.ended != 0;
             },
             kRequestEndMs));
+        const qint64 sent = m_service.endlessSent(path).bytes;
+        QVERIFY2(sent < kFlood, qPrintable(QStringLiteral("%1 MiB went out to a reader held up").arg(sent >> 20)));
     }
     QTRY_VERIFY_WITH_TIMEOUT(callsWith(finished, id, 1) >= 1, kRequestEndMs);
     QTRY_COMPARE_WITH_TIMEOUT(itemsOf(reported, id).size(), items, kRequestEndMs);
-    if (!logged.isEmpty())
-        QTRY_VERIFY_WITH_TIMEOUT(log->contains(logged), kRequestEndMs);
+    if (!logged.isEmpty()) // logged before the events waited for above
+        QTRY_VERIFY_WITH_TIMEOUT(log->contains(logged), 10000);
     QCOMPARE(callsWith(pages, id), totals);
     QCOMPARE(callsWith(failures, id), failed ? 1 : 0);
 
