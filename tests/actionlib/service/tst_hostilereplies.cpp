@@ -15,6 +15,7 @@
 #include "ServiceTestSupport.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -48,8 +49,9 @@ constexpr int kPageSize = 24;
 // The request time-out of the hub: only a hang reaches it, however slowly a loaded
 // sanitizer build reads the largest answer of a row (a picture up to its 32 MiB).
 constexpr int kRequestTimeoutMs = 120000;
-// How long a row waits for a request to end: past its time-out, which ends it at the latest.
-constexpr int kRequestEndMs = kRequestTimeoutMs + 30000;
+// Every event a row waits for comes within this bound, past the request time-out (which
+// ends a request at the latest) and short of QtTest's own bound of a row (5 min).
+constexpr int kRowBoundMs = kRequestTimeoutMs + 30000;
 // The request time-out of the row that shows it ending an answer that trickles in.
 constexpr int kTrickleTimeoutMs = 3000;
 // What the service sends at most to a reader held up while an answer without end streams
@@ -376,26 +378,29 @@ void TestHostileReplies::hostileRepliesEndBounded()
     QSignalSpy finished(hub, &CActUpdateMangr::sigUploadActionResponse);
     QSignalSpy failures(hub, &CActUpdateMangr::SigQueryFailed);
     PeakAllocation peak;
+    const QDeadlineTimer rowBound(kRowBoundMs);
+    const auto left = [&rowBound] { return int(qMax<qint64>(0, rowBound.remainingTime())); };
     const int id = path == kComments ? hub->queryActionComment(7, 1, -1) : hub->QueryActList(0, 0, 1, kPageSize, -1, 0);
     if (reply.hold) {
         // The request has gone out, so its read-ahead is in force; the answer streams in
         // while the reader is held up, until the service has sent a flood or cannot send
         // any more.
-        QVERIFY(QTest::qWaitFor([&] { return m_service.heldCount() == 1; }, kRequestEndMs));
+        QVERIFY(QTest::qWaitFor([&] { return m_service.heldCount() == 1; }, left()));
         const std::unique_ptr<HoldableHub::Hold> hold = hub->holdWorker();
-        QVERIFY(hold->taken(kRequestEndMs));
+        QVERIFY(hold->taken(left()));
         m_service.releaseHeld();
         QVERIFY(QTest::qWaitFor(
             [&] {
                 const LoopbackWebService::EndlessSent sending = m_service.endlessSent(path);
                 return sending.bytes >= kFlood || sending.ended != 0;
             },
-            kRequestEndMs));
+            left()));
         const qint64 sent = m_service.endlessSent(path).bytes;
         QVERIFY2(sent < kFlood, qPrintable(QStringLiteral("%1 MiB went out to a reader held up").arg(sent >> 20)));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(callsWith(finished, id, 1) >= 1, kRequestEndMs);
-    QTRY_COMPARE_WITH_TIMEOUT(itemsOf(reported, id).size(), items, kRequestEndMs);
+    QVERIFY(QTest::qWaitFor([&] { return callsWith(finished, id, 1) >= 1; }, left()));
+    if (!QTest::qWaitFor([&] { return itemsOf(reported, id).size() == items; }, left()))
+        QCOMPARE(itemsOf(reported, id).size(), items);
     if (!logged.isEmpty()) // logged before the events waited for above
         QTRY_VERIFY_WITH_TIMEOUT(log->contains(logged), 10000);
     QCOMPARE(callsWith(pages, id), totals);
@@ -411,12 +416,13 @@ void TestHostileReplies::hostileRepliesEndBounded()
     }
     const bool endless = kind.startsWith("endless");
     const QString endlessPath = kind == "endless picture" ? kEndlessPicture : path;
-    if (endless) // the client hangs up once it has refused the reply
-        QTRY_COMPARE_WITH_TIMEOUT(m_service.endlessSent(endlessPath).ended, 1, kRequestEndMs);
+    // The client hangs up once it has refused the reply.
+    if (endless && !QTest::qWaitFor([&] { return m_service.endlessSent(endlessPath).ended == 1; }, left()))
+        QCOMPARE(m_service.endlessSent(endlessPath).ended, 1);
     const long long grown = peak.stop();
     if (kind == "picture" || kind == "bomb" || kind == "endless picture") {
         // Reported with its picture, then again without: the picture is not kept.
-        QTRY_VERIFY_WITH_TIMEOUT(callsWith(finished, id, 1) >= 2, kRequestEndMs);
+        QVERIFY(QTest::qWaitFor([&] { return callsWith(finished, id, 1) >= 2; }, left()));
         QCOMPARE(QDir(CConfigs::getLocalPreviewImgDir()).entryList(QDir::Files), QStringList());
         m_service.serveFile("/img/huge.png", QByteArray());
     }
