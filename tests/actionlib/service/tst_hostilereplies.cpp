@@ -58,6 +58,9 @@ constexpr int kTrickleTimeoutMs = 3000;
 // in: far beyond any read-ahead (and the socket's buffers), so that an unbounded reader
 // is seen taking it in.
 constexpr qint64 kFlood = 64LL << 20;
+// Where the service cuts off a body without end: a reader without bound is seen past every
+// bound of the rows well before, and takes in no more than this.
+constexpr qint64 kEndlessCutOff = 2 * kFlood;
 // The whole run stays below this (the service's own copies of the replies included).
 constexpr long kPeakLimitKb = 300 * 1024;
 
@@ -332,9 +335,7 @@ void TestHostileReplies::hostileRepliesEndBounded()
     } else if (kind.startsWith("endless")) {
         LoopbackWebService::Reply endless = jsonReply(QByteArray(64 * 1024, ' '));
         endless.endless = true;
-        // A reader without bound is seen past every bound checked below well before the
-        // service cuts the body off, and takes in no more than that.
-        endless.endlessCutOff = 2 * kFlood;
+        endless.endlessCutOff = kEndlessCutOff;
         if (kind == "endless picture") {
             endless.contentType = "image/png";
             // Begun a moment after the request, as across a network: a GET takes its bound
@@ -416,9 +417,15 @@ void TestHostileReplies::hostileRepliesEndBounded()
     }
     const bool endless = kind.startsWith("endless");
     const QString endlessPath = kind == "endless picture" ? kEndlessPicture : path;
-    // The client hangs up once it has refused the reply.
-    if (endless && !QTest::qWaitFor([&] { return m_service.endlessSent(endlessPath).ended == 1; }, left()))
-        QCOMPARE(m_service.endlessSent(endlessPath).ended, 1);
+    // The client hangs up once it has refused the reply (checked below, after what went
+    // out: a reader without bound is cut off by the service instead).
+    if (endless && !QTest::qWaitFor(
+            [&] {
+                const LoopbackWebService::EndlessSent sending = m_service.endlessSent(endlessPath);
+                return sending.ended == 1 || sending.bytes >= kEndlessCutOff;
+            },
+            left()))
+        QFAIL("the client neither hung up nor took in all the service sends");
     const long long grown = peak.stop();
     if (kind == "picture" || kind == "bomb" || kind == "endless picture") {
         // Reported with its picture, then again without: the picture is not kept.
@@ -453,6 +460,7 @@ void TestHostileReplies::hostileRepliesEndBounded()
         const bool picture = kind == "endless picture";
         QVERIFY2(sent < (picture ? kFlood : 32LL << 20), qPrintable(QStringLiteral("%1 MiB sent").arg(sent >> 20)));
         QVERIFY2(grown < (picture ? 112LL : 32LL) << 20, qPrintable(QStringLiteral("peak %1 MiB").arg(grown >> 20)));
+        QCOMPARE(m_service.endlessSent(endlessPath).ended, 1);
     }
     QVERIFY2(NelvoTest::peakResidentKiB() < kPeakLimitKb, qPrintable(QStringLiteral("peak %1 KiB").arg(NelvoTest::peakResidentKiB())));
 }
