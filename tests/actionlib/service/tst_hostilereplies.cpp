@@ -336,17 +336,13 @@ void TestHostileReplies::hostileRepliesEndBounded()
         LoopbackWebService::Reply endless = jsonReply(QByteArray(64 * 1024, ' '));
         endless.endless = true;
         endless.endlessCutOff = kEndlessCutOff;
+        endless.hold = true; // answered once the worker has sent the request (below)
         if (kind == "endless picture") {
             endless.contentType = "image/png";
-            // Begun a moment after the request, as across a network: a GET takes its bound
-            // when get() has returned, and an answer streaming in before that could outrun
-            // a worker thread that the machine's load holds up right then.
-            endless.delayMs = 200;
             m_service.scriptReply(kEndlessPicture, endless, 1);
             reply = jsonReply(oneActionWithPicture(kEndlessPicture));
         } else {
             reply = endless;
-            reply.hold = kind == "endless comments"; // answered once the reader is held up
         }
     } else if (kind == "dripping json") {
         // A good list, a byte every half second: never idle, yet a minute long, far beyond
@@ -382,22 +378,31 @@ void TestHostileReplies::hostileRepliesEndBounded()
     const QDeadlineTimer rowBound(kRowBoundMs);
     const auto left = [&rowBound] { return int(qMax<qint64>(0, rowBound.remainingTime())); };
     const int id = path == kComments ? hub->queryActionComment(7, 1, -1) : hub->QueryActList(0, 0, 1, kPageSize, -1, 0);
-    if (reply.hold) {
-        // The request has gone out, so its read-ahead is in force; the answer streams in
-        // while the reader is held up, until the service has sent a flood or cannot send
-        // any more.
+    const bool endless = kind.startsWith("endless");
+    const QString endlessPath = kind == "endless picture" ? kEndlessPicture : path;
+    if (endless) {
+        // An answer without end goes out once the worker, held by a call queued after the
+        // request it sent, has come back from sending it: the request's read-ahead is in
+        // force then, however long the machine's load keeps the worker from its next step.
         QVERIFY(QTest::qWaitFor([&] { return m_service.heldCount() == 1; }, left()));
         const std::unique_ptr<HoldableHub::Hold> hold = hub->holdWorker();
         QVERIFY(hold->taken(left()));
+        const bool readerHeldUp = kind == "endless comments";
+        if (!readerHeldUp)
+            hold->release();
         m_service.releaseHeld();
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const LoopbackWebService::EndlessSent sending = m_service.endlessSent(path);
-                return sending.bytes >= kFlood || sending.ended != 0;
-            },
-            left()));
-        const qint64 sent = m_service.endlessSent(path).bytes;
-        QVERIFY2(sent < kFlood, qPrintable(QStringLiteral("%1 MiB went out to a reader held up").arg(sent >> 20)));
+        if (readerHeldUp) {
+            // Held up while the answer streams in, until the service has sent a flood or
+            // cannot send any more.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    const LoopbackWebService::EndlessSent sending = m_service.endlessSent(endlessPath);
+                    return sending.bytes >= kFlood || sending.ended != 0;
+                },
+                left()));
+            const qint64 sent = m_service.endlessSent(endlessPath).bytes;
+            QVERIFY2(sent < kFlood, qPrintable(QStringLiteral("%1 MiB went out to a reader held up").arg(sent >> 20)));
+        }
     }
     QVERIFY(QTest::qWaitFor([&] { return callsWith(finished, id, 1) >= 1; }, left()));
     if (!QTest::qWaitFor([&] { return itemsOf(reported, id).size() == items; }, left()))
@@ -415,8 +420,6 @@ void TestHostileReplies::hostileRepliesEndBounded()
         QCOMPARE(logLines, 1);
         QVERIFY(m_service.requestCount() <= 1 + 2 * kPageSize);
     }
-    const bool endless = kind.startsWith("endless");
-    const QString endlessPath = kind == "endless picture" ? kEndlessPicture : path;
     // The client hangs up once it has refused the reply (checked below, after what went
     // out: a reader without bound is cut off by the service instead).
     if (endless && !QTest::qWaitFor(
