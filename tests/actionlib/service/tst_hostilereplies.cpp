@@ -8,21 +8,25 @@
 #include "ActionPackagePath.h"
 #include "CConfigs.h"
 #include "HttpDownload.h"
+#include "HttpTransfer.h"
 #include "NelvoTest.h"
 #include "PeakAllocation.h"
 #include "ServicePicture.h"
 #include "ServiceTestSupport.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <memory>
 #include <optional>
 
 #include <zlib.h>
@@ -42,8 +46,21 @@ const QString kList = QStringLiteral("/vex/action/getListByPageForPc");
 const QString kComments = QStringLiteral("/vex/comment/findNew");
 const QString kEndlessPicture = QStringLiteral("/img/endless.png");
 constexpr int kPageSize = 24;
-// The most a request of this test may take, however its answer trickles in.
-constexpr int kRequestTimeoutMs = 8000;
+// The request time-out of the hub: only a hang reaches it, however slowly a loaded
+// sanitizer build reads the largest answer of a row (a picture up to its 32 MiB).
+constexpr int kRequestTimeoutMs = 120000;
+// Every event a row waits for comes within this bound, past the request time-out (which
+// ends a request at the latest) and short of QtTest's own bound of a row (5 min).
+constexpr int kRowBoundMs = kRequestTimeoutMs + 30000;
+// The request time-out of the row that shows it ending an answer that trickles in.
+constexpr int kTrickleTimeoutMs = 3000;
+// What the service sends at most to a reader held up while an answer without end streams
+// in: far beyond any read-ahead (and the socket's buffers), so that an unbounded reader
+// is seen taking it in.
+constexpr qint64 kFlood = 64LL << 20;
+// Where the service cuts off a body without end: a reader without bound is seen past every
+// bound of the rows well before, and takes in no more than this.
+constexpr qint64 kEndlessCutOff = 2 * kFlood;
 // The whole run stays below this (the service's own copies of the replies included).
 constexpr long kPeakLimitKb = 300 * 1024;
 
@@ -134,6 +151,53 @@ int callsWith(const QSignalSpy& spy, int requestId, int at = 0)
     return calls;
 }
 
+// The hub, with a hold on its transport's worker thread: a call queued to the worker that
+// waits until the hold is released, as a long reply handler keeps the worker from its
+// replies.
+class HoldableHub : public CActUpdateMangr
+{
+public:
+    class Hold
+    {
+    public:
+        explicit Hold(QObject* worker) : m_gates(std::make_shared<Gates>())
+        {
+            // Shared with the call: it may run after a failed test has let the hold go.
+            const std::shared_ptr<Gates> gates = m_gates;
+            QMetaObject::invokeMethod(
+                worker,
+                [gates] {
+                    gates->taken.release();
+                    gates->released.acquire();
+                },
+                Qt::QueuedConnection);
+        }
+        ~Hold() { release(); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        // False when the worker did not take up the hold within timeoutMs.
+        bool taken(int timeoutMs) { return m_gates->taken.tryAcquire(1, timeoutMs); }
+        void release()
+        {
+            if (!m_released) {
+                m_released = true;
+                m_gates->released.release();
+            }
+        }
+
+    private:
+        struct Gates
+        {
+            QSemaphore taken;
+            QSemaphore released;
+        };
+        std::shared_ptr<Gates> m_gates;
+        bool m_released = false;
+    };
+
+    std::unique_ptr<Hold> holdWorker() { return std::make_unique<Hold>(m_pHttpTransfer); }
+};
+
 } // namespace
 
 class TestHostileReplies : public QObject
@@ -141,11 +205,24 @@ class TestHostileReplies : public QObject
     Q_OBJECT
 private:
     LoopbackWebService m_service;
-    CActUpdateMangr* m_hub = nullptr;
+    HoldableHub* m_hub = nullptr;
+    int m_hubTimeoutMs = 0;
     QByteArray m_bomb; // a PNG of 20,000 x 20,000 pixels
     QMap<QByteArray, QByteArray> m_encodedBombs; // by coding: 1 GiB of zeros, encoded
 
     QString address(const QString& path) const { return m_service.baseUrl() + path; }
+    // The hub, made anew when a row needs another request time-out (a hub reads it when it
+    // is made).
+    HoldableHub* hubWithRequestTimeout(int timeoutMs)
+    {
+        if (!m_hub || m_hubTimeoutMs != timeoutMs) {
+            delete m_hub;
+            CIniConfig::getInstance()->storeValue("Replies/requestTimeoutMs", QString::number(timeoutMs));
+            m_hub = new HoldableHub;
+            m_hubTimeoutMs = timeoutMs;
+        }
+        return m_hub;
+    }
     // A list of one action whose preview picture is served under path.
     QByteArray oneActionWithPicture(const QString& path) const
     {
@@ -164,8 +241,6 @@ private slots:
                      "a gigabyte that packs into a megabyte or so");
         }
         QVERIFY2(ServiceTest::startService(m_service), qPrintable(m_service.errorString()));
-        CIniConfig::getInstance()->storeValue("Replies/requestTimeoutMs", QString::number(kRequestTimeoutMs));
-        m_hub = new CActUpdateMangr;
     }
 
     void cleanupTestCase()
@@ -175,6 +250,14 @@ private slots:
     }
 
     void init() { ServiceTest::startAfresh(m_service); }
+    void cleanup()
+    {
+        // A failed row may leave its request running: the next row gets a hub of its own.
+        if (QTest::currentTestFailed()) {
+            delete m_hub;
+            m_hub = nullptr;
+        }
+    }
 
     void hostileRepliesEndBounded_data();
     void hostileRepliesEndBounded();
@@ -189,7 +272,7 @@ void TestHostileReplies::hostileRepliesEndBounded_data()
     QTest::addColumn<int>("items");  // actions reported for the list request
     QTest::addColumn<int>("totals"); // SigTotalPage for it
     QTest::addColumn<bool>("failed"); // the query reported as failed (SigQueryFailed)
-    QTest::addColumn<QString>("logged");
+    QTest::addColumn<QString>("logged"); // empty: either end may be logged
 
     QTest::newRow("100,000 records for a page of 24") << "records" << kPageSize << 1 << false
                                                       << "99976 records beyond the 24 asked for were ignored";
@@ -200,10 +283,13 @@ void TestHostileReplies::hostileRepliesEndBounded_data()
     // and its connection closed.
     QTest::newRow("a list reply without end or length") << "endless json" << 0 << 0 << true
                                                         << "reply refused: more than 4194304 bytes";
-    QTest::newRow("a comment page without end or length") << "endless comments" << 0 << 0 << false
-                                                          << "reply refused: more than 4194304 bytes";
-    QTest::newRow("a list reply that drips in a byte at a time") << "dripping json" << 0 << 0 << true
-                                                                 << "did not end within 8000 ms";
+    // While its reader is held up, the client takes in no more than its read-ahead: the
+    // service stalls and gives up writing (the reply then ends cut off, or refused when
+    // the socket's buffers held more than its limit).
+    QTest::newRow("a comment page without end or length, its reader held up")
+        << "endless comments" << 0 << 0 << false << QString();
+    QTest::newRow("a list reply that drips in a byte at a time")
+        << "dripping json" << 0 << 0 << true << QStringLiteral("did not end within %1 ms").arg(kTrickleTimeoutMs);
     QTest::newRow("a 40 MiB picture") << "picture" << 2 << 1 << false << "reply refused: more than 33554432 bytes";
     QTest::newRow("a picture without end or length") << "endless picture" << 2 << 1 << false
                                                      << "reply refused: more than 33554432 bytes";
@@ -249,24 +335,23 @@ void TestHostileReplies::hostileRepliesEndBounded()
     } else if (kind.startsWith("endless")) {
         LoopbackWebService::Reply endless = jsonReply(QByteArray(64 * 1024, ' '));
         endless.endless = true;
+        endless.endlessCutOff = kEndlessCutOff;
+        endless.hold = true; // answered once the worker has sent the request (below)
         if (kind == "endless picture") {
             endless.contentType = "image/png";
-            // Begun a moment after the request, as across a network: a GET takes its bound
-            // when get() has returned, and an answer streaming in before that could outrun
-            // a worker thread that the machine's load holds up right then.
-            endless.delayMs = 200;
             m_service.scriptReply(kEndlessPicture, endless, 1);
             reply = jsonReply(oneActionWithPicture(kEndlessPicture));
         } else {
             reply = endless;
         }
     } else if (kind == "dripping json") {
-        // A good list, a byte every quarter second: never idle, yet half a minute long.
+        // A good list, a byte every half second: never idle, yet a minute long, far beyond
+        // the row's request time-out.
         reply = jsonReply(compact({{"totalPage", 1}, {"models", QJsonArray{QJsonObject{{"actionId", 5}}}}}));
         reply.body += QByteArray(120 - reply.body.size(), ' ');
         reply.chunked = true;
         reply.pieces = reply.body.size();
-        reply.trickleMs = 250;
+        reply.trickleMs = 500;
     } else if (kind == "bomb") {
         m_service.serveFile("/img/bomb.png", m_bomb);
         reply = jsonReply(oneActionWithPicture("/img/bomb.png"));
@@ -280,19 +365,50 @@ void TestHostileReplies::hostileRepliesEndBounded()
     }
     const QString path = kind == "endless comments" ? kComments : kList;
     m_service.scriptReply(path, reply, 1);
+    HoldableHub* const hub = hubWithRequestTimeout(kind == "dripping json" ? kTrickleTimeoutMs : kRequestTimeoutMs);
 
     // Ended before the figures are told, which it would keep to itself.
     std::optional<ServiceTest::LogCapture> log(std::in_place);
-    QSignalSpy reported(m_hub, &CActUpdateMangr::SigItemDate);
-    QSignalSpy pages(m_hub, &CActUpdateMangr::SigTotalPage);
-    QSignalSpy counts(m_hub, &CActUpdateMangr::sigRecordCount);
-    QSignalSpy finished(m_hub, &CActUpdateMangr::sigUploadActionResponse);
-    QSignalSpy failures(m_hub, &CActUpdateMangr::SigQueryFailed);
+    QSignalSpy reported(hub, &CActUpdateMangr::SigItemDate);
+    QSignalSpy pages(hub, &CActUpdateMangr::SigTotalPage);
+    QSignalSpy counts(hub, &CActUpdateMangr::sigRecordCount);
+    QSignalSpy finished(hub, &CActUpdateMangr::sigUploadActionResponse);
+    QSignalSpy failures(hub, &CActUpdateMangr::SigQueryFailed);
     PeakAllocation peak;
-    const int id = path == kComments ? m_hub->queryActionComment(7, 1, -1) : m_hub->QueryActList(0, 0, 1, kPageSize, -1, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(callsWith(finished, id, 1) >= 1, 60000);
-    QTRY_COMPARE_WITH_TIMEOUT(itemsOf(reported, id).size(), items, 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(log->contains(logged), 10000);
+    const QDeadlineTimer rowBound(kRowBoundMs);
+    const auto left = [&rowBound] { return int(qMax<qint64>(0, rowBound.remainingTime())); };
+    const int id = path == kComments ? hub->queryActionComment(7, 1, -1) : hub->QueryActList(0, 0, 1, kPageSize, -1, 0);
+    const bool endless = kind.startsWith("endless");
+    const QString endlessPath = kind == "endless picture" ? kEndlessPicture : path;
+    if (endless) {
+        // An answer without end goes out once the worker, held by a call queued after the
+        // request it sent, has come back from sending it: the request's read-ahead is in
+        // force then, however long the machine's load keeps the worker from its next step.
+        QVERIFY(QTest::qWaitFor([&] { return m_service.heldCount() == 1; }, left()));
+        const std::unique_ptr<HoldableHub::Hold> hold = hub->holdWorker();
+        QVERIFY(hold->taken(left()));
+        const bool readerHeldUp = kind == "endless comments";
+        if (!readerHeldUp)
+            hold->release();
+        m_service.releaseHeld();
+        if (readerHeldUp) {
+            // Held up while the answer streams in, until the service has sent a flood or
+            // cannot send any more.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    const LoopbackWebService::EndlessSent sending = m_service.endlessSent(endlessPath);
+                    return sending.bytes >= kFlood || sending.ended != 0;
+                },
+                left()));
+            const qint64 sent = m_service.endlessSent(endlessPath).bytes;
+            QVERIFY2(sent < kFlood, qPrintable(QStringLiteral("%1 MiB went out to a reader held up").arg(sent >> 20)));
+        }
+    }
+    QVERIFY(QTest::qWaitFor([&] { return callsWith(finished, id, 1) >= 1; }, left()));
+    if (!QTest::qWaitFor([&] { return itemsOf(reported, id).size() == items; }, left()))
+        QCOMPARE(itemsOf(reported, id).size(), items);
+    if (!logged.isEmpty()) // logged before the events waited for above
+        QTRY_VERIFY_WITH_TIMEOUT(log->contains(logged), 10000);
     QCOMPARE(callsWith(pages, id), totals);
     QCOMPARE(callsWith(failures, id), failed ? 1 : 0);
 
@@ -304,14 +420,19 @@ void TestHostileReplies::hostileRepliesEndBounded()
         QCOMPARE(logLines, 1);
         QVERIFY(m_service.requestCount() <= 1 + 2 * kPageSize);
     }
-    const bool endless = kind.startsWith("endless");
-    const QString endlessPath = kind == "endless picture" ? kEndlessPicture : path;
-    if (endless) // the client hangs up once it has refused the reply
-        QTRY_COMPARE_WITH_TIMEOUT(m_service.endlessSent(endlessPath).ended, 1, 30000);
+    // The client hangs up once it has refused the reply (checked below, after what went
+    // out: a reader without bound is cut off by the service instead).
+    if (endless && !QTest::qWaitFor(
+            [&] {
+                const LoopbackWebService::EndlessSent sending = m_service.endlessSent(endlessPath);
+                return sending.ended == 1 || sending.bytes >= kEndlessCutOff;
+            },
+            left()))
+        QFAIL("the client neither hung up nor took in all the service sends");
     const long long grown = peak.stop();
     if (kind == "picture" || kind == "bomb" || kind == "endless picture") {
         // Reported with its picture, then again without: the picture is not kept.
-        QTRY_VERIFY_WITH_TIMEOUT(callsWith(finished, id, 1) >= 2, 60000);
+        QVERIFY(QTest::qWaitFor([&] { return callsWith(finished, id, 1) >= 2; }, left()));
         QCOMPARE(QDir(CConfigs::getLocalPreviewImgDir()).entryList(QDir::Files), QStringList());
         m_service.serveFile("/img/huge.png", QByteArray());
     }
@@ -340,8 +461,9 @@ void TestHostileReplies::hostileRepliesEndBounded()
         qInfo("%s: %lld MiB sent, peak heap above the start %lld MiB", QTest::currentDataTag(), sent >> 20,
               grown >> 20);
         const bool picture = kind == "endless picture";
-        QVERIFY2(sent < (picture ? 64LL : 32LL) << 20, qPrintable(QStringLiteral("%1 MiB sent").arg(sent >> 20)));
+        QVERIFY2(sent < (picture ? kFlood : 32LL << 20), qPrintable(QStringLiteral("%1 MiB sent").arg(sent >> 20)));
         QVERIFY2(grown < (picture ? 112LL : 32LL) << 20, qPrintable(QStringLiteral("peak %1 MiB").arg(grown >> 20)));
+        QCOMPARE(m_service.endlessSent(endlessPath).ended, 1);
     }
     QVERIFY2(NelvoTest::peakResidentKiB() < kPeakLimitKb, qPrintable(QStringLiteral("peak %1 KiB").arg(NelvoTest::peakResidentKiB())));
 }
@@ -418,10 +540,11 @@ void TestHostileReplies::encodedBodiesAreRefused()
             QTRY_VERIFY_WITH_TIMEOUT(!worker.isDownloading(61), 60000);
             QVERIFY(!QFileInfo::exists(actionPackagePath(folder.path(), item.actionPath, 61).file));
         } else {
-            QSignalSpy reported(m_hub, &CActUpdateMangr::SigItemDate);
-            QSignalSpy failures(m_hub, &CActUpdateMangr::SigQueryFailed);
-            QSignalSpy finished(m_hub, &CActUpdateMangr::sigUploadActionResponse);
-            const int id = m_hub->QueryActList(0, 0, 1, kPageSize, -1, 0);
+            CActUpdateMangr* const hub = hubWithRequestTimeout(kRequestTimeoutMs);
+            QSignalSpy reported(hub, &CActUpdateMangr::SigItemDate);
+            QSignalSpy failures(hub, &CActUpdateMangr::SigQueryFailed);
+            QSignalSpy finished(hub, &CActUpdateMangr::sigUploadActionResponse);
+            const int id = hub->QueryActList(0, 0, 1, kPageSize, -1, 0);
             if (target == "list") {
                 QTRY_COMPARE_WITH_TIMEOUT(callsWith(failures, id), 1, 60000);
                 QCOMPARE(itemsOf(reported, id).size(), 0);

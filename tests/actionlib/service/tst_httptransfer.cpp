@@ -52,6 +52,11 @@ public:
         return m_mapRequestData.size();
     }
     bool workerRunning() const { return m_workThread.isRunning(); }
+    // Waits until the worker's thread has ended, its last act (counting its end) included;
+    // false when it still runs after timeoutMs.
+    bool waitForWorkerEnd(int timeoutMs) { return m_workThread.wait(timeoutMs); }
+    // How many times the worker's thread has run to its end.
+    int workerEnds() const { return m_workerFinished.load(std::memory_order_acquire); }
     // False when the worker's thread did not take up the hold in time.
     bool holdWorker()
     {
@@ -290,7 +295,9 @@ private slots:
     }
 
     // A stop gives up on a worker Qt holds, whose thread then ends by itself. The next stop
-    // ends the worker all the same, also when a request has started its thread again.
+    // ends the worker all the same, also when a request has started its thread again; when
+    // none has, the worker has ended already, and the stop does not start its thread again
+    // (a thread started then would read what the old one wrote before its owner's acquire).
     void aStopAfterOneThatGaveUpEndsTheWorker()
     {
         QFETCH(bool, requestBetween);
@@ -298,7 +305,7 @@ private slots:
         QVERIFY(transfer.holdWorker());
         QVERIFY(!transfer.shutdown()); // after WorkerShutdown::kWaitMs
         transfer.releaseWorker();
-        QVERIFY(QTest::qWaitFor([&] { return !transfer.workerRunning(); }, kWorkerWaitMs));
+        QVERIFY(transfer.waitForWorkerEnd(kWorkerWaitMs));
 
         if (requestBetween) {
             ServiceTest::ThreadSpy pages(&transfer, &HttpTransfer::SigTotalPage);
@@ -306,10 +313,14 @@ private slots:
             const int id = transfer.postQueryActList(url("/vex/afterheld"), "{}", -1);
             QTRY_COMPARE_WITH_TIMEOUT(pages.size(), 1, 10000);
             QCOMPARE(pages.first().at(0).toInt(), id);
+            // Under load this stop too may give up on the worker after the bound; a later
+            // one then finds the thread ended.
+            QVERIFY(QTest::qWaitFor([&] { return transfer.shutdown(); }, kWorkerWaitMs));
+        } else {
+            const int ends = transfer.workerEnds();
+            QVERIFY(transfer.shutdown());
+            QCOMPARE(transfer.workerEnds(), ends);
         }
-        // Under load this stop too may give up on the worker after the bound; a later one
-        // then finds the thread ended.
-        QVERIFY(QTest::qWaitFor([&] { return transfer.shutdown(); }, kWorkerWaitMs));
         QVERIFY(!transfer.workerRunning());
     }
 

@@ -417,7 +417,10 @@ void LoopbackWebService::Impl::send(const Reply& reply, httplib::Response& res, 
     const std::string contentType = reply.contentType.toStdString();
     if (reply.endless) {
         const auto piece = std::make_shared<const QByteArray>(reply.body.isEmpty() ? QByteArray(1, ' ') : reply.body);
-        res.set_chunked_content_provider(contentType, [this, piece, path](size_t, httplib::DataSink& sink) {
+        const qint64 cutOff = reply.endlessCutOff;
+        auto ownBytes = std::make_shared<qint64>(0);
+        res.set_chunked_content_provider(contentType, [this, piece, path, cutOff,
+                                                       ownBytes](size_t, httplib::DataSink& sink) {
             const bool written = sink.write(piece->constData(), size_t(piece->size()));
             std::lock_guard<std::mutex> lock(mutex);
             if (stopping)
@@ -428,7 +431,8 @@ void LoopbackWebService::Impl::send(const Reply& reply, httplib::Response& res, 
                 return false;
             }
             sent.bytes += piece->size();
-            return true;
+            *ownBytes += piece->size();
+            return cutOff <= 0 || *ownBytes < cutOff;
         });
         return;
     }

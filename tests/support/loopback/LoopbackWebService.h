@@ -80,6 +80,9 @@ public:
         // (the client closed the connection, or read nothing for the service's write
         // time-out) or the service stops. What went out is told by endlessSent().
         bool endless = false;
+        // An endless body is cut off (the connection dropped) once this many bytes of it went
+        // out; 0: never. Keeps a client that takes in everything from growing on and on.
+        qint64 endlessCutOff = 0;
     };
     using Handler = std::function<Reply(const Request&)>;
 
