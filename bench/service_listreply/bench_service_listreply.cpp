@@ -5,8 +5,8 @@
 // records per second. The CPU time the process spends on each, which other processes on
 // the machine do not inflate, is printed beside the wall times.
 #include "ActUpdateMangr.h"
+#include "BenchService.h"
 #include "CConfigs.h"
-#include "CIniConfig.h"
 #include "LocalFileName.h"
 #include "LoopbackWebService.h"
 #include "ProcessCpuTime.h"
@@ -46,12 +46,8 @@ int main(int argc, char** argv)
     // No network bearer plugins (and their D-Bus thread): the loopback needs none.
     QCoreApplication::setLibraryPaths(QStringList());
     LoopbackWebService service(RequestEnvelope::signingConstant());
-    service.setRecording(false);
-    if (!service.start()) {
-        std::printf("cannot start the loopback service\n");
+    if (!startBenchService(service))
         return 1;
-    }
-    CIniConfig::getInstance()->setValueServer(service.baseUrl());
 
     QJsonArray models;
     for (int i = 1; i <= kRecords; ++i) {

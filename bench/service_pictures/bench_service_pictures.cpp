@@ -10,8 +10,8 @@
 //   without a size, pictures of 1024 KiB and of 32 KiB; 7 runs by default.
 // Pin it to compare figures, e.g. taskset -c 2,3 bin/bench_service_pictures
 #include "ActUpdateMangr.h"
+#include "BenchService.h"
 #include "CConfigs.h"
-#include "CIniConfig.h"
 #include "LocalFileName.h"
 #include "LoopbackWebService.h"
 #include "ProcessCpuTime.h"
@@ -204,12 +204,8 @@ int main(int argc, char** argv)
         return 2;
     }
     LoopbackWebService service(RequestEnvelope::signingConstant());
-    service.setRecording(false);
-    if (!service.start()) {
-        std::printf("cannot start the loopback service\n");
+    if (!startBenchService(service))
         return 1;
-    }
-    CIniConfig::getInstance()->setValueServer(service.baseUrl());
     CActUpdateMangr hub;
     QNetworkAccessManager manager;
     const QList<int> sizes = kib > 0 ? QList<int>{kib} : QList<int>{1024, 32};
