@@ -21,6 +21,17 @@ namespace {
 // long again before they fail).
 const int kPlaybackHangMs = 60000;
 
+// What a wait that failed saw of the player, for its message.
+QString playerSeen(const QMediaPlayer* player)
+{
+    return QString(": state %1, media status %2, position %3 ms, error %4 \"%5\"")
+        .arg(int(player->state()))
+        .arg(int(player->mediaStatus()))
+        .arg(player->position())
+        .arg(int(player->error()))
+        .arg(player->errorString());
+}
+
 // Serves one video at "/media/clip.avi" on 127.0.0.1 and counts the requests.
 class VideoServer
 {
@@ -116,9 +127,9 @@ private slots:
                  "the video was never asked for");
         QVERIFY2(QTest::qWaitFor([&] { return player.mediaPlayer()->mediaStatus() == QMediaPlayer::BufferedMedia; },
                                  kPlaybackHangMs),
-                 "the video never buffered");
+                 qPrintable(QString("the video never buffered") + playerSeen(player.mediaPlayer())));
         QVERIFY2(QTest::qWaitFor([&] { return player.mediaPlayer()->position() > 0; }, kPlaybackHangMs),
-                 "the video never played");
+                 qPrintable(QString("the video never played") + playerSeen(player.mediaPlayer())));
         QCOMPARE(player.mediaPlayer()->state(), QMediaPlayer::PlayingState);
         QCOMPARE(player.mediaPlayer()->error(), QMediaPlayer::NoError);
 
@@ -178,7 +189,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(video->loadVideoFile(m_server->url("/media/clip.avi")));
         QVERIFY2(QTest::qWaitFor([video] { return video->mediaPlayer()->position() > 500; }, kPlaybackHangMs),
-                 "the video never played past half a second");
+                 qPrintable(QString("the video never played past half a second") + playerSeen(video->mediaPlayer())));
         QVERIFY(NelvoTest::saveArtifact(window.grab().toImage(), "vexplayer_still_and_video.png"));
         video->resetVideoPlayer();
     }
