@@ -30,6 +30,10 @@ Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
 
+// Every event a test waits for comes within this bound, however loaded the machine: only a
+// hang reaches it.
+constexpr int kEventBoundMs = 60000;
+
 const char* const kUploadPath = "/vex/createaction/upload";
 const int kUserId = 45;
 
@@ -126,7 +130,7 @@ void TestSaveAndUpload::cleanup()
 {
     m_service->releaseHeld();
     // Answered before the next function counts what the service holds.
-    QTRY_COMPARE(m_service->heldCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 0, kEventBoundMs);
     m_dir.reset();
 }
 
@@ -157,7 +161,7 @@ void TestSaveAndUpload::timeOutOfTheFirstRequest()
     QVERIFY(shown->isVisible());
     // The request given up is left running. Held at the service before the function ends,
     // it is answered by cleanup; arriving later, it would be held into the next function.
-    QTRY_COMPARE(m_service->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, kEventBoundMs);
 }
 
 void TestSaveAndUpload::uploadSendsThePackage()
@@ -183,15 +187,16 @@ void TestSaveAndUpload::uploadSendsThePackage()
     const QString id = QString::number(record.nActionID);
 
     // All bytes sent is not success yet: the service has not answered.
-    QTRY_COMPARE(m_service->heldCount(), 1);
-    QTRY_VERIFY(!allSentReport(progress, dialog.uploadRequestId()).isEmpty());
-    QCOMPARE(allSentReport(progress, dialog.uploadRequestId()).at(0).toString(), QString("HttpRequestUploadActionFile"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, kEventBoundMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!allSentReport(progress, dialog.uploadRequestId()).isEmpty(), kEventBoundMs);
+    QCOMPARE(allSentReport(progress, dialog.uploadRequestId()).at(0).toString(),
+             QString("HttpRequestUploadActionFile"));
     QTest::qWait(50);
     QVERIFY(CMessageBox::shown().isEmpty());
     QVERIFY(dialog.isVisible());
 
     m_service->releaseHeld();
-    QTRY_COMPARE(AppTest::boxTexts(CMessageBox::shown()), QStringList{"Upload completed"});
+    QTRY_COMPARE_WITH_TIMEOUT(AppTest::boxTexts(CMessageBox::shown()), QStringList{"Upload completed"}, kEventBoundMs);
     QCOMPARE(CMessageBox::lastShown().icon, QMessageBox::Information);
     QVERIFY(CMessageBox::lastShown().title.isEmpty());
     QVERIFY(!dialog.isVisible());
@@ -239,7 +244,8 @@ void TestSaveAndUpload::failingAnswers()
     const auto shown = AppTest::shownSaveAs(record, m_editor);
     CFilesSaveAsUI& dialog = *shown;
     press(dialog);
-    QTRY_COMPARE(AppTest::boxTexts(CMessageBox::shown()), QStringList{"File upload failed"});
+    QTRY_COMPARE_WITH_TIMEOUT(AppTest::boxTexts(CMessageBox::shown()), QStringList{"File upload failed"},
+                              kEventBoundMs);
     QCOMPARE(CMessageBox::lastShown().title, QString("Warning"));
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.isUploadOpen());
@@ -258,7 +264,7 @@ void TestSaveAndUpload::timeOutAfterTwoPresses()
     press(dialog);
     const int first = dialog.uploadRequestId();
     const qint64 actionId = record.nActionID;
-    QTRY_COMPARE(m_service->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, kEventBoundMs);
     press(dialog); // "File exists": Save
     const int second = dialog.uploadRequestId();
     QVERIFY(first >= 0 && second != first);
@@ -275,9 +281,10 @@ void TestSaveAndUpload::timeOutAfterTwoPresses()
 
     // The request was left running: its late answer still reports, once. (The service still
     // holds the replaced request too; the client has dropped it.)
-    QTRY_COMPARE(m_service->heldCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 2, kEventBoundMs);
     m_service->releaseHeld();
-    QTRY_COMPARE(AppTest::boxTexts(CMessageBox::shown()), (QStringList{"File upload failed", "Upload completed"}));
+    QTRY_COMPARE_WITH_TIMEOUT(AppTest::boxTexts(CMessageBox::shown()),
+                              (QStringList{"File upload failed", "Upload completed"}), kEventBoundMs);
     QVERIFY(!dialog.isVisible());
     QVERIFY(!CTimerManager::getInstance()->isActive(second));
     QTest::qWait(50);
@@ -294,7 +301,7 @@ void TestSaveAndUpload::droppedMusicIsNotPacked()
     const auto shown = AppTest::shownSaveAs(record, m_editor);
     CFilesSaveAsUI& dialog = *shown;
     press(dialog);
-    QTRY_COMPARE(AppTest::boxTexts(CMessageBox::shown()), QStringList{"Upload completed"});
+    QTRY_COMPARE_WITH_TIMEOUT(AppTest::boxTexts(CMessageBox::shown()), QStringList{"Upload completed"}, kEventBoundMs);
     QVERIFY(record.strMusicPath.isEmpty());
     const QString id = QString::number(record.nActionID);
     QCOMPARE(packageEntries(path("received")), QStringList{id + ".hts"});
@@ -327,7 +334,8 @@ void TestSaveAndUpload::asksBeforeReplacingTheRobotFile()
     } else {
         int seconds = -1;
         QVERIFY(CHtsParser::getActTotalTime(hts.constData(), hts.size(), seconds));
-        QTRY_COMPARE(AppTest::boxTexts(CMessageBox::shown()), (QStringList{"File exists", "Upload completed"}));
+        QTRY_COMPARE_WITH_TIMEOUT(AppTest::boxTexts(CMessageBox::shown()),
+                                  (QStringList{"File exists", "Upload completed"}), kEventBoundMs);
     }
 }
 
@@ -343,18 +351,18 @@ void TestSaveAndUpload::releasedDialogLivesUntilTheAnswer()
     QVERIFY(dialog->isUploadOpen());
     dialog->close();
     dialog->releaseWhenIdle();
-    QTRY_COMPARE(m_service->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, kEventBoundMs);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(dialog);
 
     m_service->releaseHeld();
-    QTRY_COMPARE(AppTest::boxTexts(CMessageBox::shown()), QStringList{"Upload completed"});
-    QTRY_VERIFY(dialog.isNull());
+    QTRY_COMPARE_WITH_TIMEOUT(AppTest::boxTexts(CMessageBox::shown()), QStringList{"Upload completed"}, kEventBoundMs);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), kEventBoundMs);
 
     // A dialog without an open upload goes as soon as it is released.
     QPointer<CFilesSaveAsUI> idle = new CFilesSaveAsUI(&record, nullptr);
     idle->releaseWhenIdle();
-    QTRY_VERIFY(idle.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(idle.isNull(), kEventBoundMs);
 }
 
 NELVO_TEST_MAIN(TestSaveAndUpload)
