@@ -50,7 +50,7 @@ constexpr int kPageSize = 24;
 // sanitizer build reads the largest answer of a row (a picture up to its 32 MiB).
 constexpr int kRequestTimeoutMs = 120000;
 // Every event a row waits for comes within this bound, past the request time-out (which
-// ends a request at the latest) and short of QtTest's own bound of a row (5 min).
+// ends a request at the latest) and short of QtTest's own bound of a test function.
 constexpr int kRowBoundMs = kRequestTimeoutMs + 30000;
 // The request time-out of the row that shows it ending an answer that trickles in.
 constexpr int kTrickleTimeoutMs = 3000;
