@@ -5,12 +5,15 @@
 set(NELVO_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
 set(NELVO_FIXTURES_DIR ${CMAKE_SOURCE_DIR}/tests/fixtures)
 
-# A test program, and each of its test functions (QtTest's own watchdog, 5 minutes unless
-# told), may run for NELVO_TEST_HANG_SECONDS before it counts as hung: a bound only a hang
-# reaches. A sanitizer build's slowest function takes about a minute on an idle machine and
-# several times that on a shared one.
-set(NELVO_TEST_HANG_SECONDS 1200)
+# A test function may run for NELVO_TEST_HANG_SECONDS before it counts as hung (QtTest's own
+# watchdog, QTEST_FUNCTION_TIMEOUT): a bound only a hang reaches. A sanitizer build's slowest
+# function takes about a minute on an idle machine and several times that on a shared one.
+# The watchdog names the hung function; so that it fires before CTest kills the program
+# without naming anything, a whole program may run for twice that (its functions that
+# passed before the hung one, plus the hung one's bound).
+set(NELVO_TEST_HANG_SECONDS 900)
 math(EXPR NELVO_TEST_HANG_MS "${NELVO_TEST_HANG_SECONDS} * 1000")
+math(EXPR NELVO_TEST_PROGRAM_SECONDS "${NELVO_TEST_HANG_SECONDS} * 2")
 
 function(nelvo_add_qtest name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
@@ -18,7 +21,7 @@ function(nelvo_add_qtest name)
   target_link_libraries(${name} PRIVATE Qt5::Test nelvo_testsupport ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT ${NELVO_TEST_HANG_SECONDS})
+    set(T_TIMEOUT ${NELVO_TEST_PROGRAM_SECONDS})
   endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
@@ -34,7 +37,7 @@ function(nelvo_tsan_test test)
   set_property(GLOBAL APPEND PROPERTY NELVO_TSAN_TESTS ${test})
   if(NELVO_TSAN_BIN_DIR AND NOT NELVO_TSAN)
     add_test(NAME ${test}_tsan COMMAND ${NELVO_TSAN_BIN_DIR}/${test})
-    set_tests_properties(${test}_tsan PROPERTIES TIMEOUT ${NELVO_TEST_HANG_SECONDS}
+    set_tests_properties(${test}_tsan PROPERTIES TIMEOUT ${NELVO_TEST_PROGRAM_SECONDS}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${NELVO_TEST_HANG_MS};TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
   endif()
 endfunction()
