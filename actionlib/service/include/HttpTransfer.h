@@ -40,6 +40,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QQueue>
 #include <QThread>
 #include <QVariant>
 
@@ -210,8 +211,12 @@ protected:
     // One JSON POST of the posting slots; keepReply puts it in m_mapReplies.
     QNetworkReply* postJson(int requestId, const QString& url, const QString& data, const QString& requestType,
                             const QMap<int, QVariant>& extraAttributes, bool keepReply, bool collectBytes);
-    // GETs an http(s) image into folder unless its file exists there.
+    // GETs an http(s) image into folder unless its file exists there; while kPicturesAtOnce
+    // pictures are on their way, it waits its turn.
     void requestNetworkImage(const QString& url, const QString& folder, const QMap<int, QVariant>& attributes);
+    // A picture reply is gone, and with it the room Qt set aside for it: the next pictures
+    // waiting take its turn.
+    void endPictureTurn();
     void connectDownloadReply(QNetworkReply* reply);
     void connectUploadReply(QNetworkReply* reply);
     // Gathers the reply's bytes for it alone as they arrive (readyRead); with reportsThem,
@@ -355,4 +360,20 @@ protected:
     int m_nRequestTimeoutMs = 0;
     // Set on a reply that a later request superseded (OnAbortReply): its end is no failure.
     static constexpr const char* kSupersededProperty = "nelvoSuperseded";
+
+    // Qt sets aside room for the whole of a picture that announces its length (up to the
+    // picture limit) as soon as its headers are in (ReplyBounds::readWhole), and keeps it
+    // until the reply is deleted. So that a list of pictures served from as many hosts or
+    // ports cannot set aside the limit times their number, only this many picture replies
+    // live at once, as many as Qt fetches from one host anyway; the other pictures wait
+    // their turn in the order they were asked for, costing nothing (worker thread).
+    static constexpr int kPicturesAtOnce = 6;
+    struct WaitingPicture
+    {
+        QString url;
+        QString folder;
+        QMap<int, QVariant> attributes;
+    };
+    QQueue<WaitingPicture> m_waitingPictures;
+    int m_nPicturesOpen = 0;
 };

@@ -146,6 +146,8 @@ void HttpTransfer::OnShutdown()
     }
     m_mapReplies.clear();
     m_mapReplyBytes.clear();
+    m_waitingPictures.clear();
+    m_nPicturesOpen = 0;
     releaseHeldRecords();
     // Its last act: the thread ends once this call returns.
     m_workThread.quit();

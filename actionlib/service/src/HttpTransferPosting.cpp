@@ -183,6 +183,10 @@ void HttpTransfer::requestNetworkImage(const QString& url, const QString& folder
             QStringLiteral("requestNetworkImage: refused an address that is not http or https"));
         return;
     }
+    if (m_nPicturesOpen >= kPicturesAtOnce) {
+        m_waitingPictures.enqueue({url, folder, attributes});
+        return;
+    }
     if (!m_pNetworkManager)
         OnInit();
     QNetworkRequest request(address);
@@ -193,8 +197,21 @@ void HttpTransfer::requestNetworkImage(const QString& url, const QString& folder
     for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
         request.setAttribute(QNetworkRequest::Attribute(it.key()), it.value());
     QNetworkReply* reply = m_pNetworkManager->get(request);
+    ++m_nPicturesOpen;
+    // A shutdown disconnects its replies from the transport before they go.
+    connect(reply, &QObject::destroyed, this, [this] { endPictureTurn(); });
     ReplyBounds::bound(reply, m_nRequestTimeoutMs);
     connectDownloadReply(reply);
+}
+
+void HttpTransfer::endPictureTurn()
+{
+    --m_nPicturesOpen;
+    // Asked again: its file may have come meanwhile, or the transport be ending.
+    while (m_nPicturesOpen < kPicturesAtOnce && !m_waitingPictures.isEmpty()) {
+        const WaitingPicture next = m_waitingPictures.dequeue();
+        requestNetworkImage(next.url, next.folder, next.attributes);
+    }
 }
 
 void HttpTransfer::connectDownloadReply(QNetworkReply* reply)

@@ -47,14 +47,10 @@ bool hasSuccessStatus(const QNetworkReply* reply)
     return code >= 200 && code < 300;
 }
 
-// Reads what the reply has ready straight onto the end of bytes. A body that announces its
-// length (within its limit: checked before) gets room for all of it at once, so that a
-// picture is copied once on this thread, not again each time it grows.
+// Reads what the reply has ready straight onto the end of bytes. The room grows with what
+// has arrived (geometrically, as QByteArray grows), never with what the answer announces.
 void appendReady(QNetworkReply* reply, QByteArray& bytes)
 {
-    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-    if (announced > bytes.capacity() && announced < (qint64(1) << 30))
-        bytes.reserve(int(announced));
     const int held = bytes.size();
     const qint64 ready = reply->bytesAvailable();
     bytes.resize(held + int(ready));

@@ -23,7 +23,9 @@
 // buffer of that length, whatever the read-buffer size (Qt does so by itself up to 128 KiB).
 // So a picture request raises that maximum to its limit (readWhole()): a picture within
 // its limit arrives whole without waiting on its reader, and one without a length, or
-// announcing more, keeps the read-ahead and is refused at its limit.
+// announcing more, keeps the read-ahead and is refused at its limit. That buffer is set
+// aside at the headers, before its bytes arrive: the transport fetches only a few pictures
+// at once (HttpTransfer::kPicturesAtOnce).
 #include <QByteArray>
 #include <QtGlobal>
 

@@ -3,10 +3,12 @@
 // picture that decodes to 20,000 x 20,000 pixels, an error status carrying JSON and numbers
 // out of every integer's range, and lists, pictures and packages sent gzip or deflate
 // encoded (bombs that inflate to a gigabyte) although the identity coding was asked for.
-// Each ends as a failed or bounded request, and the process stays small.
+// pictures by the hundred that each announce the picture limit and then drip, served from as
+// many ports at once. Each ends as a failed or bounded request, and the process stays small.
 #include "ActUpdateMangr.h"
 #include "ActionPackagePath.h"
 #include "CConfigs.h"
+#include "DrippingPictures.h"
 #include "HttpDownload.h"
 #include "HttpTransfer.h"
 #include "NelvoTest.h"
@@ -61,6 +63,12 @@ constexpr qint64 kFlood = 64LL << 20;
 // Where the service cuts off a body without end: a reader without bound is seen past every
 // bound of the rows well before, and takes in no more than this.
 constexpr qint64 kEndlessCutOff = 2 * kFlood;
+// The pictures of one list that announce the picture limit each and then drip, each from a
+// port of its own.
+constexpr int kDrippingPictures = 100;
+// What the client may set aside for them at once: a fixed total, far below what they
+// announce together (3.2 GiB).
+constexpr qint64 kDrippingPicturesPeak = 320LL << 20;
 // The whole run stays below this (the service's own copies of the replies included).
 constexpr long kPeakLimitKb = 300 * 1024;
 
@@ -295,6 +303,9 @@ void TestHostileReplies::hostileRepliesEndBounded_data()
                                                      << "reply refused: more than 33554432 bytes";
     QTest::newRow("a picture of 20,000 x 20,000 pixels") << "bomb" << 2 << 1 << false
                                                          << "the picture declares more than";
+    // Each action reported, then again without its picture, once the picture is cut off.
+    QTest::newRow("100 pictures on as many ports, each announcing the limit and dripping")
+        << "dripping pictures" << 2 * kDrippingPictures << 1 << false << QString();
     QTest::newRow("status 500 with a JSON list") << "500" << 0 << 0 << true << "answered with HTTP status 500";
     QTest::newRow("numbers out of range") << "numbers" << 1 << 1 << false << "HandleActionListData";
 }
@@ -308,7 +319,16 @@ void TestHostileReplies::hostileRepliesEndBounded()
     QFETCH(QString, logged);
 
     LoopbackWebService::Reply reply;
-    if (kind == "records") {
+    // Five bytes each, a tenth of a second apart, then cut off.
+    std::optional<DrippingPictures> dripping;
+    if (kind == "dripping pictures") {
+        dripping.emplace(kDrippingPictures, HttpTransfer::kDefaultPictureReplyLimit, 100, 5);
+        QVERIFY2(dripping->start(), qPrintable(dripping->errorString()));
+        QJsonArray models;
+        for (int i = 0; i < kDrippingPictures; ++i)
+            models.append(QJsonObject{{"actionId", i + 1}, {"actionHeadUrl", dripping->url(i)}});
+        reply = jsonReply(compact({{"totalPage", 1}, {"models", models}}));
+    } else if (kind == "records") {
         // The first records name pictures; the rest are as small as a record gets. Written
         // as text: a QJsonArray of them would cost the test more than the client.
         QByteArray body = R"({"totalPage":4167,"models":[)";
@@ -377,7 +397,8 @@ void TestHostileReplies::hostileRepliesEndBounded()
     PeakAllocation peak;
     const QDeadlineTimer rowBound(kRowBoundMs);
     const auto left = [&rowBound] { return int(qMax<qint64>(0, rowBound.remainingTime())); };
-    const int id = path == kComments ? hub->queryActionComment(7, 1, -1) : hub->QueryActList(0, 0, 1, kPageSize, -1, 0);
+    const int pageSize = dripping ? kDrippingPictures : kPageSize;
+    const int id = path == kComments ? hub->queryActionComment(7, 1, -1) : hub->QueryActList(0, 0, 1, pageSize, -1, 0);
     const bool endless = kind.startsWith("endless");
     const QString endlessPath = kind == "endless picture" ? kEndlessPicture : path;
     if (endless) {
@@ -454,6 +475,15 @@ void TestHostileReplies::hostileRepliesEndBounded()
     for (const QString& line : log->lines())
         QVERIFY2(line.size() < 8 * 1024, qPrintable(line.left(200)));
     log.reset();
+    if (dripping) {
+        // Every picture was asked for, and what was set aside for them stayed within a fixed
+        // total, not the limit for each picture open.
+        qInfo("%s: peak heap above the start %lld MiB, at most %d pictures open at once", QTest::currentDataTag(),
+              grown >> 20, dripping->mostOpenAtOnce());
+        QCOMPARE(dripping->answered(), kDrippingPictures);
+        QVERIFY2(grown < kDrippingPicturesPeak, qPrintable(QStringLiteral("peak %1 MiB").arg(grown >> 20)));
+        QCOMPARE(QDir(CConfigs::getLocalPreviewImgDir()).entryList(QDir::Files), QStringList());
+    }
     if (endless) {
         // What went out stays far below what an unbounded reader takes in, and so does the
         // heap.
