@@ -15,6 +15,13 @@
 // never ends, and a close that waited for a worker held in a header block would end only when
 // Qt hands the worker back, tens of seconds on (the header row also finds the bounded wait in
 // the log).
+//
+// So the verdict is the program's own: the child times its shutdown, from the close to the
+// return of the program's main, by its clock, less the time its main thread stood ready to
+// run while the machine's other work held the processors (the kernel counts it per thread).
+// What is left, the work and the waits of the shutdown itself, must stay within the promise
+// on a busy machine as on an idle one, while a shutdown that waits tens of seconds passes it
+// wherever it runs. The wall-clock bound on the process's end is only for a hang.
 #include "NelvoTest.h"
 
 #include "ActUpdateMangr.h"
@@ -58,9 +65,13 @@ const char* const kCaseVariable = "NELVO_CLOSE_CHILD_CASE";
 // The action the child downloads, as the service lists it (JSON).
 const char* const kActionVariable = "NELVO_CLOSE_CHILD_ACTION";
 
-// How long after the close the child may take to end: far beyond the program's own waits
-// on any machine, so that only what the rows guard against reaches it.
+// How long after the close the child may take to end, by the wall clock: far beyond the
+// program's own waits on any machine, so that only a hang reaches it.
 const int kEndBoundMs = 60000;
+// How long the program's own shutdown may take (see above): "a few seconds".
+const qint64 kShutdownPromiseMs = 10000;
+// The line the child ends with: "shutdown <ms> ms, <ms> ms of them ready to run".
+const char* const kShutdownLine = "shutdown %lld ms, %lld ms of them ready to run\n";
 
 const QStringList kListPaths{"/vex/action/getListByPageForPc", "/vex/action/getListByPageHost",
                              "/vex/action/getListByPageComment", "/vex/action/getListByPage"};
@@ -73,6 +84,47 @@ void say(const char* line)
     std::printf("%s\n", line);
     std::fflush(stdout);
 }
+
+// How long the calling thread has stood ready to run, waiting for a processor, in
+// nanoseconds (the second figure of the kernel's scheduler statistics); -1 when the kernel
+// does not tell.
+qint64 readyToRunNs()
+{
+    QFile stats(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stats.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = stats.readAll().simplified().split(' ');
+    bool ok = false;
+    const qint64 waited = fields.value(1).toLongLong(&ok);
+    return ok ? waited : -1;
+}
+
+// The shutdown's clock, started at the close.
+struct ShutdownClock
+{
+    QElapsedTimer wall;
+    qint64 readyAtClose = -1;
+
+    void start()
+    {
+        readyAtClose = readyToRunNs();
+        wall.start();
+    }
+    // The line the test judges, once the program's main has returned.
+    void report() const
+    {
+        if (!wall.isValid())
+            return;
+        const qint64 wallMs = wall.elapsed();
+        const qint64 readyNow = readyToRunNs();
+        if (readyAtClose < 0 || readyNow < 0) {
+            say("shutdown untimed: the kernel gives no scheduler statistics (/proc/thread-self/schedstat)");
+            return;
+        }
+        std::printf(kShutdownLine, wallMs, (readyNow - readyAtClose) / 1000000);
+        std::fflush(stdout);
+    }
+};
 
 // The user's steps, one after the other: each is polled from the event loop until it says it
 // is done, so that no step waits in an event loop of its own.
@@ -235,15 +287,17 @@ int runChild()
         LanguageTest::storeLanguage(QStringLiteral("zh_CN"));
     NelvotronStartHooks hooks;
     auto* steps = new UserSteps;
-    hooks.beforeEventLoop = [steps, scenario](MainWindowWidget* window) {
+    ShutdownClock shutdown;
+    hooks.beforeEventLoop = [steps, scenario, &shutdown](MainWindowWidget* window) {
         steps->setParent(window);
         auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, window);
-        QObject::connect(input, &QSocketNotifier::activated, window, [window, input] {
+        QObject::connect(input, &QSocketNotifier::activated, window, [window, input, &shutdown] {
             char line[64] = {};
             const ssize_t read = ::read(STDIN_FILENO, line, sizeof line - 1);
             if (read <= 0 || QByteArray(line).startsWith("close")) {
                 input->setEnabled(false);
                 say("closing");
+                shutdown.start();
                 // The title bar's close button, as the user closes the window.
                 button(window->findChild<TitleBar*>(), "pbClose")->click();
             }
@@ -254,7 +308,9 @@ int runChild()
     QByteArray program("Nelvotron");
     char* argv[] = {program.data(), nullptr};
     int argc = 1;
-    return NelvotronMain(argc, argv, hooks);
+    const int exitCode = NelvotronMain(argc, argv, hooks);
+    shutdown.report();
+    return exitCode;
 }
 
 // ---- the test -------------------------------------------------------------------------------
@@ -462,6 +518,19 @@ void TestCloseWhileReading::closingEndsTheProcess()
                                    .arg(kEndBoundMs / 1000)));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
+    long long shutdownMs = -1;
+    long long readyMs = -1;
+    const int at = output.indexOf("shutdown ");
+    QVERIFY2(at >= 0 && std::sscanf(output.constData() + at, kShutdownLine, &shutdownMs, &readyMs) == 2,
+             output.constData());
+    qInfo("%s: its own shutdown took %lld ms, less %lld ms ready to run", scenario.constData(), shutdownMs,
+          readyMs);
+    QVERIFY2(shutdownMs - readyMs <= kShutdownPromiseMs,
+             qPrintable(QStringLiteral("the program's shutdown took %1 ms (%2 ms of them ready to run), over the %3 ms "
+                                       "it promises")
+                            .arg(shutdownMs)
+                            .arg(readyMs)
+                            .arg(kShutdownPromiseMs)));
     // The close came while Qt held the worker in the header block.
     if (scenario == "headers")
         QVERIFY(NelvoTest::readFile(log).contains("HttpTransfer: Qt holds the worker past"));
