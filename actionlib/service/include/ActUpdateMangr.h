@@ -123,7 +123,8 @@ public:
     static bool AddDownloadingActInfo(const ActItemData& item);
     static bool AddDownloadedActInfo(const ActItemData& item);
     static bool getActList(const QString& path, QMap<int, ActItemData>& map);
-    // Appends item's record. On failure error (when given) receives the reason.
+    // Appends item's record; a record of the same action already in the file gives way to
+    // it. On failure error (when given) receives the reason.
     static bool AddActInfo(const QString& path, const ActItemData& item, QString* error = nullptr);
     static bool RemoveActInfo(const QString& path, const QString& guid);
     static void getXMLData(const CMarkup& doc, ActItemData& item);

@@ -169,7 +169,11 @@ bool CActUpdateMangr::AddActInfo(const QString& path, const ActItemData& item, Q
         // repaired or removed.
         if (!openRecords(doc, path, error))
             return false;
+        // One record per action, the newer replacing the older: the listings know an action
+        // by its id, and an older record would come back once the newer one is removed.
         while (doc.FindElem(ACT_INFO_ELEMENT_ACTINFO)) {
+            if (item.actionId > 0 && int(leadingInteger(text(doc, ACT_INFO_ELEMENT_ITEMID))) == item.actionId)
+                doc.RemoveElem();
         }
     } else {
         // The first record may come before the download has made the action folder.
