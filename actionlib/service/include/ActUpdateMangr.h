@@ -170,8 +170,8 @@ protected slots:
     void OnRefusedDownload(int requestID, ActItemData itemData);
 
 protected:
-    // Start-up clean-up: package folders no record names, and finished records whose
-    // package is gone.
+    // Start-up clean-up: package folders no record names, finished records whose package
+    // is gone, and downloading records of actions that are downloaded.
     static void removeRedundantActionFiles();
     static void removeRedundantActionInfos();
 

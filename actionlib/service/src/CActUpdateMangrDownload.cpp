@@ -74,7 +74,13 @@ void CActUpdateMangr::OnFinishedDownload(int requestID, ActItemData itemData)
         OnRefusedDownload(requestID, itemData);
         return;
     }
-    RemoveActInfo(g_sDownloadingActInfoXMLPath, itemData.guid);
+    // Finished all the same: the next start drops a downloading record of a downloaded action.
+    if (!RemoveActInfo(g_sDownloadingActInfoXMLPath, itemData.guid)) {
+        NelvotronLog::getInstance()->printError(
+            QStringLiteral("OnFinishedDownload: action %1: its downloading record could not be removed from %2")
+                .arg(itemData.actionId)
+                .arg(g_sDownloadingActInfoXMLPath));
+    }
     emit sigOnDownloadFinish(itemData.actionId);
 }
 

@@ -318,4 +318,12 @@ void CActUpdateMangr::removeRedundantActionInfos()
         if (!QFileInfo(item.localPath).isFile())
             RemoveActInfo(g_sDownloadedActInfoXMLPath, item.guid);
     }
+    // A finish whose downloading record could not be removed: the action is downloaded,
+    // and its package stays with its finished record.
+    std::vector<ActItemData> downloading;
+    GetDownloadingActList(downloading);
+    for (const ActItemData& item : downloading) {
+        if (QFileInfo(downloaded.value(item.actionId).localPath).isFile())
+            RemoveActInfo(g_sDownloadingActInfoXMLPath, item.guid);
+    }
 }
