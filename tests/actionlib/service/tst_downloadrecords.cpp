@@ -224,6 +224,7 @@ private slots:
         QVERIFY(CActUpdateMangr::AddDownloadedActInfo(older));
         QVERIFY(CActUpdateMangr::AddDownloadedActInfo(item(3, "{g3}")));
         QVERIFY(CActUpdateMangr::AddDownloadedActInfo(newer));
+        QCOMPARE(NelvoTest::readFile(g_sDownloadedActInfoXMLPath).count("ITEMID=\"2\""), 1);
         QCOMPARE(NelvoTest::readFile(g_sDownloadedActInfoXMLPath), NelvoTest::readFile(alone));
 
         QVERIFY(CActUpdateMangr::RemoveDownloadedActInfo(guid));
