@@ -61,6 +61,10 @@
         <source>&quot;%1&quot; cannot be downloaded: the action library gives no address for its package.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; cannot be downloaded: its download could not be recorded in the action folder (%2).</source>
+        <translation>&quot;%1&quot; cannot be downloaded: its download could not be recorded in the action folder (%2).</translation>
+    </message>
 </context>
 <context>
     <name>ActionLibWidget</name>

@@ -61,6 +61,10 @@
         <source>&quot;%1&quot; cannot be downloaded: the action library gives no address for its package.</source>
         <translation>“%1”无法下载：动作库没有提供其动作包的地址。</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; cannot be downloaded: its download could not be recorded in the action folder (%2).</source>
+        <translation>“%1”无法下载：其下载无法记录在动作文件夹中（%2）。</translation>
+    </message>
 </context>
 <context>
     <name>ActionLibWidget</name>

@@ -76,7 +76,7 @@ void ActionListItemPreview::OnDownload()
     if (!ActionLibLogin::ensureLoggedIn())
         return;
     // Pressed whether or not a download started (a refused one is downloaded or under way),
-    // unless it can never start.
+    // unless it cannot start (the user is told why).
     if (!ActionDownloadStart::start({getCurItemData()}, this))
         return;
     m_pDownloadBtn->setStyleSheet(ActionHoverButtons::downloadedStyle());

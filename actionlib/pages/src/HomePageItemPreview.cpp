@@ -205,7 +205,7 @@ void HomePageItemPreview::OnDownload()
     if (!ActionLibLogin::ensureLoggedIn())
         return;
     // Pressed whether or not a download started (a refused one is downloaded or under way),
-    // unless it can never start.
+    // unless it cannot start (the user is told why).
     if (!ActionDownloadStart::start({m_curItemData}, this))
         return;
     if (m_pDownloadBtn)

@@ -101,8 +101,13 @@ public:
     void CancelBlockingQuery();
 
     // ---- package downloads ----
-    // -1 when refused (the package exists or a record names the action).
+    // -1 when refused (the package exists or a record names the action), or when it cannot
+    // start (LastDownloadActFailure says why).
     int DownloadAct(const ActItemData& item);
+    // Why the last DownloadAct could not start: the reason its downloading record could not
+    // be written (the system's, such as "No space left on device"). Empty when it started,
+    // or was refused because the action is downloaded or under way, or has no package address.
+    QString LastDownloadActFailure() const { return m_sDownloadActFailure; }
     void PauseDownload(int actionId);
     int ResumeDownload(const ActItemData& item);
 
@@ -118,7 +123,9 @@ public:
     static bool AddDownloadingActInfo(const ActItemData& item);
     static bool AddDownloadedActInfo(const ActItemData& item);
     static bool getActList(const QString& path, QMap<int, ActItemData>& map);
-    static bool AddActInfo(const QString& path, const ActItemData& item);
+    // Appends item's record; a record of the same action already in the file gives way to
+    // it. On failure error (when given) receives the reason.
+    static bool AddActInfo(const QString& path, const ActItemData& item, QString* error = nullptr);
     static bool RemoveActInfo(const QString& path, const QString& guid);
     static void getXMLData(const CMarkup& doc, ActItemData& item);
     static void setXMLData(CMarkup& doc, const ActItemData& item);
@@ -163,8 +170,8 @@ protected slots:
     void OnRefusedDownload(int requestID, ActItemData itemData);
 
 protected:
-    // Start-up clean-up: package folders no record names, and finished records whose
-    // package is gone.
+    // Start-up clean-up: package folders no record names, finished records whose package
+    // is gone, and downloading records of actions that are downloaded.
     static void removeRedundantActionFiles();
     static void removeRedundantActionInfos();
 
@@ -174,6 +181,7 @@ protected:
     int m_nUserID = -1;
     int m_nVideoUploadID = -1;
     bool m_bAccountRefused = false;
+    QString m_sDownloadActFailure;
 };
 
 // The one client of the process; null before main creates it and after main deletes it.

@@ -12,6 +12,7 @@
 
 int CActUpdateMangr::DownloadAct(const ActItemData& item)
 {
+    m_sDownloadActFailure.clear();
     const ActionPackagePath location = actionPackagePath(g_sActPath, item.actionPath, item.actionId);
     if (!location.valid || !m_pHttpDownload) {
         NelvotronLog::getInstance()->printError(
@@ -36,11 +37,11 @@ int CActUpdateMangr::DownloadAct(const ActItemData& item)
         return -1;
     // Without its record a download could be neither resumed nor kept: the next start takes
     // a package folder that no record names for a leftover.
-    if (!AddActInfo(g_sDownloadingActInfoXMLPath, item)) {
+    if (!AddActInfo(g_sDownloadingActInfoXMLPath, item, &m_sDownloadActFailure)) {
         NelvotronLog::getInstance()->printError(
-            QStringLiteral("DownloadAct: action %1: its downloading record could not be written to %2; not started")
+            QStringLiteral("DownloadAct: action %1: its downloading record could not be written to %2 (%3); not started")
                 .arg(item.actionId)
-                .arg(g_sDownloadingActInfoXMLPath));
+                .arg(g_sDownloadingActInfoXMLPath, m_sDownloadActFailure));
         return -1;
     }
     emit SigStartDownload(-1, item, 0, -1);
@@ -73,7 +74,13 @@ void CActUpdateMangr::OnFinishedDownload(int requestID, ActItemData itemData)
         OnRefusedDownload(requestID, itemData);
         return;
     }
-    RemoveActInfo(g_sDownloadingActInfoXMLPath, itemData.guid);
+    // Finished all the same: the next start drops a downloading record of a downloaded action.
+    if (!RemoveActInfo(g_sDownloadingActInfoXMLPath, itemData.guid)) {
+        NelvotronLog::getInstance()->printError(
+            QStringLiteral("OnFinishedDownload: action %1: its downloading record could not be removed from %2")
+                .arg(itemData.actionId)
+                .arg(g_sDownloadingActInfoXMLPath));
+    }
     emit sigOnDownloadFinish(itemData.actionId);
 }
 

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace {
 
 const std::string ACT_INFO_ELEMENT_ACTLIST = "ACTLIST";
@@ -79,10 +81,19 @@ qint64 truncatedCount(const QString& value)
     return number > 0 ? number : 0;
 }
 
-// Loads a record file and steps into its ACTLIST; false when either fails.
-bool openRecords(CMarkup& doc, const QString& path)
+// Loads a record file and steps into its ACTLIST; false when either fails, and error (when
+// given) then says why.
+bool openRecords(CMarkup& doc, const QString& path, QString* error = nullptr)
 {
-    return !path.isEmpty() && doc.Load(utf8(path)) && doc.FindElem(ACT_INFO_ELEMENT_ACTLIST) && doc.IntoElem();
+    std::string reason = "no record file";
+    if (!path.isEmpty() && doc.Load(utf8(path), &reason)) {
+        if (doc.FindElem(ACT_INFO_ELEMENT_ACTLIST) && doc.IntoElem())
+            return true;
+        reason = "no " + ACT_INFO_ELEMENT_ACTLIST + " element";
+    }
+    if (error)
+        *error = QString::fromStdString(reason);
+    return false;
 }
 
 // Moves to the first ACTINFO whose GUID is guid (case-sensitive).
@@ -150,22 +161,27 @@ void CActUpdateMangr::getXMLData(const CMarkup& doc, ActItemData& item)
     item.hasDownloaded = truncatedCount(text(doc, ACT_INFO_ELEMENT_HASDOWNLOADED));
 }
 
-bool CActUpdateMangr::AddActInfo(const QString& path, const ActItemData& item)
+bool CActUpdateMangr::AddActInfo(const QString& path, const ActItemData& item, QString* error)
 {
-    if (path.isEmpty())
-        return false;
     CMarkup doc;
-    if (QFileInfo::exists(path)) {
+    if (path.isEmpty() || QFileInfo::exists(path)) {
         // A file that does not parse is left as it is: no record is added until it is
         // repaired or removed.
-        if (!openRecords(doc, path))
+        if (!openRecords(doc, path, error))
             return false;
+        // One record per action, the newer replacing the older: the listings know an action
+        // by its id, and an older record would come back once the newer one is removed.
         while (doc.FindElem(ACT_INFO_ELEMENT_ACTINFO)) {
+            if (item.actionId > 0 && int(leadingInteger(text(doc, ACT_INFO_ELEMENT_ITEMID))) == item.actionId)
+                doc.RemoveElem();
         }
     } else {
         // The first record may come before the download has made the action folder.
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+            if (error)
+                *error = qt_error_string(errno);
             return false;
+        }
         if (!doc.SetDoc(kDeclaration) || !doc.x_AddElem(ACT_INFO_ELEMENT_ACTLIST) || !doc.IntoElem())
             return false;
     }
@@ -173,7 +189,12 @@ bool CActUpdateMangr::AddActInfo(const QString& path, const ActItemData& item)
     doc.x_SetAttrib(ACT_INFO_ELEMENT_GUID, utf8(item.guid));
     setXMLData(doc, item);
     doc.OutOfElem();
-    return doc.Save(utf8(path));
+    std::string reason;
+    if (doc.Save(utf8(path), &reason))
+        return true;
+    if (error)
+        *error = QString::fromStdString(reason);
+    return false;
 }
 
 bool CActUpdateMangr::getActList(const QString& path, QMap<int, ActItemData>& map)
@@ -296,5 +317,13 @@ void CActUpdateMangr::removeRedundantActionInfos()
     for (const ActItemData& item : downloaded) {
         if (!QFileInfo(item.localPath).isFile())
             RemoveActInfo(g_sDownloadedActInfoXMLPath, item.guid);
+    }
+    // A finish whose downloading record could not be removed: the action is downloaded,
+    // and its package stays with its finished record.
+    std::vector<ActItemData> downloading;
+    GetDownloadingActList(downloading);
+    for (const ActItemData& item : downloading) {
+        if (QFileInfo(downloaded.value(item.actionId).localPath).isFile())
+            RemoveActInfo(g_sDownloadingActInfoXMLPath, item.guid);
     }
 }

@@ -209,8 +209,12 @@ void DownloadWidget::InitItems()
     }
     std::vector<ActItemData> downloading;
     CActUpdateMangr::GetDownloadingActList(downloading);
-    for (const ActItemData& item : downloading)
-        AddDownloadItem(-1, item, 0, 0);
+    for (const ActItemData& item : downloading) {
+        // A downloading record of a listed downloaded action is one its finish could not
+        // remove: it must not turn the finished row into a paused one.
+        if (getRowByActionID(item.actionId) < 0)
+            AddDownloadItem(-1, item, 0, 0);
+    }
 }
 
 void DownloadWidget::AddDownloadItem(int requestID, ActItemData itemData, qint64, qint64)

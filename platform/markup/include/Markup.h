@@ -22,15 +22,16 @@ public:
     CMarkup& operator=(const CMarkup&) = delete;
 
     // Reads and parses the file; false (document unchanged) when it cannot be read or
-    // is not well-formed XML with a root element.
-    bool Load(const std::string& path);
+    // is not well-formed XML with a root element, and error (when given) then says why.
+    bool Load(const std::string& path, std::string* error = nullptr);
     // Replaces the document by text; a text holding only a declaration gives an empty
     // document that keeps that declaration. False when the text does not parse.
     bool SetDoc(const std::string& text);
     // The document as Save writes it.
     std::string GetDoc() const;
-    // Writes the document; false when the file cannot be written.
-    bool Save(const std::string& path) const;
+    // Writes the document; false when the file cannot be written, and error (when given)
+    // then receives the system's reason.
+    bool Save(const std::string& path, std::string* error = nullptr) const;
 
     // Moves to the next sibling element named name (any element for an empty name) after
     // the current one, at the current level. False (position unchanged) when none follows.

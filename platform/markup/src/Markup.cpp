@@ -126,16 +126,23 @@ CMarkup::CMarkup() : d(new Impl)
 
 CMarkup::~CMarkup() = default;
 
-bool CMarkup::Load(const std::string& path)
+bool CMarkup::Load(const std::string& path, std::string* error)
 {
+    const auto fail = [error](const std::string& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
     QFile file(QString::fromUtf8(path.c_str()));
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return fail(file.errorString().toStdString());
     const QByteArray bytes = file.readAll();
     pugi::xml_document parsed;
     const pugi::xml_parse_result result = parsed.load_buffer(bytes.constData(), size_t(bytes.size()));
-    if (!result || !parsed.document_element())
-        return false;
+    if (!result)
+        return fail(result.description());
+    if (!parsed.document_element())
+        return fail("no root element");
     // Moved, not copied: a copy rebuilds every node and attribute, which costs more than
     // the parse itself on a record file of a few hundred downloads.
     d->doc = std::move(parsed);
@@ -179,10 +186,15 @@ std::string CMarkup::GetDoc() const
     return out;
 }
 
-bool CMarkup::Save(const std::string& path) const
+bool CMarkup::Save(const std::string& path, std::string* error) const
 {
     const std::string text = GetDoc();
-    return CWholeFile::save(QString::fromUtf8(path.c_str()), text.data(), qint64(text.size()));
+    QString reason;
+    if (CWholeFile::save(QString::fromUtf8(path.c_str()), text.data(), qint64(text.size()), &reason))
+        return true;
+    if (error)
+        *error = reason.toStdString();
+    return false;
 }
 
 bool CMarkup::FindElem(const std::string& name)

@@ -15,6 +15,7 @@
 #include "CommentItemDelegate.h"
 #include "CommentTestSupport.h"
 #include "CommonConstants.h"
+#include "FileSystemFixtures.h"
 #include "GlobalConfig.h"
 #include "ListTestSupport.h"
 #include "LocalFileName.h"
@@ -550,13 +551,43 @@ private slots:
         m_service.releaseHeld();
     }
 
-    // An action whose package address the client cannot fetch (here one given relative to a
-    // service, as an upload was once announced): the user is told, and the button stays.
+    void aDownloadThatCannotStartIsTold_data()
+    {
+        QTest::addColumn<bool>("fetchable"); // a package address the client can fetch
+        QTest::addColumn<bool>("fullDisk");  // the action folder is a full disk
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("artifact");
+        // One given relative to a service, as an upload was once announced.
+        QTest::newRow("no address the client can fetch")
+            << false << false
+            << "\"Action 545\" cannot be downloaded: the action library gives no address for its package."
+            << "actiondetail_download_cannot_start.png";
+        QTest::newRow("no room to record the download")
+            << true << true
+            << "\"Action 545\" cannot be downloaded: its download could not be recorded in the action folder "
+               "(No space left on device)."
+            << "actiondetail_download_not_recorded.png";
+    }
+
+    // The user is told why, and the button keeps its look; once there is room, the same
+    // click starts the download.
     void aDownloadThatCannotStartIsTold()
     {
+        QFETCH(bool, fetchable);
+        QFETCH(bool, fullDisk);
+        QFETCH(QString, told);
+        QFETCH(QString, artifact);
         logIn(5);
         ActItemData item = action(545);
-        item.actionPath = QStringLiteral("/packages/545.zip");
+        // Not a zip: stored as it comes.
+        item.actionPath = (fetchable ? m_service.baseUrl() : QString()) + QStringLiteral("/packages/545.bin");
+        m_service.serveFile("/packages/545.bin", "545");
+        std::unique_ptr<NelvoTest::SmallFileSystem> disk;
+        if (fullDisk) {
+            disk.reset(new NelvoTest::SmallFileSystem(g_sActPath, 64));
+            QVERIFY2(disk->isMounted(), qPrintable(disk->error()));
+            QVERIFY(disk->fill());
+        }
         ActionDetailWidget page;
         page.resize(1243, 748);
         page.show();
@@ -571,11 +602,24 @@ private slots:
         QCOMPARE(CMessageBox::shown().size(), 1);
         const CMessageBox::Shown box = CMessageBox::lastShown();
         QCOMPARE(box.icon, QMessageBox::Warning);
-        QCOMPARE(box.text, QStringLiteral("\"Action 545\" cannot be downloaded: the action library gives no address for "
-                                          "its package."));
+        QCOMPARE(box.text, told);
         QCOMPARE(box.buttons, CMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY(!box.picture.isNull());
-        QVERIFY(NelvoTest::saveArtifact(box.picture, "actiondetail_download_cannot_start.png"));
+        QVERIFY(NelvoTest::saveArtifact(box.picture, artifact));
+        std::vector<ActItemData> downloading;
+        CActUpdateMangr::GetDownloadingActList(downloading);
+        QVERIFY(downloading.empty());
+        if (!disk)
+            return;
+
+        QVERIFY(disk->unfill());
+        QSignalSpy finished(g_actupdatemgr, &CActUpdateMangr::sigOnDownloadFinish);
+        child<QPushButton>(page, "pbDownloadInDetail")->click();
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(downloadLook(page), QStringLiteral("downloaded"));
+        QCOMPARE(CMessageBox::shown().size(), 1);
+        // Done before the small disk goes.
+        QVERIFY(finished.wait(60000));
     }
 
     void eachShownActionStartsAfresh()

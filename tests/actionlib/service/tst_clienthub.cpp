@@ -100,6 +100,8 @@ private slots:
             << "downloading" << QStringList{"kept", "running"} << QStringList{"kept", "running"};
         QTest::newRow("a finished record whose package is gone: record dropped, folder goes next start")
             << "packageGone" << QStringList{"gone", "kept"} << QStringList{"kept"};
+        QTest::newRow("a downloading record of a downloaded action: dropped, its package and finished record stay")
+            << "finishedStillDownloading" << QStringList{"kept"} << QStringList{"kept"};
         QTest::newRow("an unreadable record file: nothing is deleted")
             << "unreadable" << QStringList{"kept", "orphan"} << QStringList{"kept", "orphan"};
         QTest::newRow("a folder the downloader did not make stays")
@@ -122,7 +124,8 @@ private slots:
         // A finished package that is present and recorded stays in every case.
         QVERIFY(createPackageFolder(root + "/kept"));
         QVERIFY(NelvoTest::writeFile(root + "/kept/kept.zip", "zip"));
-        QVERIFY(CActUpdateMangr::AddActInfo(downloaded, record(1, root + "/kept/kept.zip")));
+        const ActItemData kept = record(1, root + "/kept/kept.zip");
+        QVERIFY(CActUpdateMangr::AddActInfo(downloaded, kept));
         QVERIFY(NelvoTest::writeFile(downloading, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ACTLIST/>\r\n"));
 
         if (fixture == "unnamed") {
@@ -135,6 +138,9 @@ private slots:
         } else if (fixture == "packageGone") {
             QVERIFY(createPackageFolder(root + "/gone"));
             QVERIFY(CActUpdateMangr::AddActInfo(downloaded, record(3, root + "/gone/gone.zip")));
+        } else if (fixture == "finishedStillDownloading") {
+            // Its finish could not remove it.
+            QVERIFY(CActUpdateMangr::AddActInfo(downloading, kept));
         } else if (fixture == "unreadable") {
             QVERIFY(createPackageFolder(root + "/orphan"));
             QVERIFY(NelvoTest::writeFile(downloaded, "this is not xml"));
@@ -149,10 +155,16 @@ private slots:
         };
         { CActUpdateMangr hub; }
         QCOMPARE(folders(), expectedFolders);
-        if (fixture == "packageGone") {
+        if (fixture == "packageGone" || fixture == "finishedStillDownloading") {
             QMap<int, ActItemData> finished;
             QVERIFY(CActUpdateMangr::GetDownloadedActList(finished));
             QCOMPARE(finished.keys(), QList<int>{1});
+        }
+        if (fixture == "finishedStillDownloading") {
+            std::vector<ActItemData> unfinished;
+            QVERIFY(CActUpdateMangr::GetDownloadingActList(unfinished));
+            QCOMPARE(int(unfinished.size()), 0);
+            QCOMPARE(NelvoTest::readFile(root + "/kept/kept.zip"), QByteArray("zip"));
         }
         if (fixture == "unreadable")
             QCOMPARE(NelvoTest::readFile(downloaded), QByteArray("this is not xml"));

@@ -1,5 +1,5 @@
-// The local download records: file text, listings, numbers, identity, broken files and
-// characters that must survive a round trip.
+// The local download records: file text, listings, numbers, identity, one record per
+// action, broken files and characters that must survive a round trip.
 #include "ActUpdateMangr.h"
 #include "GlobalConfig.h"
 #include "NelvoTest.h"
@@ -198,6 +198,39 @@ private slots:
             QCOMPARE(list[0].guid, QString("{first}"));
             QCOMPARE(list[1].guid, QString("{third}"));
         }
+    }
+
+    void anActionIsRecordedOnce_data()
+    {
+        QTest::addColumn<QString>("guid"); // of the newer record of action 2
+        QTest::newRow("the same download again") << "{g2}";
+        QTest::newRow("another download of the action") << "{g9}";
+    }
+
+    // A newer record of an action replaces the older one: the file reads as if the older
+    // had never been added, and removing the newer leaves nothing of the action.
+    void anActionIsRecordedOnce()
+    {
+        QFETCH(QString, guid);
+        ActItemData older = item(2, "{g2}");
+        older.hasDownloaded = 1000;
+        ActItemData newer = item(2, guid);
+        newer.actionSize = newer.hasDownloaded = 2048;
+        const QString alone = m_folder.filePath("alone.xml");
+        for (const ActItemData& record : {item(1, "{g1}"), item(3, "{g3}"), newer})
+            QVERIFY(CActUpdateMangr::AddActInfo(alone, record));
+
+        QVERIFY(CActUpdateMangr::AddDownloadedActInfo(item(1, "{g1}")));
+        QVERIFY(CActUpdateMangr::AddDownloadedActInfo(older));
+        QVERIFY(CActUpdateMangr::AddDownloadedActInfo(item(3, "{g3}")));
+        QVERIFY(CActUpdateMangr::AddDownloadedActInfo(newer));
+        QCOMPARE(NelvoTest::readFile(g_sDownloadedActInfoXMLPath).count("ITEMID=\"2\""), 1);
+        QCOMPARE(NelvoTest::readFile(g_sDownloadedActInfoXMLPath), NelvoTest::readFile(alone));
+
+        QVERIFY(CActUpdateMangr::RemoveDownloadedActInfo(guid));
+        QMap<int, ActItemData> map;
+        QVERIFY(CActUpdateMangr::GetDownloadedActList(map));
+        QCOMPARE(map.keys(), (QList<int>{1, 3}));
     }
 
     void aFileThatIsNotXmlIsNeverOverwritten()

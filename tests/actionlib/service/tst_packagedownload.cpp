@@ -658,14 +658,16 @@ private slots:
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<int>("recordsAfter"); // downloading records that name the action
+        QTest::addColumn<QString>("failure");  // why it could not start, for the user
 
-        QTest::newRow("the package file exists") << "fileExists" << false << 0;
-        QTest::newRow("a downloading record under another GUID") << "downloadingOther" << false << 1;
-        QTest::newRow("a downloaded record under another GUID") << "downloadedOther" << false << 0;
-        QTest::newRow("its own stale downloading record, file missing") << "downloadingOwn" << true << 1;
-        QTest::newRow("its own stale downloaded record, file missing") << "downloadedOwn" << true << 1;
-        QTest::newRow("nothing known about it") << "fresh" << true << 1;
-        QTest::newRow("no room for its downloading record") << "noRoomForTheRecord" << false << 0;
+        QTest::newRow("the package file exists") << "fileExists" << false << 0 << "";
+        QTest::newRow("a downloading record under another GUID") << "downloadingOther" << false << 1 << "";
+        QTest::newRow("a downloaded record under another GUID") << "downloadedOther" << false << 0 << "";
+        QTest::newRow("its own stale downloading record, file missing") << "downloadingOwn" << true << 1 << "";
+        QTest::newRow("its own stale downloaded record, file missing") << "downloadedOwn" << true << 1 << "";
+        QTest::newRow("nothing known about it") << "fresh" << true << 1 << "";
+        QTest::newRow("no room for its downloading record") << "noRoomForTheRecord" << false << 0
+                                                            << "No space left on device";
     }
 
     void downloadActRefusals()
@@ -673,6 +675,7 @@ private slots:
         QFETCH(QString, fixture);
         QFETCH(bool, accepted);
         QFETCH(int, recordsAfter);
+        QFETCH(QString, failure);
         m_service.serveFile("/p/r61.zip", packageBytes("r61"));
         CActUpdateMangr hub;
         g_actupdatemgr = &hub;
@@ -702,6 +705,7 @@ private slots:
         const int id = hub.DownloadAct(item);
         QCOMPARE(id >= 0, accepted);
         QCOMPARE(started.count(), accepted ? 1 : 0);
+        QCOMPARE(hub.LastDownloadActFailure(), failure);
         std::vector<ActItemData> downloading;
         CActUpdateMangr::GetDownloadingActList(downloading);
         QCOMPARE(int(downloading.size()), recordsAfter);
@@ -718,10 +722,12 @@ private slots:
         if (fixture == "noRoomForTheRecord") {
             QVERIFY2(log.contains("action 61: its downloading record could not be written"),
                      qPrintable(log.lines().join('\n')));
+            QVERIFY2(log.contains("(No space left on device); not started"), qPrintable(log.lines().join('\n')));
             // A download that never started leaves nothing that blocks the next one.
             QVERIFY(small->unfill());
             QCOMPARE(hub.DownloadAct(item), 0);
             QCOMPARE(started.count(), 1);
+            QCOMPARE(hub.LastDownloadActFailure(), QString());
         }
     }
 

@@ -4,8 +4,8 @@
 // package byte for byte; a download that ends without a package to keep (past the unpack
 // limit, damaged, a full disk, a broken connection, no room for its finished record), which
 // shows failed, leaves nothing, gives the next start nothing to tidy and can be started
-// again; the bottom row's "Pause" and "All Start" on two downloads; and screenshots of the
-// window.
+// again; a finish whose downloading record cannot be removed, and the next starts; the
+// bottom row's "Pause" and "All Start" on two downloads; and screenshots of the window.
 #include "../service/ZipFixture.h"
 #include "DownloadWindowFixture.h"
 #include "FileSystemFixtures.h"
@@ -253,6 +253,68 @@ private slots:
         QCOMPARE(listedActions(window), (QList<int>{1, 31}));
         QCOMPARE(NelvoTest::readFile(packagePath("bad")), good);
         QCOMPARE(finishedRecords().keys(), (QList<int>{1, 31}));
+    }
+
+    // The disk fills as a download finishes: its finished record is written, its downloading
+    // record cannot be removed. The action shows finished and stays so, at a next start on
+    // the disk still full too; the start after that drops the left-over record and keeps
+    // the package with its finished record.
+    void aFinishThatCannotDropItsDownloadingRecordStaysFinished()
+    {
+        NelvoTest::SmallFileSystem disk(m_folder->path(), 256);
+        QVERIFY2(disk.isMounted(), qPrintable(disk.error()));
+        // A paused download whose record is large: the downloading records take ten pages
+        // to rewrite.
+        ActItemData paused = record(2, QString(), 0, 0);
+        paused.actionDesciber = QString(40 * 1024, QLatin1Char('x'));
+        QVERIFY(addUnfinished(paused));
+        LoopbackWebService::Reply held;
+        held.contentType = "application/zip";
+        held.body = ZipFixture::build({{"full.hts", "frames", {}, {}}, {"full.mp3", "music", {}, {}}});
+        held.hold = true;
+        m_service.scriptReply("/packages/full.zip", held);
+        DownloadWidget window;
+        QVERIFY(m_hub->DownloadAct(action(31, "/packages/full.zip")) >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service.heldCount(), 1, kWait);
+        // The package, its two entries and the finished records take a page each of the six
+        // left.
+        QVERIFY(disk.fill(24));
+        LogCapture::clear();
+        LogCapture log;
+        m_service.releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(window, 31), QString("Downloaded"), kWait);
+        QCOMPARE(window.getItemStatus(31), Downloaded);
+        QVERIFY2(LogCapture::lines()
+                         .filter("OnFinishedDownload: action 31: its downloading record could not be removed")
+                         .size()
+                     == 1,
+                 qPrintable(LogCapture::lines().join('\n')));
+        QCOMPARE(finishedRecords().keys(), QList<int>{31});
+        QCOMPARE(unfinishedRecords().keys(), (QList<int>{2, 31}));
+
+        NextStart::tidy();
+        {
+            DownloadWidget next;
+            QCOMPARE(listedActions(next), (QList<int>{31, 2}));
+            QCOMPARE(statusOf(next, 31), QString("Downloaded"));
+            QCOMPARE(next.getItemStatus(31), Downloaded);
+            m_service.clearRequests();
+            check(next, {31});
+            button(next, "pbAllStart")->click();
+            QCOMPARE(next.getItemStatus(31), Downloaded);
+            QCOMPARE(m_service.requestCount("/packages/full.zip"), 0);
+        }
+
+        QVERIFY(disk.unfill());
+        NextStart::tidy();
+        QCOMPARE(unfinishedRecords().keys(), QList<int>{2});
+        QCOMPARE(finishedRecords().keys(), QList<int>{31});
+        QCOMPARE(NelvoTest::readFile(QDir(m_folder->path()).filePath("full/full.hts")), QByteArray("frames"));
+        QVERIFY(QFileInfo::exists(packagePath("full")));
+        DownloadWidget next;
+        QCOMPARE(listedActions(next), (QList<int>{31, 2}));
+        QCOMPARE(statusOf(next, 31), QString("Downloaded"));
+        QCOMPARE(NelvoTest::readFile(g_sDownloadedActInfoXMLPath).count("ITEMID=\"31\""), 1);
     }
 
     void pauseAndStartCheckedDownloads()

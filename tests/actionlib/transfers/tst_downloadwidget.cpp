@@ -106,14 +106,18 @@ private slots:
         QTest::addColumn<QString>("sizeText"); // empty: not listed
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("bits");
-        QTest::newRow("finished with its package") << true << 2048LL << 2048LL << 2048LL << "2.0KB" << "Downloaded" << Downloaded;
-        QTest::newRow("finished, package gone") << true << -1LL << 2048LL << 2048LL << "" << "" << 0;
-        QTest::newRow("finished with a short count") << true << 4000LL << 4000LL << 1000LL << "3.9KB" << "bar 25" << Paused;
-        QTest::newRow("unfinished") << false << 3000LL << 4000LL << 3000LL << "3.9KB" << "bar 75" << Paused;
-        QTest::newRow("unfinished before its first data") << false << -1LL << 0LL << 0LL << "Unknown" << "bar 0" << Paused;
-        QTest::newRow("size 0 with bytes stored") << false << 500LL << 0LL << 500LL << "Unknown" << "bar 0" << Paused;
-        QTest::newRow("unknown size") << false << 500LL << -1LL << 500LL << "Unknown" << "bar 0" << Paused;
-        QTest::newRow("count beyond the size") << false << 500LL << 100LL << 500LL << "100B" << "bar 0" << Paused;
+        QTest::addColumn<qint64>("leftOver"); // a downloading record of the same action with this count; -1 none
+        QTest::newRow("finished with its package") << true << 2048LL << 2048LL << 2048LL << "2.0KB" << "Downloaded" << Downloaded << -1LL;
+        // Its finish could not remove the downloading record.
+        QTest::newRow("finished, its downloading record left over")
+            << true << 2048LL << 2048LL << 2048LL << "2.0KB" << "Downloaded" << Downloaded << 1000LL;
+        QTest::newRow("finished, package gone") << true << -1LL << 2048LL << 2048LL << "" << "" << 0 << -1LL;
+        QTest::newRow("finished with a short count") << true << 4000LL << 4000LL << 1000LL << "3.9KB" << "bar 25" << Paused << -1LL;
+        QTest::newRow("unfinished") << false << 3000LL << 4000LL << 3000LL << "3.9KB" << "bar 75" << Paused << -1LL;
+        QTest::newRow("unfinished before its first data") << false << -1LL << 0LL << 0LL << "Unknown" << "bar 0" << Paused << -1LL;
+        QTest::newRow("size 0 with bytes stored") << false << 500LL << 0LL << 500LL << "Unknown" << "bar 0" << Paused << -1LL;
+        QTest::newRow("unknown size") << false << 500LL << -1LL << 500LL << "Unknown" << "bar 0" << Paused << -1LL;
+        QTest::newRow("count beyond the size") << false << 500LL << 100LL << 500LL << "100B" << "bar 0" << Paused << -1LL;
     }
 
     void listing()
@@ -125,10 +129,16 @@ private slots:
         QFETCH(QString, sizeText);
         QFETCH(QString, status);
         QFETCH(int, bits);
+        QFETCH(qint64, leftOver);
         const QString package = fileBytes >= 0 ? m_folder->writePackage("pkg", QByteArray(int(fileBytes), 'p'))
                                                : QDir(m_folder->path()).filePath("pkg/pkg.zip");
         const ActItemData item = record(kAction, package, size, stored);
         QVERIFY(finished ? addFinished(item) : addUnfinished(item));
+        if (leftOver >= 0) {
+            ActItemData unfinished = item;
+            unfinished.hasDownloaded = leftOver;
+            QVERIFY(addUnfinished(unfinished));
+        }
 
         DownloadWidget window;
         if (sizeText.isEmpty()) {
