@@ -63,7 +63,7 @@
     </message>
     <message>
         <source>&quot;%1&quot; cannot be downloaded: its download could not be recorded in the action folder (%2).</source>
-        <translation>&quot;%1&quot; cannot be downloaded: its download could not be recorded in the action folder (%2).</translation>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
