@@ -487,8 +487,12 @@ private slots:
         setComments(61, {});
         Section section;
         section.show();
+        // The empty list answered before the post: an answer that came after it would list
+        // the comment while the post is still under way, its send button still off.
+        QSignalSpy answers(g_actupdatemgr, &CActUpdateMangr::sigOnReceivedActionComment);
         section.showAction(61);
-        QTRY_COMPARE_WITH_TIMEOUT(section.count(), QStringLiteral("0"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 1, 10000);
+        QCOMPARE(section.count(), QStringLiteral("0"));
 
         section.post(QStringLiteral("First \"quoted\" comment"));
         QTRY_COMPARE_WITH_TIMEOUT(section.texts(), QStringList({"First \"quoted\" comment"}), 10000);
