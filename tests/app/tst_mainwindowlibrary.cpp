@@ -48,6 +48,8 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -440,33 +442,50 @@ void TestMainWindowLibrary::downloadButtonAnimatesUntilProgressStops()
 {
     QVERIFY(build(false));
     auto* downloads = m_window->findChild<MovieButton*>(QStringLiteral("pbDownLoads"));
+    auto* restore = m_window->findChild<QTimer*>(QStringLiteral("downloadBtnTimer"));
+    QVERIFY(restore);
     const QString ownStyle = downloads->styleSheet();
     const QString busyStyle =
         "border-image: url(:/res/images/btn_nav_hl.png);qproperty-iconSize: 20px 20px;font:12pt;color: #cfcfcf;";
     QVERIFY(ownStyle != busyStyle);
     QVERIFY(!downloads->movie());
 
-    QElapsedTimer clock;
-    clock.start();
     emit g_actupdatemgr->SigDownloadProgress(0, 116, 10, 100);
     QCOMPARE(downloads->styleSheet(), busyStyle);
     QCOMPARE(downloads->size(), QSize(20, 20));
     QVERIFY(downloads->movie() && downloads->movie()->state() == QMovie::Running);
     QCOMPARE(downloads->movie()->fileName(), QString(":/res/images/btn_download.gif"));
+    QVERIFY(restore->isActive());
 
-    // Progress again within the 1,500 ms keeps it running past the first deadline.
-    QTest::qWait(900);
-    emit g_actupdatemgr->SigDownloadProgress(0, 116, 20, 100);
+    // The verdicts rest on the restore timer itself, never on how long a wait took: while
+    // this thread sleeps no event is served, so the restore cannot come in between however
+    // long the sleep lasts. A coarse timer may fire up to 5 % early, and milliseconds are
+    // rounded down: 1,500 ms is at least 1,400 here.
+    const qint64 restoreEarliestMs = 1400;
+    QThread::msleep(900);
+    // Progress again within the 1,500 ms moves the deadline to 1,500 ms after it, past the
+    // first one (at most 600 ms away by now).
     QElapsedTimer sinceLast;
     sinceLast.start();
-    QTest::qWait(std::max<int>(0, 1700 - int(clock.elapsed())));
+    emit g_actupdatemgr->SigDownloadProgress(0, 116, 20, 100);
+    const qint64 left = restore->remainingTime();
+    const qint64 deadline = left + sinceLast.elapsed();
+    QVERIFY2(deadline >= restoreEarliestMs, qPrintable(QStringLiteral("the restore is due %1 ms after the progress").arg(deadline)));
     QCOMPARE(downloads->movie()->state(), QMovie::Running);
     QCOMPARE(downloads->styleSheet(), busyStyle);
 
-    // 1,500 ms after the last progress: stopped, the button's own look back, its size kept.
-    QTRY_COMPARE_WITH_TIMEOUT(downloads->movie()->state(), QMovie::NotRunning, 2500);
-    // (A coarse timer may fire up to 5 % early.)
-    QVERIFY(sinceLast.elapsed() >= 1425);
+    // At the deadline, 1,500 ms after the last progress: stopped, the button's own look back,
+    // its size kept.
+    qint64 restoredAfter = -1;
+    QObject watch;
+    connect(restore, &QTimer::timeout, &watch, [&] {
+        if (restoredAfter < 0)
+            restoredAfter = sinceLast.elapsed();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(restoredAfter >= 0, 60000);
+    QVERIFY2(restoredAfter >= restoreEarliestMs, qPrintable(QString::number(restoredAfter)));
+    QVERIFY(!restore->isActive());
+    QCOMPARE(downloads->movie()->state(), QMovie::NotRunning);
     QCOMPARE(downloads->styleSheet(), ownStyle);
     QCOMPARE(downloads->size(), QSize(20, 20));
 
