@@ -75,7 +75,7 @@ void settleThreadsAtExit()
         std::set<long> settled;
         Clock::time_point quietSince = Clock::now();
         bool quiet = otherThreads(settled);
-        while (Clock::now() < bound) {
+        while (!settled.empty() && Clock::now() < bound) {
             std::this_thread::sleep_for(kLook);
             std::set<long> now;
             const bool asleep = otherThreads(now);
@@ -87,7 +87,8 @@ void settleThreadsAtExit()
                 return;
             }
         }
-        std::fprintf(stderr, "QWARN  : threads still running as the process ends\n");
+        if (!settled.empty())
+            std::fprintf(stderr, "QWARN  : threads still running as the process ends\n");
     });
 #endif
 }
