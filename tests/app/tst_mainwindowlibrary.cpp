@@ -48,6 +48,8 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -62,6 +64,9 @@ const char* const kTopic = "ActionRecommendPage";
 const char* const kPromotion = "BusinessPromoteWidget";
 
 const char* const kRankingPath = "/vex/action/host";
+// Every wait for an event is bounded against a hang only: a busy machine stretches the
+// window's requests, timers and layouts to many seconds.
+const int kEventBoundMs = 60000;
 
 // An action of the sample catalogue (official dance 116).
 ActItemData sampleAction(int actionId = 116)
@@ -164,7 +169,7 @@ MainWindowWidget* TestMainWindowLibrary::build(bool logIn)
     // The promotion asked for while the window is built pops up over it; the user closes it.
     CPromotePopUpWidget* popUp = nullptr;
     if (!QTest::qWaitFor([&] { return (popUp = m_window->findChild<CPromotePopUpWidget*>()) && popUp->isVisible(); },
-                         5000)) {
+                         kEventBoundMs)) {
         qWarning("the promotion did not pop up");
         return nullptr;
     }
@@ -189,14 +194,14 @@ RecommendActItemData* TestMainWindowLibrary::topicBanner() const
 bool TestMainWindowLibrary::waitForBanners()
 {
     home()->requestRecommendActionList();
-    return QTest::qWaitFor([&] { return topicBanner() != nullptr; }, 8000);
+    return QTest::qWaitFor([&] { return topicBanner() != nullptr; }, kEventBoundMs);
 }
 
 bool TestMainWindowLibrary::sizeWindow(const QSize& size)
 {
     m_window->showNormal();
     m_window->setGeometry(QRect(QPoint(0, 0), size));
-    return QTest::qWaitFor([&] { return m_window->size() == size; }, 5000);
+    return QTest::qWaitFor([&] { return m_window->size() == size; }, kEventBoundMs);
 }
 
 bool TestMainWindowLibrary::step(const QString& what)
@@ -312,7 +317,7 @@ void TestMainWindowLibrary::navigation()
             madePages << shown;
         // Coming back to the promotion asks for its ranking again; nothing else does.
         if (pages[i] == kPromotion && before != shown)
-            QTRY_COMPARE(m_service->requestCount(kRankingPath), rankingsBefore + 1);
+            QTRY_COMPARE_WITH_TIMEOUT(m_service->requestCount(kRankingPath), rankingsBefore + 1, kEventBoundMs);
     }
     // The pages made on first use are the window's until it goes.
     for (QWidget* made : madePages)
@@ -360,7 +365,7 @@ void TestMainWindowLibrary::moreOpensTheListsOnGroupAndType()
                 return true;
         return false;
     };
-    QTRY_VERIFY(asked());
+    QTRY_VERIFY_WITH_TIMEOUT(asked(), kEventBoundMs);
 }
 
 void TestMainWindowLibrary::topicOpensTheDetailPageWithinItsOwnCall()
@@ -387,7 +392,8 @@ void TestMainWindowLibrary::promotionPopUpOpensThePromotion()
     m_window = MainWindowWidget::instance();
     m_window->show();
     CPromotePopUpWidget* popUp = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((popUp = m_window->findChild<CPromotePopUpWidget*>()) && popUp->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((popUp = m_window->findChild<CPromotePopUpWidget*>()) && popUp->isVisible(),
+                             kEventBoundMs);
     // Over the main window, application-modal, with the scheme's cover.
     QCOMPARE(popUp->parentWidget(), static_cast<QWidget*>(m_window));
     QCOMPARE(popUp->windowModality(), Qt::ApplicationModal);
@@ -405,7 +411,7 @@ void TestMainWindowLibrary::promotionPopUpOpensThePromotion()
     QVERIFY(scheme);
     QCOMPARE(scheme->schemeId, 7);
     QCOMPARE(scheme->schemeName, QString("Summer Dance Challenge"));
-    QTRY_COMPARE(m_service->requestCount(kRankingPath), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->requestCount(kRankingPath), 1, kEventBoundMs);
 }
 
 void TestMainWindowLibrary::favouritesAreAskedForOnEveryShow()
@@ -414,15 +420,15 @@ void TestMainWindowLibrary::favouritesAreAskedForOnEveryShow()
     const QString path = "/vex/collect/find";
     QVERIFY(step("favorites"));
     auto* favourites = page<FavoritesPage>();
-    QTRY_COMPARE(favourites->store().size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(favourites->store().size(), 4, kEventBoundMs);
     const int asked = m_service->requestCount(path);
     QVERIFY(asked >= 1);
     // Away and back on "All Actions": asked again.
     QVERIFY(step("home"));
     QCOMPARE(m_service->requestCount(path), asked);
     QVERIFY(step("favorites"));
-    QTRY_COMPARE(m_service->requestCount(path), asked + 1);
-    QTRY_COMPARE(favourites->store().size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->requestCount(path), asked + 1, kEventBoundMs);
+    QTRY_COMPARE_WITH_TIMEOUT(favourites->store().size(), 4, kEventBoundMs);
     // The user looks at the dances: built from the store, nothing asked.
     QTest::mouseClick(favourites->findChild<QPushButton*>(QStringLiteral("pbFavDances")), Qt::LeftButton);
     QCOMPARE(favourites->currentActionType(), eTypeDance);
@@ -440,33 +446,50 @@ void TestMainWindowLibrary::downloadButtonAnimatesUntilProgressStops()
 {
     QVERIFY(build(false));
     auto* downloads = m_window->findChild<MovieButton*>(QStringLiteral("pbDownLoads"));
+    auto* restore = m_window->findChild<QTimer*>(QStringLiteral("downloadBtnTimer"));
+    QVERIFY(restore);
     const QString ownStyle = downloads->styleSheet();
     const QString busyStyle =
         "border-image: url(:/res/images/btn_nav_hl.png);qproperty-iconSize: 20px 20px;font:12pt;color: #cfcfcf;";
     QVERIFY(ownStyle != busyStyle);
     QVERIFY(!downloads->movie());
 
-    QElapsedTimer clock;
-    clock.start();
     emit g_actupdatemgr->SigDownloadProgress(0, 116, 10, 100);
     QCOMPARE(downloads->styleSheet(), busyStyle);
     QCOMPARE(downloads->size(), QSize(20, 20));
     QVERIFY(downloads->movie() && downloads->movie()->state() == QMovie::Running);
     QCOMPARE(downloads->movie()->fileName(), QString(":/res/images/btn_download.gif"));
+    QVERIFY(restore->isActive());
 
-    // Progress again within the 1,500 ms keeps it running past the first deadline.
-    QTest::qWait(900);
-    emit g_actupdatemgr->SigDownloadProgress(0, 116, 20, 100);
+    // The verdicts rest on the restore timer itself, never on how long a wait took: while
+    // this thread sleeps no event is served, so the restore cannot come in between however
+    // long the sleep lasts. A coarse timer may fire up to 5 % early, and milliseconds are
+    // rounded down: 1,500 ms is at least 1,400 here.
+    const qint64 restoreEarliestMs = 1400;
+    QThread::msleep(900);
+    // Progress again within the 1,500 ms moves the deadline to 1,500 ms after it, past the
+    // first one (at most 600 ms away by now).
     QElapsedTimer sinceLast;
     sinceLast.start();
-    QTest::qWait(std::max<int>(0, 1700 - int(clock.elapsed())));
+    emit g_actupdatemgr->SigDownloadProgress(0, 116, 20, 100);
+    const qint64 left = restore->remainingTime();
+    const qint64 deadline = left + sinceLast.elapsed();
+    QVERIFY2(deadline >= restoreEarliestMs, qPrintable(QStringLiteral("the restore is due %1 ms after the progress").arg(deadline)));
     QCOMPARE(downloads->movie()->state(), QMovie::Running);
     QCOMPARE(downloads->styleSheet(), busyStyle);
 
-    // 1,500 ms after the last progress: stopped, the button's own look back, its size kept.
-    QTRY_COMPARE_WITH_TIMEOUT(downloads->movie()->state(), QMovie::NotRunning, 2500);
-    // (A coarse timer may fire up to 5 % early.)
-    QVERIFY(sinceLast.elapsed() >= 1425);
+    // At the deadline, 1,500 ms after the last progress: stopped, the button's own look back,
+    // its size kept.
+    qint64 restoredAfter = -1;
+    QObject watch;
+    connect(restore, &QTimer::timeout, &watch, [&] {
+        if (restoredAfter < 0)
+            restoredAfter = sinceLast.elapsed();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(restoredAfter >= 0, kEventBoundMs);
+    QVERIFY2(restoredAfter >= restoreEarliestMs, qPrintable(QString::number(restoredAfter)));
+    QVERIFY(!restore->isActive());
+    QCOMPARE(downloads->movie()->state(), QMovie::NotRunning);
     QCOMPARE(downloads->styleSheet(), ownStyle);
     QCOMPARE(downloads->size(), QSize(20, 20));
 
@@ -554,7 +577,7 @@ void TestMainWindowLibrary::closingWithRepliesInFlight()
     QVERIFY(!g_sActPath.isEmpty());
     QVERIFY(QDir(g_sActPath).removeRecursively() && QDir().mkpath(g_sActPath));
     QVERIFY(step("promotion"));
-    QTRY_COMPARE(m_service->requestCount(kRankingPath), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->requestCount(kRankingPath), 1, kEventBoundMs);
     hold(hottest, listBody);
     hold(kRankingPath, rankingBody);
     // Every action's thumbnail, and one action's package.
@@ -588,7 +611,7 @@ void TestMainWindowLibrary::closingWithRepliesInFlight()
                            QString::number(std::min(1, thumbnailRequests)),
                            QString::number(m_service->requestCount(package))};
     };
-    QTRY_COMPARE_WITH_TIMEOUT(counts(), (QStringList{"2", "1", "1", "1"}), 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(counts(), (QStringList{"2", "1", "1", "1"}), kEventBoundMs);
     QVERIFY(m_service->heldCount() >= 4);
 
     // The user closes the program: the window goes first, the client after the loop.
@@ -657,7 +680,7 @@ void TestMainWindowLibrary::pagesFitTheWindow()
         QWidget* shown = LibraryTest::pageInLayout(m_window);
         QVERIFY(shown);
         // Laid out at the window's width, the rows that fill it in.
-        QTRY_COMPARE(shown->width(), m_window->width() - 4);
+        QTRY_COMPARE_WITH_TIMEOUT(shown->width(), m_window->width() - 4, kEventBoundMs);
         QTest::qWait(300);
         QVERIFY2(sidewaysBars(shown).isEmpty(), qPrintable(what + ": " + describe(sidewaysBars(shown))));
         QVERIFY(NelvoTest::saveArtifact(m_window->grab().toImage(),
@@ -672,7 +695,7 @@ void TestMainWindowLibrary::aSidewaysBarThatRemainsWearsTheLibraryStyle()
     QVERIFY(step("detail"));
     QVERIFY(sizeWindow(m_window->minimumSize()));
     QWidget* shown = LibraryTest::pageInLayout(m_window);
-    QTRY_VERIFY(!sidewaysBars(shown).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!sidewaysBars(shown).isEmpty(), kEventBoundMs);
     QVERIFY(NelvoTest::saveArtifact(m_window->grab().toImage(), "library_detail_narrowest.png"));
     for (QScrollBar* bar : sidewaysBars(shown)) {
         QCOMPARE(bar->height(), 8);
@@ -690,12 +713,14 @@ void TestMainWindowLibrary::promotionNarrowsWithTheWindow()
     QVERIFY(sizeWindow(QSize(1600, 1000)));
     QVERIFY(step("promotion"));
     auto* promotion = page<BusinessPromoteWidget>();
-    QTRY_COMPARE(promotion->width(), 1596);
-    QTRY_COMPARE(promotion->findChild<QTableWidget*>("tableWidgetRankList")->width(), int(1596 * 0.8));
+    QTRY_COMPARE_WITH_TIMEOUT(promotion->width(), 1596, kEventBoundMs);
+    QTRY_COMPARE_WITH_TIMEOUT(promotion->findChild<QTableWidget*>("tableWidgetRankList")->width(), int(1596 * 0.8),
+                              kEventBoundMs);
     QVERIFY2(m_window->minimumSizeHint().width() < 1000, qPrintable(QString::number(m_window->minimumSizeHint().width())));
     QVERIFY(sizeWindow(QSize(1000, 800)));
-    QTRY_COMPARE(promotion->width(), 996);
-    QTRY_COMPARE(promotion->findChild<QTableWidget*>("tableWidgetRankList")->width(), int(996 * 0.8));
+    QTRY_COMPARE_WITH_TIMEOUT(promotion->width(), 996, kEventBoundMs);
+    QTRY_COMPARE_WITH_TIMEOUT(promotion->findChild<QTableWidget*>("tableWidgetRankList")->width(), int(996 * 0.8),
+                              kEventBoundMs);
     QCOMPARE(promotion->findChild<QTextEdit*>("textEditDescription")->width(), int(996 * 0.8));
     QCOMPARE(promotion->findChild<QLabel*>("labelImage")->width(), int(996 * 0.8));
     QVERIFY(NelvoTest::saveArtifact(m_window->grab().toImage(), "library_promotion_narrowed.png"));

@@ -1,6 +1,7 @@
 #include "NelvoTest.h"
 
 #include "CMessageBox.h"
+#include "ThreadsAtExit.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -212,6 +213,7 @@ int exec(QObject* testObject, int argc, char* argv[])
 void prepareEnvironment()
 {
     g_runFolder.make();
+    settleThreadsAtExit();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("Nelvotron"));
     QCoreApplication::setApplicationName(QStringLiteral("Nelvotron"));

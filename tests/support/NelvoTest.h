@@ -16,7 +16,8 @@ namespace NelvoTest {
 // (HOME, XDG_RUNTIME_DIR, TMPDIR and the working folder inside it, removed when the
 // process ends; a process the test starts keeps the environment it is given),
 // QStandardPaths' test mode (private data and settings folders under that HOME), the
-// application name, and message boxes answered without a modal loop.
+// application name, message boxes answered without a modal loop, and in the sanitizer
+// build the threads settled before the leak check at exit (ThreadsAtExit.h).
 void prepareEnvironment();
 
 // Path of a file under tests/fixtures.

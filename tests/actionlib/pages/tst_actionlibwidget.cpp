@@ -25,9 +25,14 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 namespace {
+
+// The waits for the page's timers (a second apart, a turn of the flow) are bounded only
+// against a hang: a busy machine delays a timer by seconds.
+const int kHangMs = 60000;
 
 // Counts the timer events an object receives (staged timers are QObject timers of the page).
 class TimerEventCounter : public QObject
@@ -117,10 +122,10 @@ private slots:
         // Only the latest section exists and has asked.
         QCOMPARE(log.keys(), QStringList({"g3/t1/p1/s5"}));
         QVERIFY(page.latestRow() && !page.hottestRow() && !page.commentsRow());
-        QVERIFY(QTest::qWaitFor([&] { return log.keys().size() == 2; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return log.keys().size() == 2; }, kHangMs));
         const qint64 second = clock.elapsed();
         QVERIFY(page.hottestRow() && !page.commentsRow());
-        QVERIFY(QTest::qWaitFor([&] { return log.keys().size() == 3; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return log.keys().size() == 3; }, kHangMs));
         const qint64 third = clock.elapsed();
         QCOMPARE(log.keys(), QStringList({"g3/t1/p1/s5", "g4/t1/p1/s5", "g5/t1/p1/s5"}));
         QVERIFY2(second >= 900 && third - second >= 900, qPrintable(QStringLiteral("%1 %2").arg(second).arg(third)));
@@ -148,7 +153,7 @@ private slots:
     void reloadsFollowASecondApartAndASecondCallRestarts()
     {
         ActionLibWidget page;
-        QVERIFY(QTest::qWaitFor([&] { return page.commentsRow() != nullptr; }, 4000));
+        QVERIFY(QTest::qWaitFor([&] { return page.commentsRow() != nullptr; }, kHangMs));
         QTest::qWait(100);
         page.hottestRow()->findChild<QPushButton*>("pbHomePageSports")->click();
         ListTest::ListQueryLog log;
@@ -157,14 +162,20 @@ private slots:
 
         page.UpdatePreviewItemList();
         QCOMPARE(log.keys(), QStringList({"g3/t1/p1/s5"}));
-        QTest::qWait(500);
+        // Half-way to the first call's next step, the second call. While this thread sleeps
+        // no event is served: no step can come in between, however long the sleep lasts.
+        QThread::msleep(500);
+        QElapsedTimer sinceSecond;
+        sinceSecond.start();
         page.UpdatePreviewItemList();
         QCOMPARE(log.keys(), QStringList({"g3/t1/p1/s5", "g3/t1/p1/s5"}));
-        // The other rows reload a second, then two seconds after the second call, each once
-        // and on the category it shows.
-        QTest::qWait(700);
-        QCOMPARE(log.keys().size(), 2);
-        QVERIFY(QTest::qWaitFor([&] { return log.keys().size() == 4; }, 3000));
+        // The other rows reload a second, then two seconds after the second call (a coarse
+        // timer may fire up to 5 % early), each once and on the category it shows.
+        QVERIFY(QTest::qWaitFor([&] { return log.keys().size() >= 3; }, kHangMs));
+        const qint64 second = sinceSecond.elapsed();
+        QVERIFY(QTest::qWaitFor([&] { return log.keys().size() >= 4; }, kHangMs));
+        const qint64 third = sinceSecond.elapsed();
+        QVERIFY2(second >= 950 && third >= 1900, qPrintable(QStringLiteral("%1 %2").arg(second).arg(third)));
         QCOMPARE(log.keys().mid(2), QStringList({"g4/t3/p1/s5", "g5/t1/p1/s5"}));
         // No staged timer keeps ticking afterwards.
         QTest::qWait(200);
@@ -300,7 +311,7 @@ private slots:
         for (int turn = 0; turn < 4; ++turn) {
             page.slotOnChangedFlowCoverImageTimerTimeOut();
             const int target = flow->getLatestCenterPictureIndex();
-            QVERIFY(QTest::qWaitFor([&] { return flow->centerIndex() == target; }, 3000));
+            QVERIFY(QTest::qWaitFor([&] { return flow->centerIndex() == target; }, kHangMs));
             centres << flow->centerIndex();
         }
         QCOMPARE(centres, (QList<int>{2, 1, 0, 1}));
