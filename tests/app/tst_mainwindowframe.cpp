@@ -742,7 +742,7 @@ void TestMainWindowFrame::restoredWindowInsideTheScreen()
                 || line.startsWith("   Expected"))
                 verdict += line + '\n';
         }
-        QVERIFY2(finished, "the copy on Xvfb did not finish");
+        QVERIFY2(finished, ("the copy on Xvfb did not finish; its log ends:\n" + output.right(3000)).constData());
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, verdict.constData());
         QVERIFY2(output.contains("PASS   : TestMainWindowFrame::restoredWindowInsideTheScreen("), verdict.constData());
         return;

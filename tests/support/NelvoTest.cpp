@@ -64,9 +64,10 @@ void handleMessageOfAnyThread(QtMsgType type, const QMessageLogContext& context,
 
 // Every run of a test program keeps its files in a folder of its own, made before the
 // application object and removed when the process ends: HOME (and so QStandardPaths' test
-// folders), XDG_RUNTIME_DIR, the temporary folder (Qt's temporary files, the single
-// instance's socket) and the working folder (the single instance's key). Two copies of one
-// test at once then share nothing, and nothing is left in the system's temporary folder.
+// folders), XDG_RUNTIME_DIR (and the session bus D-Bus looks for there), the temporary
+// folder (Qt's temporary files, the single instance's socket) and the working folder (the
+// single instance's key). Two copies of one test at once then share nothing, and nothing is
+// left in the system's temporary folder.
 // A process the test starts inherits the environment it is given and leaves it as it is;
 // the folder belongs to the process that made it (kept across an exec in place).
 //
@@ -116,6 +117,12 @@ void removeFoldersOfEndedRuns(const QByteArray& base)
         ::close(held);
     }
     ::closedir(folder);
+}
+
+// A value in a D-Bus address: bytes other than these are written %XX.
+QByteArray dbusAddressValue(const QByteArray& value)
+{
+    return value.toPercentEncoding("/.*", "~");
 }
 
 class RunFolder
@@ -172,6 +179,11 @@ public:
         qputenv(kRunOwnerVariable, QByteArray::number(qint64(::getpid())));
         qputenv("HOME", home);
         qputenv("XDG_RUNTIME_DIR", runtime);
+        // The session bus where D-Bus would look in that runtime folder, which has none.
+        // Named outright so that D-Bus never starts a bus of its own for an X display: it
+        // would fork this threaded process, and in the sanitizer build the fork can hang on
+        // a lock another thread held at that moment.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dbusAddressValue(runtime + "/bus"));
         qputenv("TMPDIR", temporary);
         for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
             qunsetenv(variable);

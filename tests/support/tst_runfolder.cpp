@@ -1,13 +1,19 @@
 // The folder of a test program's run (NelvoTest::prepareEnvironment), with runs of this
 // program as the subjects: a run that is killed leaves its folder, and the next run removes
 // it as it starts; the folder of a run still going is kept, and so is one its maker has not
-// yet taken.
+// yet taken. A run reaches no session bus of the user's, and starts none: asked for one
+// with a display set (as on X), it forks nothing.
 #include "NelvoTest.h"
 
+#include <QDBusConnection>
+#include <QDBusError>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstdio>
+
+#include <pthread.h>
 
 namespace {
 
@@ -55,6 +61,7 @@ class TestRunFolder : public QObject
     Q_OBJECT
 private slots:
     void nextRunRemovesKilledRunsFolder();
+    void noSessionBusIsReachedOrStarted();
 };
 
 void TestRunFolder::nextRunRemovesKilledRunsFolder()
@@ -87,6 +94,23 @@ void TestRunFolder::nextRunRemovesKilledRunsFolder()
     QVERIFY(endRun(next));
     QVERIFY(!QFileInfo::exists(liveFolder));
     QVERIFY(!QFileInfo::exists(nextFolder));
+}
+
+namespace {
+std::atomic<int> g_forks{0};
+} // namespace
+
+void TestRunFolder::noSessionBusIsReachedOrStarted()
+{
+    // Without a bus to reach, D-Bus starts one for an X display, from a fork of a threaded
+    // process: in the sanitizer build that fork can hang on a lock held at the fork, and
+    // with it the first window of a test run on X.
+    QVERIFY(::pthread_atfork([] { ++g_forks; }, nullptr, nullptr) == 0);
+    qputenv("DISPLAY", ":4093");
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    QVERIFY2(!bus.isConnected(), "a run of a test reached a session bus");
+    QVERIFY2(g_forks == 0, qPrintable("a session bus was looked for by starting a process: "
+                                       + bus.lastError().message()));
 }
 
 int main(int argc, char* argv[])
