@@ -23,9 +23,13 @@ function(nelvo_add_qtest name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT ${NELVO_TEST_PROGRAM_SECONDS})
   endif()
+  # intercept_tls_get_addr=0: the sanitizer's record of the dynamic TLS blocks of libraries
+  # loaded at run time sometimes holds a wild range for the main thread, and the leak check's
+  # tracer crashes reading it ("Tracer caught signal 11") after every test function passed.
+  # No test keeps a heap block reachable only from such a block.
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${NELVO_TEST_HANG_MS};LSAN_OPTIONS=suppressions=${NELVO_LSAN_SUPPRESSIONS}:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${NELVO_TEST_HANG_MS};LSAN_OPTIONS=suppressions=${NELVO_LSAN_SUPPRESSIONS}:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
 # nelvo_tsan_test(<name>): runs the QtTest <name> once more under ThreadSanitizer.

@@ -1,7 +1,6 @@
 #include "NelvoTest.h"
 
 #include "CMessageBox.h"
-#include "ThreadsAtExit.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -225,7 +224,6 @@ int exec(QObject* testObject, int argc, char* argv[])
 void prepareEnvironment()
 {
     g_runFolder.make();
-    settleThreadsAtExit();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("Nelvotron"));
     QCoreApplication::setApplicationName(QStringLiteral("Nelvotron"));

@@ -16,8 +16,7 @@ namespace NelvoTest {
 // (HOME, XDG_RUNTIME_DIR, TMPDIR and the working folder inside it, removed when the
 // process ends; a process the test starts keeps the environment it is given),
 // QStandardPaths' test mode (private data and settings folders under that HOME), the
-// application name, message boxes answered without a modal loop, and in the sanitizer
-// build the threads settled before the leak check at exit (ThreadsAtExit.h).
+// application name, and message boxes answered without a modal loop.
 void prepareEnvironment();
 
 // Path of a file under tests/fixtures.
