@@ -547,6 +547,13 @@ void LoopbackWebService::Impl::handle(const httplib::Request& req, httplib::Resp
         res.set_content("ready", "text/plain");
         return;
     }
+    // A held answer waits for a release made after its request could be seen: a test that
+    // saw the request and released it must not find it held still.
+    quint64 releasesBefore;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        releasesBefore = releaseGeneration;
+    }
     const Request request = record(req, listener);
     const QByteArray rangeHeader = request.header("range");
     const Reply reply = route(request, rangeHeader);
@@ -555,8 +562,7 @@ void LoopbackWebService::Impl::handle(const httplib::Request& req, httplib::Resp
     if (reply.hold) {
         std::unique_lock<std::mutex> lock(mutex);
         ++held;
-        const quint64 generation = releaseGeneration;
-        released.wait(lock, [&] { return stopping || releaseGeneration != generation; });
+        released.wait(lock, [&] { return stopping || releaseGeneration != releasesBefore; });
         --held;
     }
     send(reply, res, req.remote_port, request.path);
