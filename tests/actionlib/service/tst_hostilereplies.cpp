@@ -426,7 +426,16 @@ void TestHostileReplies::hostileRepliesEndBounded()
         }
     }
     QVERIFY(QTest::qWaitFor([&] { return callsWith(finished, id, 1) >= 1; }, left()));
-    if (!QTest::qWaitFor([&] { return itemsOf(reported, id).size() == items; }, left()))
+    QDeadlineTimer reportsBound = rowBound;
+    if (dripping) {
+        // A picture waits for its turn, and its request time-out runs from there: once all
+        // were asked for, the bound of every event of a row holds from then on.
+        QVERIFY2(QTest::qWaitFor([&] { return dripping->answered() >= kDrippingPictures; }, left()),
+                 qPrintable(QStringLiteral("%1 pictures asked for").arg(dripping->answered())));
+        reportsBound.setRemainingTime(kRowBoundMs);
+    }
+    if (!QTest::qWaitFor([&] { return itemsOf(reported, id).size() == items; },
+                         int(qMax<qint64>(0, reportsBound.remainingTime()))))
         QCOMPARE(itemsOf(reported, id).size(), items);
     if (!logged.isEmpty()) // logged before the events waited for above
         QTRY_VERIFY_WITH_TIMEOUT(log->contains(logged), 10000);
@@ -480,7 +489,9 @@ void TestHostileReplies::hostileRepliesEndBounded()
         // total, not the limit for each picture open.
         qInfo("%s: peak heap above the start %lld MiB, at most %d pictures open at once", QTest::currentDataTag(),
               grown >> 20, dripping->mostOpenAtOnce());
-        QCOMPARE(dripping->answered(), kDrippingPictures);
+        // (A request Qt sent again, its connection closed before it read the answer, is
+        // answered twice.)
+        QVERIFY2(dripping->answered() >= kDrippingPictures, qPrintable(QString::number(dripping->answered())));
         QVERIFY2(grown < kDrippingPicturesPeak, qPrintable(QStringLiteral("peak %1 MiB").arg(grown >> 20)));
         QCOMPARE(QDir(CConfigs::getLocalPreviewImgDir()).entryList(QDir::Files), QStringList());
     }
