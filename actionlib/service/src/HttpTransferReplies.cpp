@@ -291,9 +291,24 @@ void HttpTransfer::OnFinished()
     QByteArray ownBytes = takeReplyBytes(reply);
     if (!reply->property(kCollectsProperty).toBool()) {
         // A reply of unknown length (chunked) is complete once it finished without error.
-        if (reply->error() == QNetworkReply::NoError && !reply->property(kDispatchedProperty).toBool()
-            && !ownBytes.isEmpty())
-            reply->setProperty(kDispatchedProperty, dispatchReply(reply, ownBytes));
+        // One that ended short of the length it announced was cut off, even when Qt ends it
+        // without an error (as it does for a connection closed under load, or a chunked
+        // body that announces more).
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        // (Once the whole announced length arrived, its bytes were taken: the property is set.)
+        if (reply->error() == QNetworkReply::NoError && !reply->property(kDispatchedProperty).isValid()) {
+            if (announced.isValid() && announced.toLongLong() > ownBytes.size()) {
+                NelvotronLog::getInstance()->printError(
+                    QStringLiteral("Http Error: %1 ended after %2 of the %3 bytes it announced; not taken")
+                        .arg(type)
+                        .arg(ownBytes.size())
+                        .arg(announced.toLongLong()));
+                if (type == QLatin1String("HttpRequestPreviewImage"))
+                    reportPreviewFailed(requestId, int(actionId));
+            } else if (!ownBytes.isEmpty()) {
+                reply->setProperty(kDispatchedProperty, dispatchReply(reply, ownBytes));
+            }
+        }
         ownBytes.clear(); // dispatched, not reported
     }
 

@@ -301,6 +301,9 @@ void TestHostileReplies::hostileRepliesEndBounded_data()
     QTest::newRow("a 40 MiB picture") << "picture" << 2 << 1 << false << "reply refused: more than 33554432 bytes";
     QTest::newRow("a picture without end or length") << "endless picture" << 2 << 1 << false
                                                      << "reply refused: more than 33554432 bytes";
+    // Chunked, its body half of what its length announces: Qt ends it without an error.
+    QTest::newRow("a picture that ends short of the length it announces")
+        << "short picture" << 2 << 1 << false << "HttpRequestPreviewImage ended after";
     QTest::newRow("a picture of 20,000 x 20,000 pixels") << "bomb" << 2 << 1 << false
                                                          << "the picture declares more than";
     // Each action reported, then again without its picture, once the picture is cut off.
@@ -372,6 +375,15 @@ void TestHostileReplies::hostileRepliesEndBounded()
         reply.chunked = true;
         reply.pieces = reply.body.size();
         reply.trickleMs = 500;
+    } else if (kind == "short picture") {
+        const QByteArray png = blackPng(64);
+        LoopbackWebService::Reply picture;
+        picture.contentType = "image/png";
+        picture.body = png.left(png.size() / 2);
+        picture.chunked = true;
+        picture.headers.insert("Content-Length", QByteArray::number(png.size()));
+        m_service.scriptReply("/img/short.png", picture, 1);
+        reply = jsonReply(oneActionWithPicture("/img/short.png"));
     } else if (kind == "bomb") {
         m_service.serveFile("/img/bomb.png", m_bomb);
         reply = jsonReply(oneActionWithPicture("/img/bomb.png"));
@@ -460,7 +472,7 @@ void TestHostileReplies::hostileRepliesEndBounded()
             left()))
         QFAIL("the client neither hung up nor took in all the service sends");
     const long long grown = peak.stop();
-    if (kind == "picture" || kind == "bomb" || kind == "endless picture") {
+    if (kind == "picture" || kind == "bomb" || kind == "endless picture" || kind == "short picture") {
         // Reported with its picture, then again without: the picture is not kept.
         QVERIFY(QTest::qWaitFor([&] { return callsWith(finished, id, 1) >= 2; }, left()));
         QCOMPARE(QDir(CConfigs::getLocalPreviewImgDir()).entryList(QDir::Files), QStringList());
