@@ -306,10 +306,10 @@ private slots:
         const int list = m_hub->QueryActList(0, 0, 1, 24, -1, 0);
         const int comment = m_hub->addActionComment(1, 2, 0, "hello", Constants::eCommentOnAction, -1);
         QTRY_VERIFY_WITH_TIMEOUT(finishedWithId(finished, list) && finishedWithId(finished, comment), 10000);
-        QCoreApplication::processEvents();
+        // Its answer is sent after its end, from the worker thread: it may come later.
+        QTRY_COMPARE_WITH_TIMEOUT(comments.size(), 1, 10000);
         QCOMPARE(totals.size(), 0);
         QCOMPARE(items.size(), 0);
-        QCOMPARE(comments.size(), 1);
         QCOMPARE(comments.first().at(1).toByteArray(), QByteArray(R"({"info":"0000","totalPage":9,"models":[{"actionId":1}]})"));
     }
 
