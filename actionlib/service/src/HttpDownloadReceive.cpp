@@ -50,14 +50,6 @@ bool parseContentRange(const QByteArray& header, qint64& first, qint64& total)
     return okFirst && okLast && okTotal;
 }
 
-// The body length the answer announced; -1 when unknown (chunked, or re-encoded by Qt).
-qint64 announcedLength(const QNetworkReply* reply)
-{
-    if (reply->hasRawHeader("Content-Encoding"))
-        return -1;
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    return length.isValid() ? length.toLongLong() : -1;
-}
 
 } // namespace
 
@@ -69,7 +61,7 @@ bool HttpDownload::acceptAnswer(QNetworkReply* reply, Transfer& transfer)
         // ignored the Range of a resume. Either way the file starts anew.
         transfer.truncate = true;
         transfer.offset = 0;
-        transfer.expectedSize = announcedLength(reply);
+        transfer.expectedSize = ReplyBounds::announcedLength(reply);
         return true;
     }
     if (status == 206 && transfer.offset > 0) {
@@ -77,7 +69,7 @@ bool HttpDownload::acceptAnswer(QNetworkReply* reply, Transfer& transfer)
         qint64 total = -1;
         if (!parseContentRange(reply->rawHeader("Content-Range"), first, total) || first != transfer.offset)
             return false;
-        const qint64 length = announcedLength(reply);
+        const qint64 length = ReplyBounds::announcedLength(reply);
         transfer.expectedSize = total >= 0 ? total : (length >= 0 ? transfer.offset + length : -1);
         return true;
     }
@@ -215,7 +207,7 @@ void HttpDownload::OnFinished()
     }
     // What is still buffered belongs to the package too.
     const bool stored = wholeAlready || reply->bytesAvailable() == 0
-        || storeArrived(reply, actionId, reply->bytesAvailable(), announcedLength(reply));
+        || storeArrived(reply, actionId, reply->bytesAvailable(), ReplyBounds::announcedLength(reply));
     Transfer transfer = m_mapTransfers.value(actionId);
     if (wholeAlready)
         transfer.expectedSize = transfer.offset;

@@ -294,15 +294,15 @@ void HttpTransfer::OnFinished()
         // One that ended short of the length it announced was cut off, even when Qt ends it
         // without an error (as it does for a connection closed under load, or a chunked
         // body that announces more).
-        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
         // (Once the whole announced length arrived, its bytes were taken: the property is set.)
         if (reply->error() == QNetworkReply::NoError && !reply->property(kDispatchedProperty).isValid()) {
-            if (announced.isValid() && announced.toLongLong() > ownBytes.size()) {
+            const qint64 announced = ReplyBounds::announcedLength(reply);
+            if (announced > ownBytes.size()) {
                 NelvotronLog::getInstance()->printError(
                     QStringLiteral("Http Error: %1 ended after %2 of the %3 bytes it announced; not taken")
                         .arg(type)
                         .arg(ownBytes.size())
-                        .arg(announced.toLongLong()));
+                        .arg(announced));
                 if (type == QLatin1String("HttpRequestPreviewImage"))
                     reportPreviewFailed(requestId, int(actionId));
             } else if (!ownBytes.isEmpty()) {

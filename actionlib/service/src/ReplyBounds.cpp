@@ -90,4 +90,12 @@ QByteArray contentCoding(const QNetworkReply* reply)
     return coding == "identity" ? QByteArray() : coding;
 }
 
+qint64 announcedLength(const QNetworkReply* reply)
+{
+    if (reply->hasRawHeader("Content-Encoding"))
+        return -1;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    return length.isValid() ? length.toLongLong() : -1;
+}
+
 } // namespace ReplyBounds

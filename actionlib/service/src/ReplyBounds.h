@@ -72,5 +72,7 @@ bool timedOut(const QNetworkReply* reply);
 
 // The content coding the answer's body came in ("gzip", say); empty when it came as it is.
 QByteArray contentCoding(const QNetworkReply* reply);
+// The body length the answer announced; -1 when unknown (chunked, or re-encoded by Qt).
+qint64 announcedLength(const QNetworkReply* reply);
 
 } // namespace ReplyBounds
