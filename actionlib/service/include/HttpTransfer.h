@@ -40,7 +40,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
-#include <QQueue>
 #include <QThread>
 #include <QVariant>
 
@@ -211,12 +210,11 @@ protected:
     // One JSON POST of the posting slots; keepReply puts it in m_mapReplies.
     QNetworkReply* postJson(int requestId, const QString& url, const QString& data, const QString& requestType,
                             const QMap<int, QVariant>& extraAttributes, bool keepReply, bool collectBytes);
-    // GETs an http(s) image into folder unless its file exists there; while kPicturesAtOnce
-    // pictures are on their way, it waits its turn.
+    // GETs an http(s) image into folder unless its file exists there. A picture already on
+    // its way to that file (or waiting for its turn) is not asked for again: this asker
+    // gets the same answer. While kPicturesAtOnce pictures, or kPicturesPerHost from its
+    // host, are on their way, it waits its turn.
     void requestNetworkImage(const QString& url, const QString& folder, const QMap<int, QVariant>& attributes);
-    // A picture reply is gone, and with it the room Qt set aside for it: the next pictures
-    // waiting take its turn.
-    void endPictureTurn();
     void connectDownloadReply(QNetworkReply* reply);
     void connectUploadReply(QNetworkReply* reply);
     // Gathers the reply's bytes for it alone as they arrive (readyRead); with reportsThem,
@@ -229,9 +227,12 @@ protected:
 
     // The request type a reply carries, up to its first NUL.
     static QString requestTypeOf(const QNetworkReply* reply);
-    // Dispatch of a complete reply by its type (worker thread); false when it is no answer
-    // (an HTTP status other than 2xx), which then fails.
+    static QString requestTypeOf(const QNetworkRequest& request);
+    // Dispatch of a complete reply by its type (worker thread), a picture's to every asker;
+    // false when it is no answer (an HTTP status other than 2xx), which then fails.
     bool dispatchReply(QNetworkReply* reply, const QByteArray& bytes);
+    // The answer's bytes to the handler of the request's type, by its attributes.
+    void dispatchAnswer(const QNetworkRequest& request, const QByteArray& bytes);
     // The byte limit of a reply: a picture's or a JSON reply's.
     qint64 replyLimit(const QNetworkReply* reply) const;
     // Aborts a reply that passed its limit; it then fails through OnError and OnFinished.
@@ -364,16 +365,33 @@ protected:
     // Qt sets aside room for the whole of a picture that announces its length (up to the
     // picture limit) as soon as its headers are in (ReplyBounds::readWhole), and keeps it
     // until the reply is deleted. So that a list of pictures served from as many hosts or
-    // ports cannot set aside the limit times their number, only this many picture replies
-    // live at once, as many as Qt fetches from one host anyway; the other pictures wait
-    // their turn in the order they were asked for, costing nothing (worker thread).
-    static constexpr int kPicturesAtOnce = 6;
+    // ports cannot set aside the limit times their number, only kPicturesAtOnce picture
+    // replies live at once. So that a slow host cannot hold every turn, nor every
+    // connection Qt opens to a host that serves the lists too (six), each host has at most
+    // kPicturesPerHost of them. The other pictures wait their turn in the order they were
+    // asked for, costing nothing (worker thread).
+    static constexpr int kPicturesAtOnce = 12;
+    static constexpr int kPicturesPerHost = 4;
     struct WaitingPicture
     {
         QString url;
         QString folder;
         QMap<int, QVariant> attributes;
     };
-    QQueue<WaitingPicture> m_waitingPictures;
+    // Takes a turn for the picture and GETs it.
+    void startPicture(const WaitingPicture& picture, const QString& target);
+    // A picture reply is gone, and with it the room Qt set aside for it: the next pictures
+    // waiting whose host has a turn free take it.
+    void endPictureTurn(const QString& host);
+    // The picture's other askers get its answer as if each had fetched it.
+    void answerPictureAskers(QNetworkReply* reply, const QByteArray& bytes);
+    // The picture's other askers, once its reply ended without an answer for them: a
+    // preview is reported without its picture, as its own failed fetch would be.
+    void failPictureAskers(QNetworkReply* reply);
+    QList<WaitingPicture> m_waitingPictures;
     int m_nPicturesOpen = 0;
+    QHash<QString, int> m_picturesOpenByHost;
+    // By target file, the pictures on their way or waiting, each with the askers that came
+    // after the first (fetched once, answered to all).
+    QHash<QString, QList<WaitingPicture>> m_pictureAskers;
 };

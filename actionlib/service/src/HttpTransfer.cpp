@@ -148,6 +148,8 @@ void HttpTransfer::OnShutdown()
     m_mapReplyBytes.clear();
     m_waitingPictures.clear();
     m_nPicturesOpen = 0;
+    m_picturesOpenByHost.clear();
+    m_pictureAskers.clear();
     releaseHeldRecords();
     // Its last act: the thread ends once this call returns.
     m_workThread.quit();

@@ -130,15 +130,19 @@ void HttpTransfer::downLoadPreviewImage(int nRequestID, ActItemData& itemData)
 void HttpTransfer::HandlePrevewImageData(int, int nActionID)
 {
     auto bytes = m_mapPreviewImageData.find(nActionID);
-    auto held = m_mapActItems.find(nActionID);
-    if (bytes == m_mapPreviewImageData.end() || held == m_mapActItems.end())
+    if (bytes == m_mapPreviewImageData.end())
         return;
-    // The held record names the local file already (set when the action was read).
-    const QString target = CConfigs::getLocalPreviewImgPath(QFileInfo(held.value().actionHeadUrl).fileName());
-    if (CFileDirHandle::saveFile(target, bytes.value()))
-        emit SigItemUpdate();
+    // Without a held record (its picture came already) the bytes go all the same: the next
+    // picture of the action would be appended to them.
+    auto held = m_mapActItems.find(nActionID);
+    if (held != m_mapActItems.end()) {
+        // The held record names the local file already (set when the action was read).
+        const QString target = CConfigs::getLocalPreviewImgPath(QFileInfo(held.value().actionHeadUrl).fileName());
+        if (CFileDirHandle::saveFile(target, bytes.value()))
+            emit SigItemUpdate();
+        m_mapActItems.erase(held);
+    }
     m_mapPreviewImageData.erase(bytes);
-    m_mapActItems.erase(held);
 }
 
 void HttpTransfer::requestActionDetail(int nRequestID, int actionId)

@@ -1,4 +1,5 @@
-// HttpTransfer: the posting slots of the JSON requests and the image requests (worker thread).
+// HttpTransfer: the posting slots of the JSON requests and of the image requests (worker
+// thread); the pictures' turns are in HttpTransferPictures.cpp.
 #include "HttpTransfer.h"
 
 #include "CConfigs.h"
@@ -166,52 +167,6 @@ void HttpTransfer::slotOnDownloadReplierIcon(QString strReplierIconUrl)
     const int id = nextRequestId();
     requestNetworkImage(strReplierIconUrl, folder,
                         {{eAttrRequestId, id}, {eAttrRequestType, kTypeCommentReplierIcon}});
-}
-
-void HttpTransfer::requestNetworkImage(const QString& url, const QString& folder,
-                                       const QMap<int, QVariant>& attributes)
-{
-    if (m_shutdown.ending())
-        return;
-    if (url.isEmpty())
-        return;
-    if (QFileInfo::exists(CConfigs::getFilePath(folder, localFileNameForUrl(url))))
-        return;
-    const QUrl address(url, QUrl::TolerantMode);
-    if (!isFetchableUrl(address)) {
-        NelvotronLog::getInstance()->printError(
-            QStringLiteral("requestNetworkImage: refused an address that is not http or https"));
-        return;
-    }
-    if (m_nPicturesOpen >= kPicturesAtOnce) {
-        m_waitingPictures.enqueue({url, folder, attributes});
-        return;
-    }
-    if (!m_pNetworkManager)
-        OnInit();
-    QNetworkRequest request(address);
-    // An image may move to another host, but never from https down to http.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    ReplyBounds::prepare(request, m_nIdleTimeoutMs);
-    ReplyBounds::readWhole(request, m_nPictureReplyLimit);
-    for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
-        request.setAttribute(QNetworkRequest::Attribute(it.key()), it.value());
-    QNetworkReply* reply = m_pNetworkManager->get(request);
-    ++m_nPicturesOpen;
-    // A shutdown disconnects its replies from the transport before they go.
-    connect(reply, &QObject::destroyed, this, [this] { endPictureTurn(); });
-    ReplyBounds::bound(reply, m_nRequestTimeoutMs);
-    connectDownloadReply(reply);
-}
-
-void HttpTransfer::endPictureTurn()
-{
-    --m_nPicturesOpen;
-    // Asked again: its file may have come meanwhile, or the transport be ending.
-    while (m_nPicturesOpen < kPicturesAtOnce && !m_waitingPictures.isEmpty()) {
-        const WaitingPicture next = m_waitingPictures.dequeue();
-        requestNetworkImage(next.url, next.folder, next.attributes);
-    }
 }
 
 void HttpTransfer::connectDownloadReply(QNetworkReply* reply)

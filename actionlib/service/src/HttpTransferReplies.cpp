@@ -32,9 +32,14 @@ const QSet<QString>& imageTypes()
     return types;
 }
 
+int intAttribute(const QNetworkRequest& request, int attribute)
+{
+    return request.attribute(QNetworkRequest::Attribute(attribute)).toInt();
+}
+
 int intAttribute(const QNetworkReply* reply, int attribute)
 {
-    return reply->request().attribute(QNetworkRequest::Attribute(attribute)).toInt();
+    return intAttribute(reply->request(), attribute);
 }
 
 // An answer whose HTTP status is not 2xx (an error page, even one in JSON) is no answer.
@@ -62,7 +67,12 @@ void appendReady(QNetworkReply* reply, QByteArray& bytes)
 
 QString HttpTransfer::requestTypeOf(const QNetworkReply* reply)
 {
-    const QVariant type = reply->request().attribute(QNetworkRequest::Attribute(eAttrRequestType));
+    return requestTypeOf(reply->request());
+}
+
+QString HttpTransfer::requestTypeOf(const QNetworkRequest& request)
+{
+    const QVariant type = request.attribute(QNetworkRequest::Attribute(eAttrRequestType));
     QString text = type.toString();
     const int zero = text.indexOf(QChar(0));
     return zero < 0 ? text : text.left(zero);
@@ -180,18 +190,25 @@ bool HttpTransfer::takeResponse(int nRequestID, QByteArray& bytes)
 
 bool HttpTransfer::dispatchReply(QNetworkReply* reply, const QByteArray& bytes)
 {
-    const QString type = requestTypeOf(reply);
     // An error page is no answer (and no image: storing it would keep it as the cached
     // picture). Statuses of 400 and up fail through OnError as well.
     if (!hasSuccessStatus(reply)) {
         NelvotronLog::getInstance()->printDebug(
             QStringLiteral("Http Error: %1 answered with HTTP status %2")
-                .arg(type)
+                .arg(requestTypeOf(reply))
                 .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()));
         return false;
     }
-    const int requestId = intAttribute(reply, eAttrRequestId);
-    const int actionId = intAttribute(reply, eAttrActionId);
+    dispatchAnswer(reply->request(), bytes);
+    answerPictureAskers(reply, bytes);
+    return true;
+}
+
+void HttpTransfer::dispatchAnswer(const QNetworkRequest& request, const QByteArray& bytes)
+{
+    const QString type = requestTypeOf(request);
+    const int requestId = intAttribute(request, eAttrRequestId);
+    const int actionId = intAttribute(request, eAttrActionId);
     if (imageTypes().contains(type) && !ServicePicture::declaresBoundedSize(bytes)) {
         NelvotronLog::getInstance()->printError(
             QStringLiteral("Http Error: %1 refused: the picture declares more than %2 pixels")
@@ -199,10 +216,10 @@ bool HttpTransfer::dispatchReply(QNetworkReply* reply, const QByteArray& bytes)
                 .arg(ServicePicture::kMaxPixels));
         if (type == QLatin1String("HttpRequestPreviewImage"))
             reportPreviewFailed(requestId, actionId);
-        return true;
+        return;
     }
-    const int schemeId = intAttribute(reply, eAttrSchemeId);
-    const QString url = reply->request().url().toString();
+    const int schemeId = intAttribute(request, eAttrSchemeId);
+    const QString url = request.url().toString();
 
     if (type == QLatin1String("HttpRequestActionList")) {
         m_mapResponseData[requestId].append(bytes);
@@ -223,14 +240,14 @@ bool HttpTransfer::dispatchReply(QNetworkReply* reply, const QByteArray& bytes)
         m_mapResponseData[requestId].append(bytes);
         handleRecommendListData(requestId);
     } else if (type == QLatin1String("HttpRequestRecommendImage")) {
-        saveLocalRecommendImage(intAttribute(reply, eAttrRecommendId), bytes);
+        saveLocalRecommendImage(intAttribute(request, eAttrRecommendId), bytes);
     } else if (type == QLatin1String("HttpRequestBusinessPromoteData")) {
         m_mapResponseData[requestId].append(bytes);
         handleBusinessPromoteData(requestId);
     } else if (type == QLatin1String("HttpRequestPromoteImage")) {
         m_mapResponseData[requestId].append(bytes);
         saveLocalPromoteImage(schemeId, bytes,
-                              Constants::emActivityImageType(intAttribute(reply, eAttrImageType)));
+                              Constants::emActivityImageType(intAttribute(request, eAttrImageType)));
         // Stored (or refused): the bytes must not stay for the life of the transport.
         m_mapResponseData.remove(requestId);
     } else if (type == QLatin1String("HttpRequestRankActionData")) {
@@ -266,13 +283,12 @@ bool HttpTransfer::dispatchReply(QNetworkReply* reply, const QByteArray& bytes)
         saveLocalCommentReplierIcon(requestId, url);
     } else if (type == QLatin1String("HttpRequestDownloadImage")) {
         m_mapResponseData[requestId].append(bytes);
-        const QString folder = reply->request().attribute(QNetworkRequest::Attribute(eAttrTargetFolder)).toString();
+        const QString folder = request.attribute(QNetworkRequest::Attribute(eAttrTargetFolder)).toString();
         CConfigs::instance();
         saveImageFile(requestId, folder.isEmpty() ? QString()
                                                   : CConfigs::getFilePath(folder, localFileNameForUrl(url)));
     }
     // Any other type (the add-comment request, the uploads) is read and dropped.
-    return true;
 }
 
 void HttpTransfer::OnFinished()
@@ -340,6 +356,8 @@ void HttpTransfer::OnFinished()
         m_mapReplies.remove(requestId);
     if (reply->operation() == QNetworkAccessManager::PostOperation && type != QLatin1String("HttpRequestActionDetail"))
         m_mapRequestData.remove(requestId);
+    // A picture that brought no answer fails for those who asked for it meanwhile too.
+    failPictureAskers(reply);
     reply->deleteLater();
 }
 

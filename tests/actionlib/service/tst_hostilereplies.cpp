@@ -5,6 +5,7 @@
 // encoded (bombs that inflate to a gigabyte) although the identity coding was asked for.
 // pictures by the hundred that each announce the picture limit and then drip, served from as
 // many ports at once. Each ends as a failed or bounded request, and the process stays small.
+// Slow pictures hold back neither the pictures of other hosts nor the lists of their own.
 #include "ActUpdateMangr.h"
 #include "ActionPackagePath.h"
 #include "CConfigs.h"
@@ -28,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -66,9 +69,14 @@ constexpr qint64 kEndlessCutOff = 2 * kFlood;
 // The pictures of one list that announce the picture limit each and then drip, each from a
 // port of its own.
 constexpr int kDrippingPictures = 100;
-// What the client may set aside for them at once: a fixed total, far below what they
-// announce together (3.2 GiB).
-constexpr qint64 kDrippingPicturesPeak = 320LL << 20;
+// The most pictures the client has on their way at once, and what it may set aside for
+// them: a fixed total (the limit for each), far below what they announce together (3.2 GiB).
+constexpr int kMostPicturesOpen = 12;
+constexpr qint64 kDrippingPicturesPeak = (kMostPicturesOpen * 32LL + 96) << 20;
+// The slow pictures asked for first, each from a port of its own (or from the service's
+// own host), and the good pictures asked for after them.
+constexpr int kSlowPictures = 6;
+constexpr int kGoodPictures = 50;
 // The whole run stays below this (the service's own copies of the replies included).
 constexpr long kPeakLimitKb = 300 * 1024;
 
@@ -215,19 +223,25 @@ private:
     LoopbackWebService m_service;
     HoldableHub* m_hub = nullptr;
     int m_hubTimeoutMs = 0;
+    int m_hubIdleTimeoutMs = 0;
     QByteArray m_bomb; // a PNG of 20,000 x 20,000 pixels
     QMap<QByteArray, QByteArray> m_encodedBombs; // by coding: 1 GiB of zeros, encoded
 
     QString address(const QString& path) const { return m_service.baseUrl() + path; }
     // The hub, made anew when a row needs another request time-out (a hub reads it when it
     // is made).
-    HoldableHub* hubWithRequestTimeout(int timeoutMs)
+    // A row whose pictures stay silent waits for events of others meanwhile: its idle
+    // time-out is the request time-out, so that only a hang reaches it.
+    HoldableHub* hubWithRequestTimeout(int timeoutMs, int idleTimeoutMs = 0)
     {
-        if (!m_hub || m_hubTimeoutMs != timeoutMs) {
+        if (!m_hub || m_hubTimeoutMs != timeoutMs || m_hubIdleTimeoutMs != idleTimeoutMs) {
             delete m_hub;
             CIniConfig::getInstance()->storeValue("Replies/requestTimeoutMs", QString::number(timeoutMs));
+            CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs",
+                                                  idleTimeoutMs > 0 ? QString::number(idleTimeoutMs) : QString());
             m_hub = new HoldableHub;
             m_hubTimeoutMs = timeoutMs;
+            m_hubIdleTimeoutMs = idleTimeoutMs;
         }
         return m_hub;
     }
@@ -255,6 +269,7 @@ private slots:
     {
         delete m_hub;
         CIniConfig::getInstance()->storeValue("Replies/requestTimeoutMs", QString());
+        CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString());
     }
 
     void init() { ServiceTest::startAfresh(m_service); }
@@ -309,6 +324,15 @@ void TestHostileReplies::hostileRepliesEndBounded_data()
     // Each action reported, then again without its picture, once the picture is cut off.
     QTest::newRow("100 pictures on as many ports, each announcing the limit and dripping")
         << "dripping pictures" << 2 * kDrippingPictures << 1 << false << QString();
+    // The good pictures are all stored while the slow ones are still on their way; then
+    // the slow ones are cut off and their actions reported again without them.
+    QTest::newRow("6 pictures dripping from 6 ports, asked before 50 good ones")
+        << "slow ports dripping" << kSlowPictures + kGoodPictures + kSlowPictures << 1 << false << QString();
+    QTest::newRow("6 silent pictures on 6 ports, asked before 50 good ones")
+        << "slow ports silent" << kSlowPictures + kGoodPictures + kSlowPictures << 1 << false << QString();
+    // Another list from the same host is answered while they are on their way.
+    QTest::newRow("6 silent pictures from the host of the lists")
+        << "slow pictures beside the lists" << kSlowPictures << 1 << false << QString();
     QTest::newRow("status 500 with a JSON list") << "500" << 0 << 0 << true << "answered with HTTP status 500";
     QTest::newRow("numbers out of range") << "numbers" << 1 << 1 << false << "HandleActionListData";
 }
@@ -330,6 +354,28 @@ void TestHostileReplies::hostileRepliesEndBounded()
         QJsonArray models;
         for (int i = 0; i < kDrippingPictures; ++i)
             models.append(QJsonObject{{"actionId", i + 1}, {"actionHeadUrl", dripping->url(i)}});
+        reply = jsonReply(compact({{"totalPage", 1}, {"models", models}}));
+    } else if (kind.startsWith("slow ports")) {
+        // Until cut off below: the row's verdict comes first.
+        dripping.emplace(kSlowPictures, HttpTransfer::kDefaultPictureReplyLimit, 100,
+                         std::numeric_limits<int>::max(), kind == "slow ports silent");
+        QVERIFY2(dripping->start(), qPrintable(dripping->errorString()));
+        QJsonArray models;
+        for (int i = 0; i < kSlowPictures; ++i)
+            models.append(QJsonObject{{"actionId", i + 1}, {"actionHeadUrl", dripping->url(i)}});
+        for (int i = 0; i < kGoodPictures; ++i) {
+            const QString path = QStringLiteral("/img/good%1.png").arg(i);
+            m_service.serveFile(path, blackPng(8));
+            models.append(QJsonObject{{"actionId", 100 + i}, {"actionHeadUrl", address(path)}});
+        }
+        reply = jsonReply(compact({{"totalPage", 1}, {"models", models}}));
+    } else if (kind == "slow pictures beside the lists") {
+        QJsonArray models;
+        for (int i = 0; i < kSlowPictures; ++i) {
+            const QString path = QStringLiteral("/img/slow%1.png").arg(i);
+            m_service.serveFile(path, blackPng(8), LoopbackWebService::Silent);
+            models.append(QJsonObject{{"actionId", i + 1}, {"actionHeadUrl", address(path)}});
+        }
         reply = jsonReply(compact({{"totalPage", 1}, {"models", models}}));
     } else if (kind == "records") {
         // The first records name pictures; the rest are as small as a record gets. Written
@@ -397,7 +443,9 @@ void TestHostileReplies::hostileRepliesEndBounded()
     }
     const QString path = kind == "endless comments" ? kComments : kList;
     m_service.scriptReply(path, reply, 1);
-    HoldableHub* const hub = hubWithRequestTimeout(kind == "dripping json" ? kTrickleTimeoutMs : kRequestTimeoutMs);
+    const bool slowPictures = kind.startsWith("slow");
+    HoldableHub* const hub = hubWithRequestTimeout(kind == "dripping json" ? kTrickleTimeoutMs : kRequestTimeoutMs,
+                                                   slowPictures ? kRequestTimeoutMs : 0);
 
     // Ended before the figures are told, which it would keep to itself.
     std::optional<ServiceTest::LogCapture> log(std::in_place);
@@ -406,6 +454,7 @@ void TestHostileReplies::hostileRepliesEndBounded()
     QSignalSpy counts(hub, &CActUpdateMangr::sigRecordCount);
     QSignalSpy finished(hub, &CActUpdateMangr::sigUploadActionResponse);
     QSignalSpy failures(hub, &CActUpdateMangr::SigQueryFailed);
+    QSignalSpy stored(hub, &CActUpdateMangr::SigItemUpdate);
     PeakAllocation peak;
     const QDeadlineTimer rowBound(kRowBoundMs);
     const auto left = [&rowBound] { return int(qMax<qint64>(0, rowBound.remainingTime())); };
@@ -439,7 +488,38 @@ void TestHostileReplies::hostileRepliesEndBounded()
     }
     QVERIFY(QTest::qWaitFor([&] { return callsWith(finished, id, 1) >= 1; }, left()));
     QDeadlineTimer reportsBound = rowBound;
-    if (dripping) {
+    if (kind.startsWith("slow ports")) {
+        // Every good picture stored while none of the slow ones has ended: each slow action
+        // is still reported once.
+        QVERIFY2(QTest::qWaitFor([&] { return stored.count() >= kGoodPictures; }, left()),
+                 qPrintable(QStringLiteral("%1 good pictures stored").arg(stored.count())));
+        QCOMPARE(QDir(CConfigs::getLocalPreviewImgDir()).entryList(QDir::Files).size(), kGoodPictures);
+        const QList<ActItemData> listed = itemsOf(reported, id);
+        for (int i = 0; i < kSlowPictures; ++i) {
+            const int slowId = i + 1;
+            QCOMPARE(std::count_if(listed.begin(), listed.end(),
+                                   [slowId](const ActItemData& item) { return item.actionId == slowId; }),
+                     1);
+        }
+        QCOMPARE(dripping->answered(), kSlowPictures);
+        dripping->stop();
+    } else if (kind == "slow pictures beside the lists") {
+        // Another list of the same host, while its pictures are on their way.
+        m_service.scriptReply(kList, jsonReply(compact({{"totalPage", 1}, {"models", QJsonArray{QJsonObject{{"actionId", 50}}}}})), 1);
+        QVERIFY(QTest::qWaitFor([&] { return m_service.heldCount() > 0; }, left()));
+        const int second = hub->QueryActList(0, 0, 1, kPageSize, -1, 0);
+        QVERIFY(QTest::qWaitFor([&] { return callsWith(finished, second, 1) >= 1; }, left()));
+        QCOMPARE(callsWith(failures, second), 0);
+        QCOMPARE(itemsOf(reported, second).size(), 1);
+        QCOMPARE(stored.count(), 0);
+        // Each picture is answered once a release follows its request.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                m_service.releaseHeld();
+                return stored.count() == kSlowPictures;
+            },
+            left()));
+    } else if (dripping) {
         // A picture waits for its turn, and its request time-out runs from there: once all
         // were asked for, the bound of every event of a row holds from then on.
         QVERIFY2(QTest::qWaitFor([&] { return dripping->answered() >= kDrippingPictures; }, left()),
@@ -496,7 +576,7 @@ void TestHostileReplies::hostileRepliesEndBounded()
     for (const QString& line : log->lines())
         QVERIFY2(line.size() < 8 * 1024, qPrintable(line.left(200)));
     log.reset();
-    if (dripping) {
+    if (dripping && !slowPictures) {
         // Every picture was asked for, and what was set aside for them stayed within a fixed
         // total, not the limit for each picture open.
         qInfo("%s: peak heap above the start %lld MiB, at most %d pictures open at once", QTest::currentDataTag(),
@@ -504,6 +584,8 @@ void TestHostileReplies::hostileRepliesEndBounded()
         // (A request Qt sent again, its connection closed before it read the answer, is
         // answered twice.)
         QVERIFY2(dripping->answered() >= kDrippingPictures, qPrintable(QString::number(dripping->answered())));
+        QVERIFY2(dripping->mostOpenAtOnce() <= kMostPicturesOpen,
+                 qPrintable(QStringLiteral("%1 open at once").arg(dripping->mostOpenAtOnce())));
         QVERIFY2(grown < kDrippingPicturesPeak, qPrintable(QStringLiteral("peak %1 MiB").arg(grown >> 20)));
         QCOMPARE(QDir(CConfigs::getLocalPreviewImgDir()).entryList(QDir::Files), QStringList());
     }

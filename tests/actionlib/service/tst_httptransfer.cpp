@@ -1,16 +1,23 @@
 // The transport against the loopback web service: what a JSON post carries, request ids,
 // aborting the previous request, hostile image addresses, redirects, restarting (also after
-// a stop gave up on a held worker), and endless replies and a picture within its limit while
-// its worker thread is held up.
+// a stop gave up on a held worker), endless replies and a picture within its limit while
+// its worker thread is held up, and a picture asked for again while on its way.
+#include "CConfigs.h"
 #include "HttpTransfer.h"
+#include "LocalFileName.h"
 #include "NelvoTest.h"
 #include "ServiceTestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -409,6 +416,89 @@ private slots:
         m_service.releaseHeld();
         QVERIFY2(QTest::qWaitFor([&] { return !m_service.stalledClientPorts().isEmpty(); }, 60000),
                  "the first half of the picture did not get through while the worker was held up");
+    }
+
+    // A picture asked for again while it is on its way (three lists whose actions share one
+    // preview, the detail page asking for the description picture each list asked for) is
+    // fetched once, and every asker gets what its own fetch would have: the picture stored
+    // and its signal, or, when it fails, its action reported again without it.
+    void aPictureOnItsWayIsFetchedOnceForAll_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("answered") << 200;
+        QTest::newRow("not found") << 404;
+    }
+    void aPictureOnItsWayIsFetchedOnceForAll()
+    {
+        QFETCH(int, status);
+        ServiceTest::startAfresh(m_service);
+        const QString preview = QStringLiteral("/img/shared-preview.png");
+        const QString description = QStringLiteral("/img/shared-description.png");
+        for (const QString& path : {preview, description}) {
+            LoopbackWebService::Reply picture;
+            picture.status = status;
+            picture.contentType = "image/png";
+            picture.body = NelvoTest::pngOf(Qt::darkCyan, QSize(8, 8));
+            picture.hold = true;
+            m_service.scriptReply(path, picture, 1);
+        }
+        HttpTransfer transfer;
+        ServiceTest::ThreadSpy reported(&transfer, &HttpTransfer::SigItemDate);
+        ServiceTest::ThreadSpy stored(&transfer, &HttpTransfer::SigItemUpdate);
+        ServiceTest::ThreadSpy described(&transfer, &HttpTransfer::sigOndownLoadImageDone);
+        QList<int> lists;
+        for (int actionId = 7; actionId <= 9; ++actionId) {
+            const QString list = QStringLiteral("/vex/action/shared%1").arg(actionId);
+            LoopbackWebService::Reply answer;
+            answer.body = QJsonDocument(QJsonObject{{"totalPage", 1},
+                                                    {"models", QJsonArray{QJsonObject{
+                                                                   {"actionId", actionId},
+                                                                   {"actionHeadUrl", url(preview)},
+                                                                   {"actionImagePath", url(description)}}}}})
+                              .toJson(QJsonDocument::Compact);
+            m_service.scriptReply(list, answer, 1);
+            lists << transfer.postQueryActList(url(list), QString(), -1);
+        }
+        const auto reportsOf = [&](int id) {
+            return int(std::count_if(reported.begin(), reported.end(),
+                                     [id](const QList<QVariant>& call) { return call.at(0).toInt() == id; }));
+        };
+        const auto signalledFor = [](const QList<QList<QVariant>>& spy, int id) {
+            return std::any_of(spy.begin(), spy.end(), [id](const QList<QVariant>& call) { return call.at(0).toInt() == id; });
+        };
+        // Every list read (and its pictures asked for) while the first fetches are held.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return std::all_of(lists.begin(), lists.end(), [&](int id) { return reportsOf(id) >= 1; }); },
+            kWorkerWaitMs));
+        const QString detailed = CConfigs::getLocalDetailedImageDir();
+        const int detailPage = transfer.postDownloadImage(url(description), detailed, -1);
+        const int detailPageAgain = transfer.postDownloadImage(url(description), detailed, -1);
+        // Asked for after them: in the worker's order, they were asked for by the time it
+        // has come.
+        const int sentinel = transfer.postDownloadImage(url("/img/cover.png"), detailed, -1);
+        QVERIFY(QTest::qWaitFor([&] { return signalledFor(described, sentinel); }, kWorkerWaitMs));
+        QVERIFY(m_service.waitForRequests(preview, 1, kWorkerWaitMs));
+        QVERIFY(m_service.waitForRequests(description, 1, kWorkerWaitMs));
+        m_service.releaseHeld();
+
+        const QString previewFile = CConfigs::getLocalPreviewImgPath(localFileNameForUrl(url(preview)));
+        if (status == 200) {
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return signalledFor(described, detailPage) && signalledFor(described, detailPageAgain)
+                           && stored.size() == lists.size();
+                },
+                kWorkerWaitMs));
+            QVERIFY(QFileInfo::exists(previewFile));
+        } else {
+            QVERIFY(QTest::qWaitFor(
+                [&] { return std::all_of(lists.begin(), lists.end(), [&](int id) { return reportsOf(id) == 2; }); },
+                kWorkerWaitMs));
+            QVERIFY(!signalledFor(described, detailPage) && !signalledFor(described, detailPageAgain));
+            QVERIFY(!QFileInfo::exists(previewFile));
+        }
+        QCOMPARE(m_service.requestsTo(preview).size(), 1);
+        QCOMPARE(m_service.requestsTo(description).size(), 1);
     }
 
     void aBodyLeavesItsTableWhenTheReplyEnds()

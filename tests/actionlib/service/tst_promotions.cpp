@@ -201,11 +201,12 @@ private slots:
         QTest::newRow("the topic's actions are in the first announcement")
             << R"([{"recommendId":8,"recommendImage":"@/b8.png","clickForward":[{"actionId":81,"actionHeadUrl":"@/a81.png"},7,{"actionId":82}]}])"
             << QStringList({"b8.png", "a81.png"}) << QStringList({"8 -1 -1 -1 b8.png 2"}) << QStringList();
+        // The second asks for the image while it is on its way: fetched once, both answered.
         QTest::newRow("two banners of one id: both announced, the image goes to the second")
             << R"([{"recommendId":9,"recommendOrder":1,"recommendImage":"@/b9.png"},{"recommendId":9,"recommendOrder":2,"recommendImage":"@/b9.png"}])"
             << QStringList()
             << QStringList({"9 1 -1 -1 b9.png 0", "9 2 -1 -1 b9.png 0", "9 2 -1 -1 b9.png 0", "9 2 -1 -1 b9.png 0"})
-            << QStringList({"/img/b9.png", "/img/b9.png"});
+            << QStringList({"/img/b9.png"});
     }
 
     void banners()

@@ -19,7 +19,7 @@ struct Connection
 {
     int socket = -1;
     std::string request;
-    bool answering = false; // the headers went out: the body drips
+    bool answering = false; // the request was taken: the headers went out and the body drips
     int dripped = 0;
 };
 
@@ -47,8 +47,9 @@ bool sendAll(int socket, const std::string& text)
 
 } // namespace
 
-DrippingPictures::DrippingPictures(int listeners, long long announcedBytes, int intervalMs, int drips)
-    : m_listenerCount(listeners), m_announcedBytes(announcedBytes), m_intervalMs(intervalMs), m_drips(drips)
+DrippingPictures::DrippingPictures(int listeners, long long announcedBytes, int intervalMs, int drips, bool silent)
+    : m_listenerCount(listeners), m_announcedBytes(announcedBytes), m_intervalMs(intervalMs), m_drips(drips),
+      m_silent(silent)
 {
 }
 
@@ -135,7 +136,7 @@ void DrippingPictures::serve()
             if (!connection.answering && connection.request.find("\r\n\r\n") != std::string::npos) {
                 connection.answering = true;
                 ++m_answered;
-                if (!sendAll(connection.socket, headers)) {
+                if (!m_silent && !sendAll(connection.socket, headers)) {
                     ::close(connection.socket);
                     connection.socket = -1;
                 }
@@ -144,7 +145,7 @@ void DrippingPictures::serve()
         if (std::chrono::steady_clock::now() >= nextDrip) {
             nextDrip = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_intervalMs);
             for (Connection& connection : connections) {
-                if (connection.socket < 0 || !connection.answering)
+                if (connection.socket < 0 || !connection.answering || m_silent)
                     continue;
                 if (connection.dripped >= m_drips || !sendAll(connection.socket, "p")) {
                     ::close(connection.socket);

@@ -11,6 +11,8 @@
 //   pictures.start();                 // false + errorString()
 //   pictures.url(7);                  // "http://127.0.0.1:<port of listener 7>/p7.png"
 //
+// Silent, it takes each request and sends nothing at all, not even the headers.
+//
 // One thread of its own serves them all; every public function may be called from any
 // thread.
 #include <QString>
@@ -22,7 +24,7 @@
 class DrippingPictures
 {
 public:
-    DrippingPictures(int listeners, long long announcedBytes, int intervalMs, int drips);
+    DrippingPictures(int listeners, long long announcedBytes, int intervalMs, int drips, bool silent = false);
     ~DrippingPictures();
     DrippingPictures(const DrippingPictures&) = delete;
     DrippingPictures& operator=(const DrippingPictures&) = delete;
@@ -31,7 +33,8 @@ public:
     void stop();
     QString errorString() const { return m_error; }
     QString url(int listener) const;
-    // Requests answered so far, and the most connections open at once.
+    // Requests taken (and answered, unless silent) so far, and the most connections open
+    // at once with a request taken.
     int answered() const { return m_answered.load(); }
     int mostOpenAtOnce() const { return m_mostOpen.load(); }
 
@@ -42,6 +45,7 @@ private:
     const long long m_announcedBytes;
     const int m_intervalMs;
     const int m_drips;
+    const bool m_silent;
     std::vector<int> m_listeners; // sockets
     std::vector<int> m_ports;
     QString m_error;
