@@ -33,6 +33,9 @@ public:
 
     // Appends a row for the action.
     void addItemData(ActItemData itemData);
+    // True when a row shows the action (an action reported again, without its picture,
+    // is shown once).
+    bool holdsAction(int actionId) const;
     // Removes every row; the buttons hide and no row is hovered.
     void ClearItems();
     void setCheckVisual(bool visible);

@@ -246,6 +246,11 @@ void ActionListsPage::OnItemDate(int requestID, ActItemData itemData, int nTotal
     Q_UNUSED(nTotalPage);
     if (requestID == -1 || requestID != m_nRequestId)
         return;
+    // An action reported again (its preview picture failed) is shown already.
+    for (ActionListItemPreview* list : m_pLists) {
+        if (list->holdsAction(itemData.actionId))
+            return;
+    }
     // Columns fill top to bottom, one after the other, in the order the items arrive.
     for (ActionListItemPreview* list : m_pLists) {
         if (list->GetTableWidget()->rowCount() < kRowsPerList) {

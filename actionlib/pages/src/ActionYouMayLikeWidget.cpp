@@ -80,7 +80,8 @@ void ActionYouMayLikeWidget::slotOnItemDate(int requestID, ActItemData itemData,
     Q_UNUSED(nTotalPage);
     if (requestID != m_nPendingRequestId || itemData.actionId == m_currentItem.actionId)
         return;
-    if (m_pListPreview->GetTableWidget()->rowCount() >= kMaxRows)
+    // An action reported again (its preview picture failed) is shown already.
+    if (m_pListPreview->GetTableWidget()->rowCount() >= kMaxRows || m_pListPreview->holdsAction(itemData.actionId))
         return;
     m_pListPreview->addItemData(itemData);
     m_pListPreview->setCheckVisual(false);

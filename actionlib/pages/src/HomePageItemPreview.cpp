@@ -149,8 +149,9 @@ void HomePageItemPreview::OnItemDate(int requestID, ActItemData itemData, int nT
     if (requestID != m_nListRequestId)
         return;
     QTableWidget* table = m_pList->GetTableWidget();
-    // A page has five rows; more in one answer are dropped.
-    if (!table || table->rowCount() >= kPageSize)
+    // A page has five rows; more in one answer are dropped, and so is an action reported
+    // again (its preview picture failed).
+    if (!table || table->rowCount() >= kPageSize || m_pList->holdsAction(itemData.actionId))
         return;
     m_pList->addItemData(itemData);
 }

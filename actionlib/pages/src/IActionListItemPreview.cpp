@@ -109,6 +109,16 @@ void IActionListItemPreview::fitActionColumn()
                           m_pItemDelegate->sizeHint(option, table->model()->index(last, kActionColumn)).width());
 }
 
+bool IActionListItemPreview::holdsAction(int actionId) const
+{
+    for (int row = 0; row < m_pTableWidget->rowCount(); ++row) {
+        const QTableWidgetItem* item = m_pTableWidget->item(row, kActionColumn);
+        if (item && item->data(ActionRow::ActionRole).value<ActItemData>().actionId == actionId)
+            return true;
+    }
+    return false;
+}
+
 void IActionListItemPreview::ClearItems()
 {
     m_pTableWidget->clear();

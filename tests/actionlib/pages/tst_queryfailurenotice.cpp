@@ -2,7 +2,9 @@
 // 500 and one that takes the request and never answers: the list says in one line that its
 // actions could not be loaded (the silent one within the idle time-out), and the next good
 // answer takes the line away; on the home page's narrow sections it wraps and shows whole;
-// screenshots of the lists page and of the home page with their lines.
+// screenshots of the lists page and of the home page with their lines. And every list
+// against a preview picture that fails (not found, or no answer): each action shows once,
+// the one without its picture too.
 #include "ActionLibWidget.h"
 #include "ActionListsPage.h"
 #include "ActionYouMayLikeWidget.h"
@@ -15,7 +17,10 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QSignalSpy>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -140,6 +145,7 @@ private slots:
 
     void cleanup()
     {
+        m_service.releaseHeld();
         delete g_actupdatemgr;
         g_actupdatemgr = nullptr;
         useService(QString());
@@ -177,6 +183,86 @@ private slots:
         list.ask(widget.get());
         QTRY_VERIFY_WITH_TIMEOUT(shownRows(widget.get()) > 0, 15000);
         QVERIFY(line->isHidden());
+    }
+
+    // A list of three actions, the first of which has a preview that fails: the client
+    // reports that action again without it, and the page still shows it once.
+    void anActionIsListedOnceWhateverItsPicture_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("failure");
+        for (const QString& page : listPages().keys()) {
+            for (const char* failure : {"not found", "no answer"})
+                QTest::newRow(qPrintable(page + ": " + failure)) << page << QString(failure);
+        }
+    }
+
+    void anActionIsListedOnceWhateverItsPicture()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, failure);
+        QList<QJsonObject> catalogue;
+        m_service.withCatalogue([&](LoopbackCatalogue& c) {
+            catalogue = c.actions;
+            c.actions.clear();
+            for (int id = 1; id <= 3; ++id) {
+                const QString thumbnail = QStringLiteral("/thumbs/once%1.png").arg(id);
+                // The lists page shows official actions, the others users' ones.
+                QJsonObject action = ListTest::catalogueAction(id, page == "action lists" ? "0" : "1", eTypeDance,
+                                                               1.6e12 - id * 1e8, m_service.baseUrl() + thumbnail);
+                action.insert("actionUser", QString::number(kUser));
+                c.actions << action;
+            }
+        });
+        m_service.serveFile("/thumbs/once1.png", ListTest::pngOf(Qt::darkCyan),
+                            failure == "no answer" ? LoopbackWebService::Silent : LoopbackWebService::Html404);
+        for (int id = 2; id <= 3; ++id)
+            m_service.serveFile(QStringLiteral("/thumbs/once%1.png").arg(id), ListTest::pngOf(Qt::darkCyan));
+        const auto restore = qScopeGuard([&] {
+            m_service.withCatalogue([&](LoopbackCatalogue& c) { c.actions = catalogue; });
+        });
+
+        const ListPage list = listPages().value(page);
+        // What a page asks as it is made finds no service: only its query below lists the
+        // actions.
+        useService("unreachable");
+        std::unique_ptr<QWidget> widget(list.make());
+        useService(QString());
+        QSignalSpy reported(g_actupdatemgr, &CActUpdateMangr::SigItemDate);
+        list.ask(widget.get());
+        // The page's query listed the first action, then reported it again without its
+        // picture.
+        const auto reportsOfFirst = [&] {
+            QMap<int, int> reports;
+            for (const QList<QVariant>& call : reported) {
+                if (call.at(1).value<ActItemData>().actionId == 1)
+                    ++reports[call.at(0).toInt()];
+            }
+            return reports;
+        };
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QMap<int, int> reports = reportsOfFirst();
+                return !reports.isEmpty() && reports.first() == 2;
+            },
+            60000));
+        QCOMPARE(reportsOfFirst().size(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return shownRows(widget.get()) >= 3; }, 60000));
+        QList<int> shown;
+        QString firstThumbnail;
+        for (IActionListItemPreview* column : widget->findChildren<IActionListItemPreview*>()) {
+            for (int row = 0; row < column->GetTableWidget()->rowCount(); ++row) {
+                const ActItemData action = ListTest::rowAction(column, row);
+                shown << action.actionId;
+                if (action.actionId == 1)
+                    firstThumbnail = action.actionHeadUrl;
+            }
+        }
+        std::sort(shown.begin(), shown.end());
+        QCOMPARE(shown, (QList<int>{1, 2, 3}));
+        // Its row names a thumbnail that is not there: the placeholder is drawn instead.
+        QVERIFY(!firstThumbnail.isEmpty());
+        QVERIFY(!QFileInfo::exists(firstThumbnail));
     }
 
     // Only answers to the page's current query take the line away.
