@@ -46,10 +46,12 @@ QThread* g_mainThread = nullptr;
 // which the main thread frees as a row ends: a message of another thread (the transport's
 // workers log at any moment) may then read freed memory. Those messages go straight to the
 // standard error instead; the main thread's keep QtTest's handler (QTest::ignoreMessage,
-// the runner's output).
+// the runner's output). So does a fatal message of any thread, which ends the run: QtTest
+// names the function it ends in and closes its log with a failure (its watchdog tells a
+// hung function from a thread of its own, while the function still runs).
 void handleMessageOfAnyThread(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (QThread::currentThread() == g_mainThread) {
+    if (QThread::currentThread() == g_mainThread || type == QtFatalMsg) {
         g_testRunnerHandler(type, context, message);
         return;
     }

@@ -2,12 +2,15 @@
 // program as the subjects: a run that is killed leaves its folder, and the next run removes
 // it as it starts; the folder of a run still going is kept, and so is one its maker has not
 // yet taken. A run reaches no session bus of the user's, and starts none: asked for one
-// with a display set (as on X), it forks nothing.
+// with a display set (as on X), it forks nothing. A function that hangs is named in the
+// run's output when QtTest's watchdog ends it.
 #include "NelvoTest.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSemaphore>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -18,6 +21,7 @@
 namespace {
 
 const char kHoldVariable[] = "NELVO_RUN_FOLDER_HOLD";
+const char kHangVariable[] = "NELVO_RUN_FOLDER_HANG";
 
 // A run that tells its folder and holds it until its input ends.
 int holdRun()
@@ -30,12 +34,19 @@ int holdRun()
     return 0;
 }
 
-// Starts a run with base as its temporary folder; its folder, or "" when it tells none.
-QString startRun(QProcess& run, const QString& base)
+// The environment of a run of its own (a folder of its own too).
+QProcessEnvironment runEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("NELVO_TEST_RUN_FOLDER");
     env.remove("NELVO_TEST_RUN_OWNER");
+    return env;
+}
+
+// Starts a run with base as its temporary folder; its folder, or "" when it tells none.
+QString startRun(QProcess& run, const QString& base)
+{
+    QProcessEnvironment env = runEnvironment();
     env.insert("TMPDIR", base);
     env.insert(kHoldVariable, "1");
     run.setProcessEnvironment(env);
@@ -54,6 +65,18 @@ bool endRun(QProcess& run)
     return run.waitForFinished(30000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
 }
 
+// A test whose function never returns.
+class HangingTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void hangingFunction()
+    {
+        QSemaphore never;
+        never.acquire();
+    }
+};
+
 } // namespace
 
 class TestRunFolder : public QObject
@@ -62,6 +85,7 @@ class TestRunFolder : public QObject
 private slots:
     void nextRunRemovesKilledRunsFolder();
     void noSessionBusIsReachedOrStarted();
+    void aHungFunctionIsNamed();
 };
 
 void TestRunFolder::nextRunRemovesKilledRunsFolder()
@@ -113,11 +137,37 @@ void TestRunFolder::noSessionBusIsReachedOrStarted()
                                        + bus.lastError().message()));
 }
 
+// QtTest's watchdog ends a function that runs past its bound from a thread of its own: the
+// output names the function, without a debugger's stack dump.
+void TestRunFolder::aHungFunctionIsNamed()
+{
+    QProcess run;
+    QProcessEnvironment env = runEnvironment();
+    env.insert(kHangVariable, "1");
+    env.insert("QTEST_FUNCTION_TIMEOUT", "1000");
+    env.insert("QTEST_DISABLE_STACK_DUMP", "1");
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), QStringList());
+    // Bounded against a hang of the watchdog itself only.
+    QVERIFY(run.waitForFinished(300000));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    QVERIFY2(run.exitStatus() == QProcess::CrashExit || run.exitCode() != 0, qPrintable(output));
+    const QRegularExpression timedOut(R"(QFATAL\s*: HangingTest::hangingFunction\(\) Test function timed out)");
+    QVERIFY2(output.contains(timedOut), qPrintable(output));
+    QVERIFY2(output.contains(QRegularExpression(R"(FAIL!\s*: HangingTest::hangingFunction\(\))")), qPrintable(output));
+}
+
 int main(int argc, char* argv[])
 {
     NelvoTest::prepareEnvironment();
     if (qEnvironmentVariableIsSet(kHoldVariable))
         return holdRun();
+    if (qEnvironmentVariableIsSet(kHangVariable)) {
+        QCoreApplication app(argc, argv);
+        HangingTest hanging;
+        return NelvoTest::exec(&hanging, argc, argv);
+    }
     QCoreApplication app(argc, argv);
     TestRunFolder test;
     return NelvoTest::exec(&test, argc, argv);
