@@ -618,11 +618,12 @@ void TestMainWindowLibrary::closingWithRepliesInFlight()
     m_window->close();
     delete m_window;
     m_window = nullptr;
+    // What the client asks from now on (the pictures waiting for their turn) is not held.
+    m_service->clearScripts();
     m_service->releaseHeld();
     QTest::qWait(300);
     QCoreApplication::processEvents();
     // A new window on the same client works as the first did.
-    m_service->clearScripts();
     QVERIFY(build(false));
     QVERIFY(step("lists"));
     QCOMPARE(LibraryTest::shownPages(m_window), QStringList{kLists});

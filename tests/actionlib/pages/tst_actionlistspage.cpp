@@ -441,11 +441,22 @@ private slots:
                     R"({"actionId":8,"actionResource":"0"}]})";
         m_service.scriptReply("/vex/action/getListByPageForPc", held);
         auto* page = new ActionListsPage;
-        QVERIFY(m_service.waitForRequests("/vex/action/getListByPageForPc", 1, 10000));
+        // Its last query, the one it shows: the two made before it were superseded as the
+        // page was made, and may or may not have reached the service.
+        const int lastQuery = page->requestId();
+        QVERIFY(m_service.waitForRequests("/vex/action/getListByPageForPc", 1, 60000));
         QSignalSpy items(g_actupdatemgr, &CActUpdateMangr::SigItemDate);
         delete page;
-        m_service.releaseHeld();
-        QTRY_COMPARE_WITH_TIMEOUT(items.count(), 2, 10000);
+        // The last query may reach the service after any one release (a held answer waits
+        // for a release made after its request was seen): released until it is answered,
+        // bounded against a hang only.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                m_service.releaseHeld();
+                return ServiceTest::itemsOf(items, lastQuery).size() == 2;
+            },
+            60000));
+        QCOMPARE(items.count(), 2);
 
         // A favourite state held while its list goes.
         m_service.clearScripts();

@@ -87,6 +87,8 @@ private slots:
 
     void cleanup()
     {
+        // A request of the test may reach the service only now: it finds nothing to hold it.
+        m_share.service.clearScripts();
         m_share.service.releaseHeld();
         QTRY_COMPARE_WITH_TIMEOUT(m_share.service.heldCount(), 0, kWait);
         CVideoCapture::setScript(nullptr);
