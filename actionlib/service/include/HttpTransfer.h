@@ -377,6 +377,7 @@ protected:
         QString url;
         QString folder;
         QMap<int, QVariant> attributes;
+        QString host; // what Qt opens its connections to (set while it waits its turn)
     };
     // Takes a turn for the picture and GETs it.
     void startPicture(const WaitingPicture& picture, const QString& target);

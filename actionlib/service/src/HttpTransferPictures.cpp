@@ -51,8 +51,10 @@ void HttpTransfer::requestNetworkImage(const QString& url, const QString& folder
         return;
     }
     m_pictureAskers.insert(target, {});
-    if (m_nPicturesOpen >= kPicturesAtOnce || m_picturesOpenByHost.value(hostOf(address)) >= kPicturesPerHost) {
+    const QString host = hostOf(address);
+    if (m_nPicturesOpen >= kPicturesAtOnce || m_picturesOpenByHost.value(host) >= kPicturesPerHost) {
         m_waitingPictures.append(picture);
+        m_waitingPictures.last().host = host;
         return;
     }
     startPicture(picture, target);
@@ -88,8 +90,7 @@ void HttpTransfer::endPictureTurn(const QString& host)
     if (open != m_picturesOpenByHost.end() && --open.value() <= 0)
         m_picturesOpenByHost.erase(open);
     for (int i = 0; i < m_waitingPictures.size() && m_nPicturesOpen < kPicturesAtOnce;) {
-        const QUrl address(m_waitingPictures.at(i).url, QUrl::TolerantMode);
-        if (m_picturesOpenByHost.value(hostOf(address)) >= kPicturesPerHost) {
+        if (m_picturesOpenByHost.value(m_waitingPictures.at(i).host) >= kPicturesPerHost) {
             ++i;
             continue;
         }
