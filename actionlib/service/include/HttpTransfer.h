@@ -10,7 +10,8 @@
 //   User+5 scheme id, User+6 promotion image type, User+7 target folder.
 //
 // Files are split along the jobs: HttpTransfer.cpp (thread, ids, issuing),
-// HttpTransferPosting.cpp (posting slots and image requests), HttpTransferReplies.cpp
+// HttpTransferPosting.cpp (posting slots and image requests), HttpTransferPictures.cpp
+// (the pictures' turns, one fetch for all who ask), HttpTransferReplies.cpp
 // (reply collection, dispatch, completion and errors), HttpTransferActionRecords.cpp
 // (action lists, favourites, details), HttpTransferResults.cpp (result codes, comments,
 // stored images), HttpTransferUpload.cpp (multipart uploads), HttpTransferRecommend.cpp
