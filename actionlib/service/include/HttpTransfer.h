@@ -376,12 +376,12 @@ protected:
     struct WaitingPicture
     {
         QString url;
-        QString folder;
+        QString target; // the file it is fetched into
         QMap<int, QVariant> attributes;
-        QString host; // what Qt opens its connections to (set while it waits its turn)
+        QString host; // what Qt opens its connections to
     };
     // Takes a turn for the picture and GETs it.
-    void startPicture(const WaitingPicture& picture, const QString& target);
+    void startPicture(const WaitingPicture& picture);
     // A picture reply is gone, and with it the room Qt set aside for it: the next pictures
     // waiting whose host has a turn free take it.
     void endPictureTurn(const QString& host);

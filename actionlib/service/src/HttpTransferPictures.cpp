@@ -44,28 +44,25 @@ void HttpTransfer::requestNetworkImage(const QString& url, const QString& folder
             QStringLiteral("requestNetworkImage: refused an address that is not http or https"));
         return;
     }
-    const WaitingPicture picture{url, folder, attributes};
+    const WaitingPicture picture{url, target, attributes, hostOf(address)};
     auto asked = m_pictureAskers.find(target);
     if (asked != m_pictureAskers.end()) {
         asked.value().append(picture);
         return;
     }
     m_pictureAskers.insert(target, {});
-    const QString host = hostOf(address);
-    if (m_nPicturesOpen >= kPicturesAtOnce || m_picturesOpenByHost.value(host) >= kPicturesPerHost) {
+    if (m_nPicturesOpen >= kPicturesAtOnce || m_picturesOpenByHost.value(picture.host) >= kPicturesPerHost) {
         m_waitingPictures.append(picture);
-        m_waitingPictures.last().host = host;
         return;
     }
-    startPicture(picture, target);
+    startPicture(picture);
 }
 
-void HttpTransfer::startPicture(const WaitingPicture& picture, const QString& target)
+void HttpTransfer::startPicture(const WaitingPicture& picture)
 {
     if (!m_pNetworkManager)
         OnInit();
-    const QUrl address(picture.url, QUrl::TolerantMode);
-    QNetworkRequest request(address);
+    QNetworkRequest request(QUrl(picture.url, QUrl::TolerantMode));
     // An image may move to another host, but never from https down to http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     ReplyBounds::prepare(request, m_nIdleTimeoutMs);
@@ -73,8 +70,8 @@ void HttpTransfer::startPicture(const WaitingPicture& picture, const QString& ta
     for (auto it = picture.attributes.constBegin(); it != picture.attributes.constEnd(); ++it)
         request.setAttribute(QNetworkRequest::Attribute(it.key()), it.value());
     QNetworkReply* reply = m_pNetworkManager->get(request);
-    reply->setProperty(kPictureTargetProperty, target);
-    const QString host = hostOf(address);
+    reply->setProperty(kPictureTargetProperty, picture.target);
+    const QString host = picture.host;
     ++m_nPicturesOpen;
     ++m_picturesOpenByHost[host];
     // A shutdown disconnects its replies from the transport before they go.
@@ -95,13 +92,12 @@ void HttpTransfer::endPictureTurn(const QString& host)
             continue;
         }
         const WaitingPicture next = m_waitingPictures.takeAt(i);
-        const QString target = CConfigs::getFilePath(next.folder, localFileNameForUrl(next.url));
         // Asked again: the transport may be ending, or the file have come meanwhile.
-        if (m_shutdown.ending() || QFileInfo::exists(target)) {
-            m_pictureAskers.remove(target);
+        if (m_shutdown.ending() || QFileInfo::exists(next.target)) {
+            m_pictureAskers.remove(next.target);
             continue;
         }
-        startPicture(next, target);
+        startPicture(next);
     }
 }
 
