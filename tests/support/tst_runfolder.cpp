@@ -144,7 +144,8 @@ void TestRunFolder::aHungFunctionIsNamed()
     QProcess run;
     QProcessEnvironment env = runEnvironment();
     env.insert(kHangVariable, "1");
-    env.insert("QTEST_FUNCTION_TIMEOUT", "1000");
+    // Far beyond what the run's empty initTestCase takes on a loaded machine.
+    env.insert("QTEST_FUNCTION_TIMEOUT", "5000");
     env.insert("QTEST_DISABLE_STACK_DUMP", "1");
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);

@@ -57,6 +57,10 @@ constexpr int kRequestTimeoutMs = 120000;
 // Every event a row waits for comes within this bound, past the request time-out (which
 // ends a request at the latest) and short of QtTest's own bound of a test function.
 constexpr int kRowBoundMs = kRequestTimeoutMs + 30000;
+// The request and idle time-outs of the rows whose slow pictures stay open while others'
+// pictures and lists are waited for: past the bound of the row, so that the client never
+// ends them first; the row cuts them off itself.
+constexpr int kSlowRowTimeoutMs = 2 * kRowBoundMs;
 // The request time-out of the row that shows it ending an answer that trickles in.
 constexpr int kTrickleTimeoutMs = 3000;
 // What the service sends at most to a reader held up while an answer without end streams
@@ -230,8 +234,7 @@ private:
     QString address(const QString& path) const { return m_service.baseUrl() + path; }
     // The hub, made anew when a row needs another request time-out (a hub reads it when it
     // is made).
-    // A row whose pictures stay silent waits for events of others meanwhile: its idle
-    // time-out is the request time-out, so that only a hang reaches it.
+    // A row may name an idle time-out of its own too (0: the setting's default).
     HoldableHub* hubWithRequestTimeout(int timeoutMs, int idleTimeoutMs = 0)
     {
         if (!m_hub || m_hubTimeoutMs != timeoutMs || m_hubIdleTimeoutMs != idleTimeoutMs) {
@@ -326,8 +329,10 @@ void TestHostileReplies::hostileRepliesEndBounded_data()
         << "dripping pictures" << 2 * kDrippingPictures << 1 << false << QString();
     // The good pictures are all stored while the slow ones are still on their way; then
     // the slow ones are cut off and their actions reported again without them.
-    QTest::newRow("6 pictures dripping from 6 ports, asked before 50 good ones")
+    QTest::newRow("6 pictures dripping a byte a second from 6 ports, asked before 50 good ones")
         << "slow ports dripping" << kSlowPictures + kGoodPictures + kSlowPictures << 1 << false << QString();
+    QTest::newRow("6 pictures sending their headers and then nothing from 6 ports, asked before 50 good ones")
+        << "slow ports headers only" << kSlowPictures + kGoodPictures + kSlowPictures << 1 << false << QString();
     QTest::newRow("6 silent pictures on 6 ports, asked before 50 good ones")
         << "slow ports silent" << kSlowPictures + kGoodPictures + kSlowPictures << 1 << false << QString();
     // Another list from the same host is answered while they are on their way.
@@ -357,8 +362,11 @@ void TestHostileReplies::hostileRepliesEndBounded()
         reply = jsonReply(compact({{"totalPage", 1}, {"models", models}}));
     } else if (kind.startsWith("slow ports")) {
         // Until cut off below: the row's verdict comes first.
-        dripping.emplace(kSlowPictures, HttpTransfer::kDefaultPictureReplyLimit, 100,
-                         std::numeric_limits<int>::max(), kind == "slow ports silent");
+        const DrippingPictures::Pace pace = kind == "slow ports silent"         ? DrippingPictures::Pace::Silent
+                                            : kind == "slow ports headers only" ? DrippingPictures::Pace::HeadersOnly
+                                                                                : DrippingPictures::Pace::Drips;
+        dripping.emplace(kSlowPictures, HttpTransfer::kDefaultPictureReplyLimit, 1000, std::numeric_limits<int>::max(),
+                         pace);
         QVERIFY2(dripping->start(), qPrintable(dripping->errorString()));
         QJsonArray models;
         for (int i = 0; i < kSlowPictures; ++i)
@@ -444,8 +452,9 @@ void TestHostileReplies::hostileRepliesEndBounded()
     const QString path = kind == "endless comments" ? kComments : kList;
     m_service.scriptReply(path, reply, 1);
     const bool slowPictures = kind.startsWith("slow");
-    HoldableHub* const hub = hubWithRequestTimeout(kind == "dripping json" ? kTrickleTimeoutMs : kRequestTimeoutMs,
-                                                   slowPictures ? kRequestTimeoutMs : 0);
+    HoldableHub* const hub =
+        hubWithRequestTimeout(kind == "dripping json" ? kTrickleTimeoutMs : slowPictures ? kSlowRowTimeoutMs : kRequestTimeoutMs,
+                              slowPictures ? kSlowRowTimeoutMs : 0);
 
     // Ended before the figures are told, which it would keep to itself.
     std::optional<ServiceTest::LogCapture> log(std::in_place);

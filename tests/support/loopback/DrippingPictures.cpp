@@ -47,9 +47,9 @@ bool sendAll(int socket, const std::string& text)
 
 } // namespace
 
-DrippingPictures::DrippingPictures(int listeners, long long announcedBytes, int intervalMs, int drips, bool silent)
+DrippingPictures::DrippingPictures(int listeners, long long announcedBytes, int intervalMs, int drips, Pace pace)
     : m_listenerCount(listeners), m_announcedBytes(announcedBytes), m_intervalMs(intervalMs), m_drips(drips),
-      m_silent(silent)
+      m_pace(pace)
 {
 }
 
@@ -136,7 +136,7 @@ void DrippingPictures::serve()
             if (!connection.answering && connection.request.find("\r\n\r\n") != std::string::npos) {
                 connection.answering = true;
                 ++m_answered;
-                if (!m_silent && !sendAll(connection.socket, headers)) {
+                if (m_pace != Pace::Silent && !sendAll(connection.socket, headers)) {
                     ::close(connection.socket);
                     connection.socket = -1;
                 }
@@ -145,7 +145,7 @@ void DrippingPictures::serve()
         if (std::chrono::steady_clock::now() >= nextDrip) {
             nextDrip = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_intervalMs);
             for (Connection& connection : connections) {
-                if (connection.socket < 0 || !connection.answering || m_silent)
+                if (connection.socket < 0 || !connection.answering || m_pace != Pace::Drips)
                     continue;
                 if (connection.dripped >= m_drips || !sendAll(connection.socket, "p")) {
                     ::close(connection.socket);

@@ -11,7 +11,8 @@
 //   pictures.start();                 // false + errorString()
 //   pictures.url(7);                  // "http://127.0.0.1:<port of listener 7>/p7.png"
 //
-// Silent, it takes each request and sends nothing at all, not even the headers.
+// At the pace HeadersOnly it sends the headers and then nothing; Silent, it takes each
+// request and sends nothing at all.
 //
 // One thread of its own serves them all; every public function may be called from any
 // thread.
@@ -24,7 +25,8 @@
 class DrippingPictures
 {
 public:
-    DrippingPictures(int listeners, long long announcedBytes, int intervalMs, int drips, bool silent = false);
+    enum class Pace { Drips, HeadersOnly, Silent };
+    DrippingPictures(int listeners, long long announcedBytes, int intervalMs, int drips, Pace pace = Pace::Drips);
     ~DrippingPictures();
     DrippingPictures(const DrippingPictures&) = delete;
     DrippingPictures& operator=(const DrippingPictures&) = delete;
@@ -33,7 +35,7 @@ public:
     void stop();
     QString errorString() const { return m_error; }
     QString url(int listener) const;
-    // Requests taken (and answered, unless silent) so far, and the most connections open
+    // Requests taken (and answered, but at the pace Silent) so far, and the most connections open
     // at once with a request taken.
     int answered() const { return m_answered.load(); }
     int mostOpenAtOnce() const { return m_mostOpen.load(); }
@@ -45,7 +47,7 @@ private:
     const long long m_announcedBytes;
     const int m_intervalMs;
     const int m_drips;
-    const bool m_silent;
+    const Pace m_pace;
     std::vector<int> m_listeners; // sockets
     std::vector<int> m_ports;
     QString m_error;
