@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -468,6 +469,9 @@ void TestHostileReplies::hostileRepliesEndBounded()
     const QDeadlineTimer rowBound(kRowBoundMs);
     const auto left = [&rowBound] { return int(qMax<qint64>(0, rowBound.remainingTime())); };
     const int pageSize = dripping ? kDrippingPictures : kPageSize;
+    QElapsedTimer asked;
+    asked.start();
+    qint64 goodStoredMs = -1;
     const int id = path == kComments ? hub->queryActionComment(7, 1, -1) : hub->QueryActList(0, 0, 1, pageSize, -1, 0);
     const bool endless = kind.startsWith("endless");
     const QString endlessPath = kind == "endless picture" ? kEndlessPicture : path;
@@ -502,6 +506,7 @@ void TestHostileReplies::hostileRepliesEndBounded()
         // is still reported once.
         QVERIFY2(QTest::qWaitFor([&] { return stored.count() >= kGoodPictures; }, left()),
                  qPrintable(QStringLiteral("%1 good pictures stored").arg(stored.count())));
+        goodStoredMs = asked.elapsed();
         QCOMPARE(QDir(CConfigs::getLocalPreviewImgDir()).entryList(QDir::Files).size(), kGoodPictures);
         const QList<ActItemData> listed = itemsOf(reported, id);
         for (int i = 0; i < kSlowPictures; ++i) {
@@ -585,6 +590,9 @@ void TestHostileReplies::hostileRepliesEndBounded()
     for (const QString& line : log->lines())
         QVERIFY2(line.size() < 8 * 1024, qPrintable(line.left(200)));
     log.reset();
+    if (goodStoredMs >= 0)
+        qInfo("%s: the good pictures stored %lld ms after the list was asked for", QTest::currentDataTag(),
+              goodStoredMs);
     if (dripping && !slowPictures) {
         // Every picture was asked for, and what was set aside for them stayed within a fixed
         // total, not the limit for each picture open.
