@@ -87,6 +87,7 @@ void DrippingPictures::stop()
     m_stop.store(true);
     if (m_thread.joinable())
         m_thread.join();
+    // Left open only when no thread served them (the serving thread closes its own).
     for (int listener : m_listeners)
         ::close(listener);
     m_listeners.clear();
@@ -164,6 +165,14 @@ void DrippingPictures::serve()
         if (open > m_mostOpen.load())
             m_mostOpen.store(open);
     }
+    // The listeners go first. A request without a byte of answer is sent again by Qt when
+    // its connection closes: with no listener left it is refused and fails. Were a listener
+    // still open, the request would land in its backlog and be reset when it closes; a reset
+    // that reaches Qt between its connect and its write of the request ends the socket
+    // without a signal, and the request then waits for the client's own time-out.
+    for (int listener : m_listeners)
+        ::close(listener);
+    m_listeners.clear();
     for (const Connection& connection : connections)
         ::close(connection.socket);
 }

@@ -12,7 +12,8 @@
 //   pictures.url(7);                  // "http://127.0.0.1:<port of listener 7>/p7.png"
 //
 // At the pace HeadersOnly it sends the headers and then nothing; Silent, it takes each
-// request and sends nothing at all.
+// request and sends nothing at all. stop() closes the listeners before the connections, so
+// a request the client sends again on losing its connection is refused.
 //
 // One thread of its own serves them all; every public function may be called from any
 // thread.
