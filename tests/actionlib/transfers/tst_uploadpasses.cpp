@@ -249,18 +249,22 @@ private slots:
 
     // A video on a slow uplink: the cloud upload reports its blocks as they go out, so the
     // wait sees movement all along and the share goes out once the video is stored. The
-    // link and the stall limit are scaled down together from 50 KB/s and 30 s: one block
-    // of 4 MiB takes well over two stall limits to go out.
+    // link and the stall limit are scaled down together from 50 KB/s and 30 s: the first
+    // block takes well over two stall limits to go out.
     void slowVideoUploadIsNoStall()
     {
-        // The loopback still holds about a megabyte in its buffers: it drains well within
-        // the stall limit.
+        // The last 2 MiB of a block come at once: what the loopback's buffers hold at a
+        // block's end (about a megabyte, counted as sent) would otherwise drain at the slow
+        // rate with nothing to report, a pause of over half the stall limit that a busy
+        // machine stretches past it. So only the first 2 MiB of the first block are slow,
+        // and the longest pause left is that between two reports.
         constexpr int kStallMs = 5000;
-        constexpr int kBytesPerSecond = 4 * 1024 * 1024 / 12; // a block in 12 s
+        constexpr long long kFastTailBytes = 2 * 1024 * 1024;
+        constexpr int kBytesPerSecond = 2 * 1024 * 1024 / 12; // the slow 2 MiB in 12 s
         constexpr qint64 kVideoBytes = 6 * 1024 * 1024;
         CloudStore store(kAccessKey, kSecretKey);
         CloudStoreServer slowStore(store);
-        slowStore.narrowLink(kBytesPerSecond);
+        slowStore.narrowLink(kBytesPerSecond, kFastTailBytes);
         QVERIFY(slowStore.start());
         CIniConfig* config = CIniConfig::getInstance();
         config->storeValue(QLatin1String(CQiniuUpoadHandle::SETTING_UPLOAD_HOST), QString::fromStdString(slowStore.baseUrl()));

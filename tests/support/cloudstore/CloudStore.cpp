@@ -8,7 +8,9 @@
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <regex>
 
 namespace {
@@ -399,11 +401,14 @@ CloudStoreServer::CloudStoreServer(CloudStore& store)
                                          const httplib::ContentReader& reader) {
         std::string body;
         const int rate = m_intakeRate.load();
+        const long long announced = std::atoll(req.get_header_value("Content-Length").c_str());
+        const long long narrowed = std::max(0LL, announced - m_fastTailBytes.load());
         const auto start = std::chrono::steady_clock::now();
         reader([&](const char* data, size_t length) {
             body.append(data, length);
+            const long long paced = std::min<long long>((long long)body.size(), narrowed);
             if (rate > 0)
-                std::this_thread::sleep_until(start + std::chrono::microseconds((long long)body.size() * 1000000 / rate));
+                std::this_thread::sleep_until(start + std::chrono::microseconds(paced * 1000000 / rate));
             return true;
         });
         CloudStore::Answer out;
@@ -414,9 +419,10 @@ CloudStoreServer::CloudStoreServer(CloudStore& store)
     m_store.mount(m_server);
 }
 
-void CloudStoreServer::narrowLink(int bytesPerSecond)
+void CloudStoreServer::narrowLink(int bytesPerSecond, long long fastTailBytes)
 {
     m_intakeRate = bytesPerSecond;
+    m_fastTailBytes = fastTailBytes;
     m_server.set_socket_options([](socket_t sock) {
         const int yes = 1;
         const int segment = 1400;

@@ -129,8 +129,11 @@ public:
     // Before start(): the server plays a slow uplink. It reads block bodies at most at
     // bytesPerSecond, and its connections ask for the segment size and receive buffer of
     // an ordinary network link, so that fewer of a sender's bytes wait in loopback
-    // buffers and its progress follows the rate.
-    void narrowLink(int bytesPerSecond);
+    // buffers and its progress follows the rate. The last fastTailBytes of each block come
+    // at once: at a block's end the sender's own buffers still hold about a megabyte it has
+    // counted as sent, which a real link's buffers do not, and which the slow rate would
+    // drain with no progress to show.
+    void narrowLink(int bytesPerSecond, long long fastTailBytes);
     // False when no port could be bound.
     bool start();
     int port() const { return m_port; }
@@ -145,4 +148,5 @@ private:
     std::thread m_thread;
     int m_port = -1;
     std::atomic<int> m_intakeRate{0};
+    std::atomic<long long> m_fastTailBytes{0};
 };
