@@ -1,7 +1,8 @@
 // The transport against the loopback web service: what a JSON post carries, request ids,
 // aborting the previous request, hostile image addresses, redirects, restarting (also after
 // a stop gave up on a held worker), endless replies and a picture within its limit while
-// its worker thread is held up, and a picture asked for again while on its way.
+// its worker thread is held up, a picture asked for again while on its way, and an action's
+// next picture stored alone after that.
 #include "CConfigs.h"
 #include "HttpTransfer.h"
 #include "LocalFileName.h"
@@ -9,7 +10,9 @@
 #include "ServiceTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -499,6 +502,59 @@ private slots:
         }
         QCOMPARE(m_service.requestsTo(preview).size(), 1);
         QCOMPARE(m_service.requestsTo(description).size(), 1);
+    }
+
+    // Two lists report one action while its preview is on its way: the first asker stores
+    // it, and the second finds the action's record gone. A later list gives the action a
+    // new picture, which is stored alone, not after the bytes of the first.
+    void aPictureStoredForOneAskerLeavesNoBytesForTheNext()
+    {
+        ServiceTest::startAfresh(m_service);
+        const QString redPath = QStringLiteral("/img/red-preview.png");
+        const QString bluePath = QStringLiteral("/img/blue-preview.png");
+        const QByteArray red = NelvoTest::pngOf(Qt::red, QSize(8, 8));
+        const QByteArray blue = NelvoTest::pngOf(Qt::blue, QSize(8, 8));
+        LoopbackWebService::Reply held;
+        held.contentType = "image/png";
+        held.body = red;
+        held.hold = true;
+        m_service.scriptReply(redPath, held, 1);
+        m_service.serveFile(bluePath, blue);
+        const auto listOf = [&](const QString& path, const QString& picture) {
+            LoopbackWebService::Reply answer;
+            answer.body = QJsonDocument(QJsonObject{{"totalPage", 1},
+                                                    {"models", QJsonArray{QJsonObject{{"actionId", 5},
+                                                                                      {"actionHeadUrl", url(picture)}}}}})
+                              .toJson(QJsonDocument::Compact);
+            m_service.scriptReply(path, answer, 1);
+        };
+        listOf(QStringLiteral("/vex/action/first"), redPath);
+        listOf(QStringLiteral("/vex/action/second"), redPath);
+        listOf(QStringLiteral("/vex/action/later"), bluePath);
+
+        HttpTransfer transfer;
+        ServiceTest::ThreadSpy reported(&transfer, &HttpTransfer::SigItemDate);
+        ServiceTest::ThreadSpy stored(&transfer, &HttpTransfer::SigItemUpdate);
+        const auto reportedFor = [&](int id) {
+            return std::any_of(reported.begin(), reported.end(),
+                               [id](const QList<QVariant>& call) { return call.at(0).toInt() == id; });
+        };
+        // Both lists read (and the picture asked for by each) while it is held.
+        const int first = transfer.postQueryActList(url("/vex/action/first"), QString(), -1);
+        const int second = transfer.postQueryActList(url("/vex/action/second"), QString(), -1);
+        QVERIFY(QTest::qWaitFor([&] { return reportedFor(first) && reportedFor(second); }, kWorkerWaitMs));
+        QVERIFY(m_service.waitForRequests(redPath, 1, kWorkerWaitMs));
+        m_service.releaseHeld();
+        QVERIFY(QTest::qWaitFor([&] { return stored.size() == 1; }, kWorkerWaitMs));
+        QCOMPARE(m_service.requestsTo(redPath).size(), 1);
+
+        transfer.postQueryActList(url("/vex/action/later"), QString(), -1);
+        QVERIFY(QTest::qWaitFor([&] { return stored.size() == 2; }, kWorkerWaitMs));
+        QFile file(CConfigs::getLocalPreviewImgPath(localFileNameForUrl(url(bluePath))));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(QImage::fromData(bytes).pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(bytes.size(), blue.size());
     }
 
     void aBodyLeavesItsTableWhenTheReplyEnds()
