@@ -58,6 +58,11 @@ public:
     // On the worker's own thread: replies are no longer handled from here on.
     void beginOnWorker() { m_ending.store(true); }
 
+    // Keeps a worker that a stop gave up on (it may not be deleted while its thread runs)
+    // until the process ends, reachable as such: its owner lets go of it, and a leak check
+    // at exit must not take it for one.
+    static void leaveToProcessEnd(QObject* worker);
+
 private:
     std::atomic<bool> m_ending{false};
     std::atomic<int> m_handling{0};

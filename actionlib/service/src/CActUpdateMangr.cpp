@@ -75,12 +75,16 @@ CActUpdateMangr::~CActUpdateMangr()
         m_pHttpDownload->disconnect(this);
         if (m_pHttpDownload->shutdown())
             delete m_pHttpDownload;
+        else
+            WorkerShutdown::leaveToProcessEnd(m_pHttpDownload);
         m_pHttpDownload = nullptr;
     }
     if (m_pHttpTransfer) {
         m_pHttpTransfer->disconnect(this);
         if (m_pHttpTransfer->shutdown())
             delete m_pHttpTransfer;
+        else
+            WorkerShutdown::leaveToProcessEnd(m_pHttpTransfer);
         m_pHttpTransfer = nullptr;
     }
     delete m_pHttpOperSync;

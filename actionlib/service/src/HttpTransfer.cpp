@@ -124,12 +124,15 @@ bool HttpTransfer::shutdown()
         OnShutdown();
         return true;
     }
-    if (!m_shutdown.stop(this, m_workThread))
+    const bool stopped = m_shutdown.stop(this, m_workThread);
+    // Changes queued for records before the stop are dropped: the pages may now delete them.
+    // A worker given up on handles no further reply, so it queues none after this either;
+    // a banner or scheme it announced goes with its announcement, which nobody will take.
+    m_pHandOver->discardPending();
+    if (!stopped)
         return false;
     // Whatever the worker wrote is now the caller's to read and destroy.
     m_workerFinished.load(std::memory_order_acquire);
-    // Changes queued for records before the stop are dropped: the pages may now delete them.
-    m_pHandOver->discardPending();
     return true;
 }
 

@@ -5,6 +5,9 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <mutex>
+#include <vector>
+
 WorkerShutdown::Handling::Handling(WorkerShutdown& shutdown) : m_shutdown(shutdown)
 {
     // Counted before the check: a shutdown that begins after the check sees this handler
@@ -45,4 +48,14 @@ bool WorkerShutdown::stop(QObject* worker, QThread& thread)
         }
     }
     return true;
+}
+
+void WorkerShutdown::leaveToProcessEnd(QObject* worker)
+{
+    // Never destroyed: a list destroyed with the other statics at exit would drop the
+    // workers before the leak check that follows it.
+    static std::mutex* const mutex = new std::mutex;
+    static std::vector<QObject*>* const left = new std::vector<QObject*>;
+    const std::lock_guard<std::mutex> lock(*mutex);
+    left->push_back(worker);
 }

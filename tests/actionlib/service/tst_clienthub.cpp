@@ -2,14 +2,101 @@
 // with replies in flight, and the start-up clean-up of the action folder.
 #include "ActUpdateMangr.h"
 #include "GlobalConfig.h"
+#include "HttpTransfer.h"
 #include "NelvoTest.h"
 #include "PackageFolder.h"
 #include "ServiceTestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define NELVO_HAVE_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define NELVO_HAVE_LSAN 1
+#endif
+#endif
+
+namespace {
+
+// Where a held worker stands: whether it took up the hold, and the thread it runs on.
+struct WorkerHold
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool taken = false;
+    bool released = false;
+    pid_t thread = 0;
+
+    void release()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    // Once the thread has gone, nothing on its stack refers to the worker any more.
+    bool threadGone() const { return !QFileInfo::exists(QStringLiteral("/proc/self/task/%1").arg(thread)); }
+};
+
+// A hub whose transport's worker can be held in a call outside any reply handler, as Qt
+// holds it in a long call of its own.
+class HeldHub : public CActUpdateMangr
+{
+public:
+    HttpTransfer* transport() const { return m_pHttpTransfer; }
+    // False when the worker did not take up the hold.
+    bool holdTransportWorker(const std::shared_ptr<WorkerHold>& hold)
+    {
+        std::unique_lock<std::mutex> lock(hold->mutex);
+        QMetaObject::invokeMethod(
+            m_pHttpTransfer,
+            [hold] {
+                std::unique_lock<std::mutex> held(hold->mutex);
+                hold->thread = pid_t(::syscall(SYS_gettid));
+                hold->taken = true;
+                hold->changed.notify_all();
+                hold->changed.wait(held, [&] { return hold->released; });
+            },
+            Qt::QueuedConnection);
+        return hold->changed.wait_for(lock, std::chrono::seconds(60), [&] { return hold->taken; });
+    }
+};
+
+#ifdef NELVO_HAVE_LSAN
+// Clears the stack below the caller's frame, then runs the leak check from there: its own
+// frames would otherwise lie on what earlier, deeper calls left, stale pointers included.
+__attribute__((noinline)) void clearStackBelow()
+{
+    volatile char area[256 * 1024];
+    for (volatile char& byte : area)
+        byte = 0;
+}
+
+__attribute__((noinline)) int checkForLeaks()
+{
+    clearStackBelow();
+    return __lsan_do_recoverable_leak_check();
+}
+#endif
+
+} // namespace
 
 class TestClientHub : public QObject
 {
@@ -85,6 +172,53 @@ private slots:
         delete hub;
         QVERIFY2(timer.elapsed() < 5000, "deleting the hub waited for the held reply");
         m_service.releaseHeld();
+        m_service.clearRequests();
+    }
+
+    // The hub gives up on a worker Qt holds after its bounded wait; the worker comes back
+    // only after the hub has gone, and its object, left to the end of the process, is no
+    // leak.
+    void aWorkerGivenUpOnIsNoLeakWhenItComesBackLate()
+    {
+        auto hold = std::make_shared<WorkerHold>();
+        auto* hub = new HeldHub;
+        QVERIFY(hub->holdTransportWorker(hold));
+        delete hub;
+        hold->release();
+        QVERIFY(QTest::qWaitFor([&] { return hold->threadGone(); }, 60000));
+#ifdef NELVO_HAVE_LSAN
+        QCOMPARE(checkForLeaks(), 0);
+#endif
+    }
+
+    // Banners the worker announced just before the hub gave up on it go with the hub: their
+    // announcements, queued for this thread, reach nobody later, and nothing of them is left.
+    void bannersAnnouncedBeforeAGiveUpGoWithTheHub()
+    {
+        const QString base = m_service.baseUrl();
+        QJsonArray banners;
+        for (int id : {1, 2})
+            banners.append(QJsonObject{{"recommendId", id}, {"recommendImage", QStringLiteral("%1/img/banner%2.png").arg(base).arg(id)}});
+        m_service.scriptReply("/vex/recommend/find",
+                              LoopbackWebService::Reply{200, QJsonDocument(QJsonObject{{"info", "0000"}, {"models", banners}}).toJson()}, 1);
+        auto hold = std::make_shared<WorkerHold>();
+        auto* hub = new HeldHub;
+        QObject receiver;
+        QList<RecommendActItemData*> announced;
+        connect(hub->transport(), &HttpTransfer::sigAddRecommendAction, &receiver,
+                [&](RecommendActItemData* banner) { announced << banner; });
+        hub->QueryRecommendList(3, 86, -1, "CN");
+        // The worker announces the first banner before it asks for the second one's picture;
+        // the announcement waits for this thread's events, which are not run until the end.
+        QVERIFY(m_service.waitForRequests("/img/banner2.png", 1, 60000));
+        QVERIFY(hub->holdTransportWorker(hold));
+        delete hub;
+        hold->release();
+        QVERIFY(QTest::qWaitFor([&] { return hold->threadGone(); }, 60000));
+        QCoreApplication::processEvents();
+        const int reached = announced.size();
+        qDeleteAll(announced);
+        QCOMPARE(reached, 0);
         m_service.clearRequests();
     }
 
