@@ -249,19 +249,19 @@ private slots:
 
     // A video on a slow uplink: the cloud upload reports its blocks as they go out, so the
     // wait sees movement all along and the share goes out once the video is stored. The
-    // link and the stall limit are scaled down together from 50 KB/s and 30 s: the first
-    // block takes well over two stall limits to go out.
+    // link and the stall limit are scaled down together from 50 KB/s and 30 s: each block's
+    // slow part takes well over the stall limit, the whole upload over two.
     void slowVideoUploadIsNoStall()
     {
         // The last 2 MiB of a block come at once: what the loopback's buffers hold at a
         // block's end (about a megabyte, counted as sent) would otherwise drain at the slow
         // rate with nothing to report, a pause of over half the stall limit that a busy
-        // machine stretches past it. So only the first 2 MiB of the first block are slow,
+        // machine stretches past it. So the first 2 MiB of each of the two blocks are slow,
         // and the longest pause left is that between two reports.
         constexpr int kStallMs = 5000;
         constexpr long long kFastTailBytes = 2 * 1024 * 1024;
-        constexpr int kBytesPerSecond = 2 * 1024 * 1024 / 12; // the slow 2 MiB in 12 s
-        constexpr qint64 kVideoBytes = 6 * 1024 * 1024;
+        constexpr int kBytesPerSecond = 2 * 1024 * 1024 / 8; // a block's slow 2 MiB in 8 s
+        constexpr qint64 kVideoBytes = 8 * 1024 * 1024;
         CloudStore store(kAccessKey, kSecretKey);
         CloudStoreServer slowStore(store);
         slowStore.narrowLink(kBytesPerSecond, kFastTailBytes);
@@ -290,7 +290,12 @@ private slots:
         QCOMPARE(m_share.lastBoxText(), QString("Upload Success"));
         const QString videoUrl = QString::fromUtf8(m_share.records().first().value("actionVideoPath"));
         QCOMPARE(LoopbackWebService::fetch(videoUrl).size(), int(kVideoBytes));
-        QCOMPARE(store.blockSizes(), (std::vector<size_t>{4 * 1024 * 1024, 2 * 1024 * 1024}));
+        QCOMPARE(store.blockSizes(), (std::vector<size_t>{4 * 1024 * 1024, 4 * 1024 * 1024}));
+        // The link was slow for every block: each one alone outlasted the stall limit.
+        const std::vector<long long> intakeMs = slowStore.blockIntakeMs();
+        QCOMPARE(intakeMs.size(), size_t(2));
+        for (long long ms : intakeMs)
+            QVERIFY2(ms > kStallMs, qPrintable(QStringLiteral("a block came in within %1 ms").arg(ms)));
     }
 
     void pictureReplies_data()

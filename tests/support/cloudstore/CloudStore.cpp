@@ -411,6 +411,11 @@ CloudStoreServer::CloudStoreServer(CloudStore& store)
                 std::this_thread::sleep_until(start + std::chrono::microseconds(paced * 1000000 / rate));
             return true;
         });
+        {
+            const auto took = std::chrono::steady_clock::now() - start;
+            const std::lock_guard<std::mutex> lock(m_intakeMutex);
+            m_blockIntakeMs.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
+        }
         CloudStore::Answer out;
         m_store.answer(req.method, req.path, req.get_header_value("Authorization"), body, out);
         res.status = out.status;
@@ -432,6 +437,12 @@ void CloudStoreServer::narrowLink(int bytesPerSecond, long long fastTailBytes)
         setsockopt(sock, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
         setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
     });
+}
+
+std::vector<long long> CloudStoreServer::blockIntakeMs() const
+{
+    const std::lock_guard<std::mutex> lock(m_intakeMutex);
+    return m_blockIntakeMs;
 }
 
 CloudStoreServer::~CloudStoreServer()

@@ -134,6 +134,8 @@ public:
     // counted as sent, which a real link's buffers do not, and which the slow rate would
     // drain with no progress to show.
     void narrowLink(int bytesPerSecond, long long fastTailBytes);
+    // How long each block took to come in, in arrival order, in milliseconds.
+    std::vector<long long> blockIntakeMs() const;
     // False when no port could be bound.
     bool start();
     int port() const { return m_port; }
@@ -149,4 +151,6 @@ private:
     int m_port = -1;
     std::atomic<int> m_intakeRate{0};
     std::atomic<long long> m_fastTailBytes{0};
+    mutable std::mutex m_intakeMutex;
+    std::vector<long long> m_blockIntakeMs;
 };
