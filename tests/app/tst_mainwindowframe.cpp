@@ -727,6 +727,8 @@ void TestMainWindowFrame::restoredWindowInsideTheScreen()
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
         env.insert("QT_QPA_PLATFORM", "xcb");
+        // Without Mesa's GLX, as the program draws without OpenGL (see tst_startup).
+        env.insert("QT_XCB_GL_INTEGRATION", "none");
         env.insert("NELVO_TEST_X_SCREEN", tag);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);

@@ -220,6 +220,10 @@ int main(int argc, char* argv[])
         }
         qputenv("NELVO_STARTUP_UNDER_XVFB", "1");
         qputenv("QT_QPA_PLATFORM", "xcb");
+        // The program draws without OpenGL. Qt would still load Mesa's GLX for the window,
+        // whose software driver, on some processors, keeps a buffer that the leak check
+        // finds once the driver is unloaded at exit.
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
         std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
                                 const_cast<char*>("-s"), const_cast<char*>("-screen 0 1600x1000x24")};
         for (int i = 0; i < argc; ++i)
