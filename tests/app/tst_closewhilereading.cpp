@@ -283,6 +283,14 @@ int runChild()
 {
     const QByteArray scenario = qgetenv(kCaseVariable);
     CIniConfig::getInstance()->setValueServer(qEnvironmentVariable(kServerVariable));
+    if (scenario == "headers") {
+        // The flooded reply reaches the worker however long Qt's HTTP thread takes to read
+        // its header block, a byte at a time (on a busy machine, longer than the idle
+        // time-out): a time-out that ended the reply first would leave the worker nothing
+        // to be held in when the window closes.
+        CIniConfig::getInstance()->storeValue(QStringLiteral("Replies/idleTimeoutMs"), QStringLiteral("3600000"));
+        CIniConfig::getInstance()->storeValue(QStringLiteral("Replies/requestTimeoutMs"), QStringLiteral("3600000"));
+    }
     if (scenario == "about")
         LanguageTest::storeLanguage(QStringLiteral("zh_CN"));
     NelvotronStartHooks hooks;
@@ -498,7 +506,7 @@ void TestCloseWhileReading::closingEndsTheProcess()
             }
             return false;
         };
-        QVERIFY2(QTest::qWaitFor(headerBlockRead, 120000), "the program never read a header block to its end");
+        QVERIFY2(QTest::qWaitFor(headerBlockRead, 300000), "the program never read a header block to its end");
     }
 
     child.write("close\n");
