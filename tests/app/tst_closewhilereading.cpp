@@ -85,20 +85,6 @@ void say(const char* line)
     std::fflush(stdout);
 }
 
-// How long the calling thread has stood ready to run, waiting for a processor, in
-// nanoseconds (the second figure of the kernel's scheduler statistics); -1 when the kernel
-// does not tell.
-qint64 readyToRunNs()
-{
-    QFile stats(QStringLiteral("/proc/thread-self/schedstat"));
-    if (!stats.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = stats.readAll().simplified().split(' ');
-    bool ok = false;
-    const qint64 waited = fields.value(1).toLongLong(&ok);
-    return ok ? waited : -1;
-}
-
 // The shutdown's clock, started at the close.
 struct ShutdownClock
 {
@@ -107,7 +93,7 @@ struct ShutdownClock
 
     void start()
     {
-        readyAtClose = readyToRunNs();
+        readyAtClose = NelvoTest::readyToRunNs();
         wall.start();
     }
     // The line the test judges, once the program's main has returned.
@@ -116,7 +102,7 @@ struct ShutdownClock
         if (!wall.isValid())
             return;
         const qint64 wallMs = wall.elapsed();
-        const qint64 readyNow = readyToRunNs();
+        const qint64 readyNow = NelvoTest::readyToRunNs();
         if (readyAtClose < 0 || readyNow < 0) {
             say("shutdown untimed: the kernel gives no scheduler statistics (/proc/thread-self/schedstat)");
             return;

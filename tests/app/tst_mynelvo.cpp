@@ -249,6 +249,20 @@ void TestMyNelvo::deleteResults()
     QCOMPARE(m_robot->deletedPaths(), paths);
     const int rowsLeft = result == 0 ? 0 : 3;
     QTRY_COMPARE(table(page)->rowCount(), rowsLeft);
+    const auto deleteLines = [] {
+        QStringList lines;
+        for (const QString& line : LogCapture::debugLog())
+            if (line.startsWith("Delete action"))
+                lines << line;
+        return lines;
+    };
+    QStringList expected;
+    if (!logLine.isEmpty())
+        for (const QString& path : paths)
+            expected << (logLine.contains("%1") ? logLine.arg(path) : logLine);
+    // The last answer comes after the last request: its line and box are waited for.
+    QTRY_COMPARE_WITH_TIMEOUT(deleteLines().size(), expected.size(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(CMessageBox::shown().size(), box.isEmpty() ? 0 : 3, 60000);
     QTest::qWait(50);
     QCOMPARE(m_robot->deleteRequests(), 3);
     const QList<CMessageBox::Shown> shown = CMessageBox::shown();
@@ -258,15 +272,7 @@ void TestMyNelvo::deleteResults()
         QCOMPARE(each.title, QString("Error"));
         QCOMPARE(each.text, box);
     }
-    QStringList deleteLines;
-    for (const QString& line : LogCapture::debugLog())
-        if (line.startsWith("Delete action"))
-            deleteLines << line;
-    QStringList expected;
-    if (!logLine.isEmpty())
-        for (const QString& path : paths)
-            expected << (logLine.contains("%1") ? logLine.arg(path) : logLine);
-    QCOMPARE(deleteLines, expected);
+    QCOMPARE(deleteLines(), expected);
 }
 
 void TestMyNelvo::rowButtonDuringARunWaitsItsTurn()
@@ -298,11 +304,17 @@ void TestMyNelvo::moreCheckedThanTheQueueHolds()
     const QStringList paths = page.actionList();
     for (int row = 0; row < 3; ++row)
         rowBox(page, row)->setChecked(true);
+    const qint64 readyBefore = NelvoTest::readyToRunNs();
     QElapsedTimer clock;
     clock.start();
     pushButton(page, "pbDelete")->click();
-    // The click returns at once: nothing waits for room in the queue.
-    QVERIFY(clock.elapsed() < 250);
+    // The click returns at once: nothing waits for room in the queue. What the click took
+    // is counted without the time this thread stood ready to run on a busy machine.
+    const qint64 elapsedMs = clock.elapsed();
+    const qint64 readyNs = NelvoTest::readyToRunNs();
+    QVERIFY2(readyBefore >= 0 && readyNs >= 0, "the kernel gives no scheduler statistics");
+    QVERIFY2(elapsedMs - (readyNs - readyBefore) / 1000000 < 250,
+             qPrintable(QStringLiteral("the click took %1 ms").arg(elapsedMs)));
     QTRY_COMPARE(table(page)->rowCount(), 0);
     QCOMPARE(m_robot->deletedPaths(), paths);
 }

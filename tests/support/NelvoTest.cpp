@@ -370,4 +370,16 @@ long peakResidentKiB()
     return usage.ru_maxrss;
 }
 
+qint64 readyToRunNs()
+{
+    // The second figure of the thread's scheduler statistics.
+    QFile stats(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stats.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = stats.readAll().simplified().split(' ');
+    bool ok = false;
+    const qint64 waited = fields.value(1).toLongLong(&ok);
+    return ok ? waited : -1;
+}
+
 } // namespace NelvoTest

@@ -50,6 +50,12 @@ QStringList filesUnder(const QString& root);
 // The most memory the process has held resident so far, in KiB.
 long peakResidentKiB();
 
+// How long the calling thread has stood ready to run, waiting for a processor while the
+// machine's other work held them, in nanoseconds (the kernel's scheduler statistics); -1
+// when the kernel does not tell. Taken from a span's wall-clock time, it leaves the span's
+// own work and waits, whatever else the machine is doing.
+qint64 readyToRunNs();
+
 // Runs the test object as QTest::qExec does, with messages of threads other than the main
 // one kept away from QtTest's own handler (see NelvoTest.cpp).
 int exec(QObject* testObject, int argc, char* argv[]);
