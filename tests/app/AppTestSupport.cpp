@@ -4,6 +4,7 @@
 #include "CConfigs.h"
 #include "CFilesSaveAsUI.h"
 #include "CIniConfig.h"
+#include "CTimerManager.h"
 #include "IVEXMotionEditor.h"
 #include "LoopbackWebService.h"
 #include "NelvoTest.h"
@@ -105,6 +106,12 @@ void fillAndPress(CFilesSaveAsUI& dialog, const QString& name, const QString& fo
     dialog.findChild<QLineEdit*>(QStringLiteral("lineEditFileName"))->setText(name);
     dialog.findChild<QLineEdit*>(QStringLiteral("lineEditFilePath"))->setText(folder);
     dialog.findChild<QPushButton*>(QLatin1String(button))->click();
+    // The tests play an upload's time-out themselves (CTimerManager::sigTimeout). The real
+    // one would come on its own once a busy machine has stretched a test past its 15 s: it
+    // runs on, out of a test's reach.
+    CTimerManager* timers = CTimerManager::getInstance();
+    if (dialog.uploadRequestId() >= 0 && timers->isActive(dialog.uploadRequestId()))
+        timers->addTimer(dialog.uploadRequestId(), 3600000);
 }
 
 } // namespace AppTest

@@ -56,6 +56,7 @@ private:
 // A shown Save As dialog over the record and the editor.
 std::unique_ptr<CFilesSaveAsUI> shownSaveAs(SFileSaveAsDatas& record, IVEXMotionEditor* editor);
 // Types name and folder into the dialog and presses one of its buttons (by object name).
+// An upload it starts times out only when the test says so.
 void fillAndPress(CFilesSaveAsUI& dialog, const QString& name, const QString& folder, const char* button);
 
 } // namespace AppTest
