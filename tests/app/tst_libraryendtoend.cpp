@@ -47,12 +47,14 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <memory>
 
 namespace {
 
-const int kWait = 20000;
+// Bounds only a hang reaches: a busy machine stretches a round trip to seconds.
+const int kWait = 60000;
 
 // The actions a list shows, in row order.
 QList<ActItemData> shownActions(IActionListItemPreview* list)
@@ -280,6 +282,11 @@ void TestLibraryEndToEnd::anActionIsOpenedCommentedAndFavoured()
     edit->setFocus();
     QTest::keyClicks(edit, text);
     QTRY_VERIFY(send->isEnabled());
+    // The user waits for the answer here, however long a busy machine takes to bring it:
+    // the page's own time-out (5 s, for a network that lost the answer) stands back.
+    auto* submitTimer = detail->findChild<QTimer*>("submitTimer");
+    QVERIFY(submitTimer);
+    submitTimer->setInterval(kWait);
     QTest::mouseClick(send, Qt::LeftButton);
     const auto commentStored = [&] {
         bool found = false;

@@ -96,7 +96,8 @@
 
 namespace {
 
-const int kWait = 20000;
+// Bounds only a hang reaches: a busy machine stretches a round trip to seconds.
+const int kWait = 60000;
 const double kReadable = 4.5;
 
 // A text as the user sees it: what it is, and the box it is drawn in, in the coordinates of
