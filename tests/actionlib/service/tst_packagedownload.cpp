@@ -240,7 +240,9 @@ private slots:
     void pauseHalfwayThenResume()
     {
         const QByteArray package = packageBytes("slow");
-        m_service.serveFile("/p/slow.zip", package, LoopbackWebService::SlowTrickle);
+        // Half comes, the rest waits until the test lets it go: the pause finds the download
+        // under way however long it takes to reach it.
+        m_service.serveFile("/p/slow.zip", package, LoopbackWebService::StallMidStream);
         CActUpdateMangr hub;
         g_actupdatemgr = &hub;
         QSignalSpy paused(&hub, &CActUpdateMangr::SigHasPausedDownload);
@@ -269,6 +271,7 @@ private slots:
         QCOMPARE(m_service.requestCount("/vex/action/addDownload"), 0);
 
         m_service.setFileMode("/p/slow.zip", LoopbackWebService::Normal);
+        m_service.releaseHeld(); // the paused request's connection
         m_service.clearRequests();
         QCOMPARE(hub.ResumeDownload(downloading.front()), 1);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);
@@ -612,7 +615,8 @@ private slots:
 
     void oneActionIsNeverFetchedTwiceAtOnce()
     {
-        m_service.serveFile("/p/twice.zip", packageBytes("twice"), LoopbackWebService::SlowTrickle);
+        // Stalled halfway until released: the pause finds it running on any machine.
+        m_service.serveFile("/p/twice.zip", packageBytes("twice"), LoopbackWebService::StallMidStream);
         ObservedDownload worker(m_actions);
         WorkerReports reports(worker);
         const ActItemData item = action(55, "/p/twice.zip");
@@ -622,6 +626,7 @@ private slots:
         emit worker.SigToPauseDownload(55);
         QTRY_COMPARE_WITH_TIMEOUT(reports.paused, 1, kWait);
         QVERIFY(!worker.isRunning(55));
+        m_service.releaseHeld();
     }
 
     void aSecondDownloadActBeforeTheFirstDataChangesNothing()

@@ -99,7 +99,9 @@ private slots:
         QVERIFY(addFinished(record(1, m_folder->writePackage("done", QByteArray(52000, 'd')), 52000, 52000)));
         QVERIFY(addUnfinished(record(2, m_folder->writePackage("half", QByteArray(900, 'h')), 3000, 900)));
         const QByteArray package = packageBytes("dance", 6000);
-        m_service.serveFile("/packages/dance.zip", package, LoopbackWebService::SlowTrickle);
+        // Half the package comes, the rest waits until the test lets it go: the pause finds
+        // the download under way however long the steps before it take.
+        m_service.serveFile("/packages/dance.zip", package, LoopbackWebService::StallMidStream);
         DownloadWidget window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -132,6 +134,7 @@ private slots:
 
         // Resume from the row: the rest from the stored count on.
         m_service.setFileMode("/packages/dance.zip", LoopbackWebService::Normal);
+        m_service.releaseHeld(); // the paused request's connection
         m_service.clearRequests();
         button(window, "pbDownloadItemPause")->click();
         QCOMPARE(window.getItemStatus(11), Downloading);
@@ -321,8 +324,9 @@ private slots:
     {
         const QByteArray first = packageBytes("one", 5000);
         const QByteArray second = packageBytes("two", 4000);
-        m_service.serveFile("/packages/one.zip", first, LoopbackWebService::SlowTrickle);
-        m_service.serveFile("/packages/two.zip", second, LoopbackWebService::SlowTrickle);
+        // Each stalls halfway until the test lets it go, so both are under way at the pause.
+        m_service.serveFile("/packages/one.zip", first, LoopbackWebService::StallMidStream);
+        m_service.serveFile("/packages/two.zip", second, LoopbackWebService::StallMidStream);
         DownloadWidget window;
         QVERIFY(m_hub->DownloadAct(action(21, "/packages/one.zip")) >= 0);
         QVERIFY(m_hub->DownloadAct(action(22, "/packages/two.zip")) >= 0);
@@ -337,6 +341,7 @@ private slots:
 
         for (const char* path : {"/packages/one.zip", "/packages/two.zip"})
             m_service.setFileMode(path, LoopbackWebService::Normal);
+        m_service.releaseHeld(); // the paused requests' connections
         m_service.clearRequests();
         button(window, "pbAllStart")->click();
         QCOMPARE(window.getItemStatus(21), Downloading);
