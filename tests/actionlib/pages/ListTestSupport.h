@@ -24,6 +24,8 @@
 #include <QTableWidget>
 #include <QUrl>
 
+#include <chrono>
+
 namespace ListTest {
 
 // Starts the loopback service as the client's tests do. Those leave Qt no plugin folders,
@@ -173,6 +175,14 @@ struct ListQuery
 {
     QString path;      // "/vex/action/getListByPage..."
     QJsonObject body;
+    qint64 loggedAtMs = 0; // when the query was logged, on now()'s clock
+
+    // A steady clock in milliseconds.
+    static qint64 now()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
 
     // "group/type/page/size" of a query of groups 0 to 5, decoded from path and source.
     QString key() const
@@ -199,18 +209,22 @@ class ListQueryLog
 public:
     ListQueryLog()
     {
+        QMutexLocker lock(&s_mutex);
         s_instance = this;
         m_previous = qInstallMessageHandler(&ListQueryLog::handler);
     }
+    // A worker thread that logs meanwhile is waited for: none is inside the handler with
+    // this log once it has gone.
     ~ListQueryLog()
     {
+        QMutexLocker lock(&s_mutex);
         qInstallMessageHandler(m_previous);
         s_instance = nullptr;
     }
 
     QList<ListQuery> queries() const
     {
-        QMutexLocker lock(&m_mutex);
+        QMutexLocker lock(&s_mutex);
         return m_queries;
     }
     QStringList keys() const
@@ -222,40 +236,41 @@ public:
     }
     void clear()
     {
-        QMutexLocker lock(&m_mutex);
+        QMutexLocker lock(&s_mutex);
         m_queries.clear();
     }
     QStringList debugLines() const
     {
-        QMutexLocker lock(&m_mutex);
+        QMutexLocker lock(&s_mutex);
         return m_lines;
     }
 
 private:
     static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
+        QMutexLocker lock(&s_mutex);
         ListQueryLog* self = s_instance;
-        if (self) {
-            QMutexLocker lock(&self->m_mutex);
-            self->m_lines << text;
-            const QString marker = QStringLiteral("QueryActListProc Url: ");
-            const int at = text.indexOf(marker);
-            if (at >= 0) {
-                const QString rest = text.mid(at + marker.size());
-                const int split = rest.indexOf(QStringLiteral("\n parameter: "));
-                ListQuery query;
-                query.path = QUrl(rest.left(split)).path();
-                query.body = QJsonDocument::fromJson(rest.mid(split + 13).toUtf8()).object();
-                self->m_queries << query;
-            }
+        if (!self)
+            return;
+        self->m_lines << text;
+        const QString marker = QStringLiteral("QueryActListProc Url: ");
+        const int at = text.indexOf(marker);
+        if (at >= 0) {
+            const QString rest = text.mid(at + marker.size());
+            const int split = rest.indexOf(QStringLiteral("\n parameter: "));
+            ListQuery query;
+            query.path = QUrl(rest.left(split)).path();
+            query.body = QJsonDocument::fromJson(rest.mid(split + 13).toUtf8()).object();
+            query.loggedAtMs = ListQuery::now();
+            self->m_queries << query;
         }
-        if (self && self->m_previous)
+        if (self->m_previous)
             self->m_previous(type, context, text);
     }
 
+    static inline QMutex s_mutex;
     static inline ListQueryLog* s_instance = nullptr;
     QtMessageHandler m_previous = nullptr;
-    mutable QMutex m_mutex;
     QList<ListQuery> m_queries;
     QStringList m_lines;
 };

@@ -116,18 +116,19 @@ private slots:
     void sectionsAreBuiltASecondApart()
     {
         ListTest::ListQueryLog log;
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 start = ListTest::ListQuery::now();
         ActionLibWidget page;
         // Only the latest section exists and has asked.
         QCOMPARE(log.keys(), QStringList({"g3/t1/p1/s5"}));
         QVERIFY(page.latestRow() && !page.hottestRow() && !page.commentsRow());
         QVERIFY(QTest::qWaitFor([&] { return log.keys().size() == 2; }, kHangMs));
-        const qint64 second = clock.elapsed();
         QVERIFY(page.hottestRow() && !page.commentsRow());
         QVERIFY(QTest::qWaitFor([&] { return log.keys().size() == 3; }, kHangMs));
-        const qint64 third = clock.elapsed();
         QCOMPARE(log.keys(), QStringList({"g3/t1/p1/s5", "g4/t1/p1/s5", "g5/t1/p1/s5"}));
+        // As each section asked, not as this loop saw it: the loop sees each late by what
+        // else it serves meanwhile.
+        const qint64 second = log.queries().at(1).loggedAtMs - start;
+        const qint64 third = log.queries().at(2).loggedAtMs - start;
         QVERIFY2(second >= 900 && third - second >= 900, qPrintable(QStringLiteral("%1 %2").arg(second).arg(third)));
         // Each in its column, titled in the page's own words.
         QCOMPARE(page.findChild<QLayout*>("verticalLayoutHotest")->itemAt(0)->widget(), page.hottestRow());
