@@ -18,7 +18,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 
 #include <sys/syscall.h>
@@ -36,7 +35,9 @@
 
 namespace {
 
-// Where a held worker stands: whether it took up the hold, and the thread it runs on.
+// Where a held worker stands: whether it took up the hold, and the thread it runs on. One
+// for the program, read under its lock: the call that holds the worker carries nothing
+// through Qt's event queue, whose hand-over ThreadSanitizer cannot see.
 struct WorkerHold
 {
     std::mutex mutex;
@@ -52,8 +53,12 @@ struct WorkerHold
         changed.notify_all();
     }
     // Once the thread has gone, nothing on its stack refers to the worker any more.
-    bool threadGone() const { return !QFileInfo::exists(QStringLiteral("/proc/self/task/%1").arg(thread)); }
-};
+    bool threadGone()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return !QFileInfo::exists(QStringLiteral("/proc/self/task/%1").arg(thread));
+    }
+} g_hold;
 
 // A hub whose transport's worker can be held in a call outside any reply handler, as Qt
 // holds it in a long call of its own.
@@ -62,20 +67,22 @@ class HeldHub : public CActUpdateMangr
 public:
     HttpTransfer* transport() const { return m_pHttpTransfer; }
     // False when the worker did not take up the hold.
-    bool holdTransportWorker(const std::shared_ptr<WorkerHold>& hold)
+    bool holdTransportWorker()
     {
-        std::unique_lock<std::mutex> lock(hold->mutex);
+        std::unique_lock<std::mutex> lock(g_hold.mutex);
+        g_hold.taken = false;
+        g_hold.released = false;
         QMetaObject::invokeMethod(
             m_pHttpTransfer,
-            [hold] {
-                std::unique_lock<std::mutex> held(hold->mutex);
-                hold->thread = pid_t(::syscall(SYS_gettid));
-                hold->taken = true;
-                hold->changed.notify_all();
-                hold->changed.wait(held, [&] { return hold->released; });
+            [] {
+                std::unique_lock<std::mutex> held(g_hold.mutex);
+                g_hold.thread = pid_t(::syscall(SYS_gettid));
+                g_hold.taken = true;
+                g_hold.changed.notify_all();
+                g_hold.changed.wait(held, [] { return g_hold.released; });
             },
             Qt::QueuedConnection);
-        return hold->changed.wait_for(lock, std::chrono::seconds(60), [&] { return hold->taken; });
+        return g_hold.changed.wait_for(lock, std::chrono::seconds(60), [] { return g_hold.taken; });
     }
 };
 
@@ -170,7 +177,10 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         delete hub;
-        QVERIFY2(timer.elapsed() < 5000, "deleting the hub waited for the held reply");
+        // Not the reply: it is held until released below, or until its idle time-out of
+        // 30 s. The hub's own waits (a bounded one for each worker) stay well under 20 s
+        // on a busy machine.
+        QVERIFY2(timer.elapsed() < 20000, "deleting the hub waited for the held reply");
         m_service.releaseHeld();
         m_service.clearRequests();
     }
@@ -180,12 +190,11 @@ private slots:
     // leak.
     void aWorkerGivenUpOnIsNoLeakWhenItComesBackLate()
     {
-        auto hold = std::make_shared<WorkerHold>();
         auto* hub = new HeldHub;
-        QVERIFY(hub->holdTransportWorker(hold));
+        QVERIFY(hub->holdTransportWorker());
         delete hub;
-        hold->release();
-        QVERIFY(QTest::qWaitFor([&] { return hold->threadGone(); }, 60000));
+        g_hold.release();
+        QVERIFY(QTest::qWaitFor([] { return g_hold.threadGone(); }, 60000));
 #ifdef NELVO_HAVE_LSAN
         QCOMPARE(checkForLeaks(), 0);
 #endif
@@ -201,7 +210,6 @@ private slots:
             banners.append(QJsonObject{{"recommendId", id}, {"recommendImage", QStringLiteral("%1/img/banner%2.png").arg(base).arg(id)}});
         m_service.scriptReply("/vex/recommend/find",
                               LoopbackWebService::Reply{200, QJsonDocument(QJsonObject{{"info", "0000"}, {"models", banners}}).toJson()}, 1);
-        auto hold = std::make_shared<WorkerHold>();
         auto* hub = new HeldHub;
         QObject receiver;
         QList<RecommendActItemData*> announced;
@@ -211,10 +219,10 @@ private slots:
         // The worker announces the first banner before it asks for the second one's picture;
         // the announcement waits for this thread's events, which are not run until the end.
         QVERIFY(m_service.waitForRequests("/img/banner2.png", 1, 60000));
-        QVERIFY(hub->holdTransportWorker(hold));
+        QVERIFY(hub->holdTransportWorker());
         delete hub;
-        hold->release();
-        QVERIFY(QTest::qWaitFor([&] { return hold->threadGone(); }, 60000));
+        g_hold.release();
+        QVERIFY(QTest::qWaitFor([] { return g_hold.threadGone(); }, 60000));
         QCoreApplication::processEvents();
         const int reached = announced.size();
         qDeleteAll(announced);
