@@ -42,8 +42,10 @@ public:
     // Stops the transport's reply handlers: open replies are ended, no further result
     // arrives, and no banner or scheme handed out is touched again. The shell calls it
     // before it deletes the pages that own those records. A later request starts the
-    // transport again.
-    void stopReplyHandlers();
+    // transport again. False when Qt still holds the worker after the bounded wait: the
+    // handlers are stopped all the same, but its thread ends only when Qt lets it go, and
+    // only a request after that starts the transport again (a call then returns true).
+    bool stopReplyHandlers();
 
     // ---- user id (-1: nobody logged in) ----
     void SetUserID(int userId);

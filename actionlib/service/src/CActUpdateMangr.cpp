@@ -91,10 +91,9 @@ CActUpdateMangr::~CActUpdateMangr()
     m_pHttpOperSync = nullptr;
 }
 
-void CActUpdateMangr::stopReplyHandlers()
+bool CActUpdateMangr::stopReplyHandlers()
 {
-    if (m_pHttpTransfer)
-        m_pHttpTransfer->shutdown();
+    return !m_pHttpTransfer || m_pHttpTransfer->shutdown();
 }
 
 void CActUpdateMangr::SetUserID(int userId)

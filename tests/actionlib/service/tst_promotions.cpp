@@ -552,7 +552,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_service.heldCount(), 1, 10000);
 
         // As the shell does at the end: stop the handlers, then the pages delete the records.
-        m_hub->stopReplyHandlers();
+        // A busy machine can keep the worker past the stop's bounded wait: the request below
+        // is to start it again, so the stop is waited for until the worker has ended.
+        QVERIFY(QTest::qWaitFor([this] { return m_hub->stopReplyHandlers(); }, 120000));
         m_schemes.clear();
         release(scheme);
         m_service.releaseHeld();
