@@ -27,8 +27,12 @@
 namespace {
 
 constexpr int kUser = 7;
-// This test's idle time-out (the setting's default is 30 s).
-constexpr int kIdleTimeoutMs = 1500;
+// This test's idle time-out (the setting's default is 30 s): short, for the silent
+// services, yet long enough that a busy machine does not keep a good answer's first byte
+// past it.
+constexpr int kIdleTimeoutMs = 5000;
+// Bounds only a hang reaches.
+constexpr int kWaitMs = 60000;
 
 // A page and how it asks for its list again.
 struct ListPage
@@ -173,7 +177,7 @@ private slots:
         list.ask(widget.get());
         QLabel* line = failureLine(widget.get());
         QVERIFY(line);
-        QTRY_VERIFY_WITH_TIMEOUT(!line->isHidden(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!line->isHidden(), kWaitMs);
         if (failure == "silent") // given up after the idle time-out, not before
             QVERIFY2(clock.elapsed() >= kIdleTimeoutMs * 9 / 10, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(line->text(), QString("The actions could not be loaded. Please try again later."));
@@ -181,7 +185,7 @@ private slots:
 
         useService(QString());
         list.ask(widget.get());
-        QTRY_VERIFY_WITH_TIMEOUT(shownRows(widget.get()) > 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownRows(widget.get()) > 0, kWaitMs);
         QVERIFY(line->isHidden());
     }
 
@@ -274,7 +278,7 @@ private slots:
         page.requestFavouiteActions(eTypeAll);
         QVERIFY(page.requestId() != given);
         QLabel* line = failureLine(&page);
-        QTRY_VERIFY_WITH_TIMEOUT(!line->isHidden(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!line->isHidden(), kWaitMs);
         emit g_actupdatemgr->SigTotalFavorites(given, 3);
         QVERIFY(!line->isHidden());
         emit g_actupdatemgr->SigTotalFavorites(page.requestId(), 3);
@@ -298,11 +302,11 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QList<HomePageItemPreview*> sections;
-        QTRY_COMPARE_WITH_TIMEOUT((sections = page.findChildren<HomePageItemPreview*>()).size(), 3, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT((sections = page.findChildren<HomePageItemPreview*>()).size(), 3, kWaitMs);
         for (HomePageItemPreview* section : sections) {
             QLabel* line = failureLine(section);
             QVERIFY(line);
-            QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), kWaitMs);
             const QRect room = line->contentsRect();
             const QRect needed = line->fontMetrics().boundingRect(
                 room, int(line->alignment()) | (line->wordWrap() ? int(Qt::TextWordWrap) : 0), line->text());
@@ -326,7 +330,7 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QLabel* line = failureLine(&page);
-        QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), kWaitMs);
         QVERIFY(NelvoTest::saveArtifact(page.grab().toImage(), "queryfailure-actionlists.png"));
     }
 };

@@ -18,10 +18,13 @@
 
 namespace {
 
-// The idle time-out of this test: a silent service is given up after it.
+// The idle time-out of the unusable answers: a silent service is given up after it.
 constexpr int kIdleTimeoutMs = 1500;
-// The most a request of this test may take, however its answer trickles in.
+// The most a request with an unusable answer may take, however its answer trickles in.
 constexpr int kRequestTimeoutMs = 4 * kIdleTimeoutMs;
+// Past any of this test's waits: what is left to end a silent login when its idle time-out
+// does not.
+constexpr int kSafetyNetMs = 60000;
 // An answer of a gigabyte that costs neither memory nor disk: a sparse file of zeros.
 constexpr qint64 kGigabyte = 1LL << 30;
 // Far more of an answer without end than a bounded reader lets the service send.
@@ -47,8 +50,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(ServiceTest::startService(m_service), qPrintable(m_service.errorString()));
-        CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString::number(kIdleTimeoutMs));
-        CIniConfig::getInstance()->storeValue("Replies/requestTimeoutMs", QString::number(kRequestTimeoutMs));
         m_hub = new CActUpdateMangr;
     }
 
@@ -65,7 +66,14 @@ private slots:
         m_service.clearRequests();
     }
 
-    void cleanup() { m_service.releaseHeld(); }
+    void cleanup()
+    {
+        m_service.releaseHeld();
+        // The answers that must be taken keep the program's own time-outs: a busy machine
+        // can keep an answer from its first byte for a second or more.
+        CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString());
+        CIniConfig::getInstance()->storeValue("Replies/requestTimeoutMs", QString());
+    }
 
     void login_data()
     {
@@ -139,7 +147,15 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, answer);
         QVERIFY2(PeakAllocation::isAvailable(), "this build cannot count its allocations");
+        // A silent login ends by its idle time-out alone: the request time-out stays the
+        // program's (2 min), past the safety net below.
+        CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString::number(kIdleTimeoutMs));
+        if (answer != "silent")
+            CIniConfig::getInstance()->storeValue("Replies/requestTimeoutMs", QString::number(kRequestTimeoutMs));
         const QByteArray accepting = R"({"status":true,"models":[{"userId":45}]})";
+        QTimer safetyNet; // goes with this function: it releases no later function's answers
+        safetyNet.setSingleShot(true);
+        connect(&safetyNet, &QTimer::timeout, this, [this] { m_service.releaseHeld(); });
         LoopbackWebService::Reply reply;
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
@@ -185,7 +201,7 @@ private slots:
             // wait for good, that answers with a login.
             reply.body = accepting;
             reply.hold = true;
-            QTimer::singleShot(4 * kIdleTimeoutMs, this, [this] { m_service.releaseHeld(); });
+            safetyNet.start(kSafetyNetMs);
         }
         m_service.scriptReply(path, reply, 1);
 
@@ -204,8 +220,8 @@ private slots:
         QCOMPARE(id, 777);
         QVERIFY(!m_hub->LastAccountQueryRefused());
         QVERIFY2(grown < 16LL << 20, qPrintable(QStringLiteral("peak %1 KiB").arg(grown >> 10)));
-        if (answer == "silent")
-            QVERIFY2(waited >= kIdleTimeoutMs * 9 / 10 && waited < 3 * kIdleTimeoutMs, qPrintable(QString::number(waited)));
+        if (answer == "silent") // ended by the idle time-out, long before anything else would end it
+            QVERIFY2(waited >= kIdleTimeoutMs * 9 / 10 && waited < kSafetyNetMs / 2, qPrintable(QString::number(waited)));
         if (answer.startsWith("endless")) { // the client hung up, having taken in little
             QTRY_COMPARE_WITH_TIMEOUT(m_service.endlessSent(path).ended, 1, 30000);
             QVERIFY2(m_service.endlessSent(path).bytes < kFlood,

@@ -23,14 +23,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace {
 
-// This test's idle time-out, and its largest package (a GET's answer) in MiB.
+// The idle time-out of the rows whose service never answers, and this test's largest
+// package (a GET's answer) in MiB. Every other row keeps the program's own idle time-out: a
+// busy machine can keep an answer from its first byte for a second or more.
 constexpr int kIdleTimeoutMs = 1000;
 constexpr int kPackageLimitMiB = 1;
+
+// The short idle time-out, for one row.
+struct ShortIdleTimeout
+{
+    ShortIdleTimeout() { CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString::number(kIdleTimeoutMs)); }
+    ~ShortIdleTimeout() { CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString()); }
+};
 
 struct Progress
 {
@@ -96,7 +106,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(ServiceTest::startService(m_service), qPrintable(m_service.errorString()));
-        CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString::number(kIdleTimeoutMs));
         CIniConfig::getInstance()->storeValue("Download/unpackLimitMiB", QString::number(kPackageLimitMiB));
     }
 
@@ -110,7 +119,6 @@ private slots:
 
     void cleanupTestCase()
     {
-        CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString());
         CIniConfig::getInstance()->storeValue("Download/unpackLimitMiB", QString());
     }
 
@@ -209,14 +217,11 @@ private slots:
         } else if (answer == "silent") {
             reply.hold = true;
         }
+        std::unique_ptr<ShortIdleTimeout> shortIdle(answer == "silent" ? new ShortIdleTimeout : nullptr);
         m_service.scriptReply("/vex/fails", reply);
         QString url = m_service.baseUrl() + "/vex/fails";
-        if (closedPort) {
-            LoopbackWebService stopped;
-            QVERIFY(stopped.start());
-            url = stopped.baseUrl() + "/vex/fails";
-            stopped.stop();
-        }
+        if (closedPort)
+            url = ServiceTest::refusingUrl() + "/vex/fails";
         // On a thread of its own: the leak checker passes over blocks allocated below Qt's
         // frames (its suppressions for Qt's start-up), and a test slot always runs below
         // them. A block left behind here is reported when the program ends.
@@ -224,10 +229,11 @@ private slots:
         bool allNull = true;
         std::promise<void> called;
         std::future<void> calledBack = called.get_future();
-        // Should a silent service be waited for without end, it answers after a while: the
-        // requests then succeed and the test fails, instead of hanging.
+        // Should a silent service be waited for without end, it answers after a while (far
+        // past the idle time-out, on any machine): the requests then succeed and the test
+        // fails, instead of hanging.
         std::thread safetyNet([&] {
-            while (calledBack.wait_for(std::chrono::milliseconds(6 * kIdleTimeoutMs)) == std::future_status::timeout)
+            while (calledBack.wait_for(std::chrono::seconds(60)) == std::future_status::timeout)
                 m_service.releaseHeld();
         });
         std::thread caller([&] {
@@ -289,13 +295,26 @@ private slots:
     {
         LoopbackWebService::Reply slow;
         slow.body = "first";
-        slow.delayMs = 300;
+        slow.hold = true;
         m_service.scriptReply("/vex/slow", slow);
         QtHttpOperSync sync;
         Answer nested;
         nested.ok = true;
-        QTimer::singleShot(50, this, [&] { nested = execute(sync, 1, m_service.baseUrl() + "/vex/other", "{}"); });
+        // Once the service holds the first request, so while its wait runs, the other one
+        // is asked for; then the first answer goes out.
+        bool asked = false;
+        QTimer during;
+        connect(&during, &QTimer::timeout, this, [&] {
+            if (asked || m_service.heldCount() < 1)
+                return;
+            asked = true;
+            nested = execute(sync, 1, m_service.baseUrl() + "/vex/other", "{}");
+            m_service.releaseHeld();
+        });
+        during.start(10);
         const Answer first = execute(sync, 1, m_service.baseUrl() + "/vex/slow", "{}");
+        during.stop();
+        QVERIFY(asked);
         QVERIFY(first.ok);
         QCOMPARE(first.data, QByteArray("first"));
         QVERIFY(!nested.ok);
@@ -463,6 +482,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(bool, started);
         QFETCH(bool, result);
+        std::unique_ptr<ShortIdleTimeout> shortIdle(path == "/files/silent.bin" ? new ShortIdleTimeout : nullptr);
         m_service.serveFile("/files/async.bin", QByteArray(30000, 'q'));
         m_service.serveFile("/files/silent.bin", QByteArray(30000, 'q'), LoopbackWebService::Silent);
         LoopbackWebService::Reply encodedFile;

@@ -349,8 +349,10 @@ private slots:
         QFETCH(int, partial);
         QFETCH(bool, finishes);
         // A transfer that receives nothing for this long is given up (read by the
-        // downloaders made below).
-        CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", "1500");
+        // downloaders made below): short where the service falls silent; elsewhere the
+        // program's own, as a busy machine can keep a good answer's bytes back a while.
+        const bool silent = mode == LoopbackWebService::Silent || mode == LoopbackWebService::StallMidStream;
+        CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", silent ? QStringLiteral("1500") : QString());
         const QByteArray package = packageBytes("odd", 1 << 20);
         m_service.serveFile("/p/odd.zip", package, mode);
         CActUpdateMangr hub;
