@@ -256,6 +256,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_service.heldCount(), 5, 10000);
         m_service.releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(std::all_of(ids.begin(), ids.end(), [this](int id) { return answered(id); }), 10000);
+        // A comment's own report follows its answer's.
+        QTRY_VERIFY_WITH_TIMEOUT(m_reports.comments.contains(ids["/vex/comment/a"])
+                                     && m_reports.comments.contains(ids["/vex/comment/b"]),
+                                 10000);
         QCoreApplication::processEvents();
 
         for (const QString& path : {"/vex/up/a", "/vex/up/b", "/vex/comment/a", "/vex/comment/b"})

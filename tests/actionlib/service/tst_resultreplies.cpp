@@ -172,8 +172,11 @@ private slots:
         m_service.scriptReply("/vex/comment", answer, 1);
         const int id = m_transfer->postAddActionComment(url("/vex/comment"), "{\"commentContext\":\"hi\"}", -1);
         QTRY_VERIFY_WITH_TIMEOUT(m_finished.contains(id), 10000);
-        QVERIFY(log.contains(QString("[Httptransfer OnFinished] RequestType: HttpAddActionComment, Http response: ")
-                             + answer.body));
+        // Logged after the answer is reported, on the transport's thread.
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QString("[Httptransfer OnFinished] RequestType: HttpAddActionComment, "
+                                                      "Http response: ")
+                                              + answer.body),
+                                 10000);
         QCOMPARE(m_finished.value(id), answer.body);
     }
 
