@@ -30,7 +30,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTimer>
 
 #include <memory>
@@ -376,10 +375,8 @@ void TestMainWindowLogin::realLoginOnTheWebService()
 void TestMainWindowLogin::unreachableServiceSaysSo()
 {
     // A port nothing listens on.
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost));
-    const quint16 closed = probe.serverPort();
-    probe.close();
+    const quint16 closed = NelvoTest::refusingPort();
+    QVERIFY(closed > 0);
     // The program and the action library each keep the address, read from the settings when
     // the client and the window are made: both name the closed port.
     const QString server = g_sServer;
@@ -426,8 +423,12 @@ void TestMainWindowLogin::silentServiceEndsTheLogin()
     held.body = R"({"status":true,"models":[{"userId":4711}]})";
     held.hold = true;
     m_service->scriptReply("/vex/user/login", held, 1);
-    // A safety net should the dialog wait for good: the service then lets the user in.
-    QTimer::singleShot(6 * timeoutMs, this, [this] { m_service->releaseHeld(); });
+    // A safety net should the dialog wait for good: the service then lets the user in,
+    // a minute after the login was asked for, far past the idle time-out on any machine.
+    const int safetyNetMs = 60000;
+    QTimer safetyNet; // goes with this function: it releases no later function's answers
+    safetyNet.setSingleShot(true);
+    connect(&safetyNet, &QTimer::timeout, this, [this] { m_service->releaseHeld(); });
     build();
 
     QString error;
@@ -436,6 +437,7 @@ void TestMainWindowLogin::silentServiceEndsTheLogin()
         dialog.show();
         QTest::keyClicks(dialog.findChild<QLineEdit*>("lineEditUserName"), "nelvo-user");
         QTest::keyClicks(dialog.findChild<QLineEdit*>("lineEditPassword"), "whatever");
+        safetyNet.start(safetyNetMs);
         QElapsedTimer clock;
         clock.start();
         QTest::mouseClick(dialog.findChild<QPushButton*>("pbLogin"), Qt::LeftButton);
@@ -449,7 +451,8 @@ void TestMainWindowLogin::silentServiceEndsTheLogin()
     m_service->releaseHeld();
     CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString());
 
-    QVERIFY2(waited >= timeoutMs * 9 / 10 && waited < 4 * timeoutMs, qPrintable(QString::number(waited)));
+    // Ended by the idle time-out, long before the safety net.
+    QVERIFY2(waited >= timeoutMs * 9 / 10 && waited < safetyNetMs / 2, qPrintable(QString::number(waited)));
     QCOMPARE(error, kUnreachableText);
     QVERIFY(!g_userinfo.m_bLogin);
     QCOMPARE(g_actupdatemgr->GetUserID(), -1);

@@ -466,11 +466,8 @@ void TestEditorEndToEnd::screenshotOfWholeEditor()
             varied = shot.pixel(x, y) != shot.pixel(0, 0);
     QVERIFY(varied);
 
-    const QString folder = NelvoTest::binaryDir() + "/artifacts";
-    QVERIFY(QDir().mkpath(folder));
-    const QString path = folder + "/editor_with_project_and_music.png";
-    QVERIFY(shot.save(path));
-    QVERIFY(QImage(path).size() == shot.size());
+    QVERIFY(NelvoTest::saveArtifact(shot, "editor_with_project_and_music.png"));
+    QVERIFY(QImage(NelvoTest::binaryDir() + "/artifacts/editor_with_project_and_music.png").size() == shot.size());
 }
 
 NELVO_TEST_MAIN(TestEditorEndToEnd)

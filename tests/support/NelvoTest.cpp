@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QStandardPaths>
@@ -25,8 +26,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -245,7 +249,18 @@ QString binaryDir()
 bool saveArtifact(const QImage& image, const QString& fileName)
 {
     const QString folder = binaryDir() + QStringLiteral("/artifacts");
-    return !image.isNull() && QDir().mkpath(folder) && image.save(folder + QLatin1Char('/') + fileName);
+    if (image.isNull() || !QDir().mkpath(folder))
+        return false;
+    // Written aside and renamed into place: a copy of the same test running at once, which
+    // saves the same picture, never finds it half written.
+    const QString target = folder + QLatin1Char('/') + fileName;
+    const QString aside = target + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+    const QByteArray format = QFileInfo(fileName).suffix().toLatin1();
+    if (!image.save(aside, format.isEmpty() ? nullptr : format.constData())) {
+        QFile::remove(aside);
+        return false;
+    }
+    return ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
 QByteArray pngOf(const QColor& colour, const QSize& size)
@@ -368,6 +383,28 @@ long peakResidentKiB()
     struct rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+quint16 refusingPort()
+{
+    // Bound without SO_REUSEADDR and never closed: no later bind of the port succeeds, and a
+    // connection to it is refused as no one listens.
+    static const quint16 port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return quint16(0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ::close(fd);
+            return quint16(0);
+        }
+        return quint16(ntohs(address.sin_port));
+    }();
+    return port;
 }
 
 qint64 readyToRunNs()

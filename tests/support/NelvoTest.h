@@ -50,6 +50,11 @@ QStringList filesUnder(const QString& root);
 // The most memory the process has held resident so far, in KiB.
 long peakResidentKiB();
 
+// A port of 127.0.0.1 where a connection is refused for as long as the process runs: it is
+// held bound, not listening, so that no other program (another test's service, say) takes
+// it meanwhile. 0 when no port can be had.
+quint16 refusingPort();
+
 // How long the calling thread has stood ready to run, waiting for a processor while the
 // machine's other work held them, in nanoseconds (the kernel's scheduler statistics); -1
 // when the kernel does not tell. Taken from a span's wall-clock time, it leaves the span's

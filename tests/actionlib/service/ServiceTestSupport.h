@@ -5,6 +5,7 @@
 #include "CConfigs.h"
 #include "CIniConfig.h"
 #include "LoopbackWebService.h"
+#include "NelvoTest.h"
 #include "RequestEnvelope.h"
 
 #include <QCoreApplication>
@@ -34,16 +35,10 @@ inline bool startService(LoopbackWebService& service)
     return true;
 }
 
-// The address of a port of 127.0.0.1 that was free a moment ago and listens no more, so
-// that a connection to it is refused.
+// The address of a port of 127.0.0.1 where a connection is refused.
 inline QString refusingUrl()
 {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost))
-        return QStringLiteral("http://127.0.0.1:1");
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+    return QStringLiteral("http://127.0.0.1:%1").arg(NelvoTest::refusingPort());
 }
 
 inline void useActionFolder(const QString& folder)

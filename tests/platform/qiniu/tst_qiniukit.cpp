@@ -16,11 +16,8 @@
 
 #include <QFileInfo>
 
-#include <arpa/inet.h>
 #include <ctime>
 #include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <thread>
 
@@ -79,24 +76,6 @@ struct Outcome
     QByteArray hash;
     QByteArray token;
 };
-
-// A loopback port that was free a moment ago: nothing listens there.
-int unusedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    int port = -1;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0
-        && getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-        port = ntohs(addr.sin_port);
-    close(fd);
-    return port;
-}
 
 QList<int> sizesOf(const std::vector<BlockStep>& steps)
 {
@@ -478,7 +457,7 @@ private slots:
 
     void unreachableHostIsTransportFailure()
     {
-        const int freePort = unusedPort();
+        const int freePort = NelvoTest::refusingPort();
         QVERIFY(freePort > 0);
         const std::string host = "http://127.0.0.1:" + std::to_string(freePort);
         QINIU_UP_HOST = host.c_str();
@@ -562,7 +541,7 @@ private slots:
         Outcome refused = upload(path, "45/quiet-refused.bin", rec);
         const Qiniu_Mac foreign{kAccessKey, kOtherSecret};
         Outcome forged = upload(path, "45/quiet-forged.bin", rec, &foreign);
-        const std::string closed = "http://127.0.0.1:" + std::to_string(unusedPort());
+        const std::string closed = "http://127.0.0.1:" + std::to_string(NelvoTest::refusingPort());
         QINIU_UP_HOST = closed.c_str();
         Outcome unreachable = upload(path, "45/quiet-unreachable.bin", rec);
         const QByteArray output = capture.text();
