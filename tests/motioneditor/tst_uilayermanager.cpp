@@ -138,6 +138,7 @@ private slots:
     void timeLayerOwnOperations();
     void tabTextFollowsModifiedFlags();
     void undoRestoresMotionLayer();
+    void truncationAndCorruptionSweep_data();
     void truncationAndCorruptionSweep();
     void lastLayerAndSelection();
     void layerUnderPixel_data();
@@ -374,8 +375,20 @@ void TestUILayerManager::undoRestoresMotionLayer()
     QCOMPARE(layerBytes(manager->FindLayer(ACTION_LAYER_MOTION)), after);
 }
 
+// The sweep's parts, each a row of its own: a busy machine stretches every part to many
+// minutes, and each row is bounded on its own as a hang.
+void TestUILayerManager::truncationAndCorruptionSweep_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::newRow("cut short") << "cut";
+    QTest::newRow("cut short, its length set to the cut") << "cut, length set";
+    QTest::newRow("a length or count corrupted, first half") << "corrupted, first half";
+    QTest::newRow("a length or count corrupted, second half") << "corrupted, second half";
+}
+
 void TestUILayerManager::truncationAndCorruptionSweep()
 {
+    QFETCH(QString, part);
     const QByteArray good = inOrder(timePayload(10, 300), musicLayer(), sampleMotionLayer());
     ManagerPtr manager = makeManager();
     ManagerPtr reread = makeManager();
@@ -398,17 +411,24 @@ void TestUILayerManager::truncationAndCorruptionSweep()
         QVERIFY(parser.ParseHeader(reinterpret_cast<unsigned char*>(written.data()), written.size(), &parsed));
     };
 
-    for (int n = 0; n < good.size(); ++n) {
-        QByteArray cut = good.left(n);
-        check(cut);
-        if (n >= 4) {
-            writeI32(cut, 0, n);
-            check(cut);
+    if (part.startsWith("cut")) {
+        for (int n = 0; n < good.size(); ++n) {
+            QByteArray cut = good.left(n);
+            if (part == "cut")
+                check(cut);
+            else if (n >= 4) {
+                writeI32(cut, 0, n);
+                check(cut);
+            }
         }
+        return;
     }
     // Corrupt the integers that can be lengths or counts (the record readers are swept
     // over every byte at the data-model level).
-    for (int offset = 0; offset + 4 <= good.size(); ++offset) {
+    const int half = good.size() / 2;
+    const int first = part.endsWith("first half") ? 0 : half;
+    const int last = part.endsWith("first half") ? half : good.size();
+    for (int offset = first; offset < last && offset + 4 <= good.size(); ++offset) {
         const int v = readI32(good, offset);
         if (v < 0 || v > good.size())
             continue;
