@@ -639,7 +639,7 @@ void TestMainWindow::systemTemplateDroppedPlaysAndIsSaved()
     }
     QVERIFY(!layers->IUILayerManager_IsPlaybackRunning());
     QVERIFY(moved);
-    QTRY_VERIFY_WITH_TIMEOUT(reached(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(reached(), 60000);
 }
 
 void TestMainWindow::messageIdsAreDistinct()

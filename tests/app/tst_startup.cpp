@@ -117,8 +117,10 @@ void TestStartup::firstStartAndShutDown()
         QObject::connect(window, &QObject::destroyed, [&order] { order << "window"; });
         QObject::connect(g_actupdatemgr, &QObject::destroyed, [&order] { order << "hub"; });
         watcher = std::make_unique<FirstPaint>([&, window] {
-            // Let the start-up timers of the first loop turns run.
+            // Let the start-up timers of the first loop turns run, and the home page's first
+            // request reach the service through the client's threads.
             QTest::qWait(50);
+            QTest::qWaitFor([&] { return service.requestCount("/vex/action/getScheme") > 0; }, 60000);
             seen.maximised = window->isMaximized();
             seen.frameless = window->windowFlags().testFlag(Qt::FramelessWindowHint);
             seen.translucent = window->testAttribute(Qt::WA_TranslucentBackground);

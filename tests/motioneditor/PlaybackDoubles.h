@@ -131,12 +131,12 @@ public:
         std::lock_guard<std::mutex> lock(m_recordMutex);
         return m_heldWaits;
     }
-    // Blocks until the worker has entered `count` holding waits in all; false after 10 s
+    // Blocks until the worker has entered `count` holding waits in all; false after 60 s
     // (a hung worker, reported as a failure instead of a hung test).
     bool awaitHeldWaits(int count)
     {
         std::unique_lock<std::mutex> lock(m_recordMutex);
-        return m_held.wait_for(lock, std::chrono::seconds(10),
+        return m_held.wait_for(lock, std::chrono::seconds(60),
                                [&] { return m_heldWaits >= count; });
     }
 

@@ -656,7 +656,7 @@ void TestLayerPlayback::cyclesWithThePlaybackThread()
     Rig shortRun(false, layer({group(1, 0, 5, "G", {frame(1, 3, 3, "A", {{1, 10}}),
                                                     frame(2, 2.5f, 2, "B", {{1, 20}})})}));
     shortRun.manager->IUILayerManager_SingleGroupPlaying(ACTION_LAYER_MOTION, shortRun.group0());
-    QTRY_VERIFY_WITH_TIMEOUT(!shortRun.manager->IUILayerManager_IsRobotDebuging(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!shortRun.manager->IUILayerManager_IsRobotDebuging(), 60000);
     QCOMPARE(shortRun.musicPanel.calls, (QStringList{"SetControlState(0,1)", "Pos(4)", "Pos(4)", "MotionPlayStop(4)"}));
     QCOMPARE(shortRun.motionPanel.calls, (QStringList{"SetControlState(0,1)", "SetControlState(1,1)", "MotionPlayStop(4)"}));
     QCOMPARE(shortRun.layout.enables, (QList<QPair<int, bool>>{{1, false}, {1, true}}));

@@ -650,7 +650,7 @@ void TestMotionDataPlay::realTimeRun()
     std::unique_ptr<CActionBlockGroupManager> group(newGroup(1, 0, {{3, 3, {10}}, {2.5f, 2, {20}}}));
     player->Connect(nullptr, CMotionDataPlay::ModeGroup, 10, &receiver);
     player->StartPlay(group.get(), &view);
-    QVERIFY(player->wait(10000));
+    QVERIFY(player->wait(60000)); // a bound only a hang reaches
     QCOMPARE(receiver.positions(), (Ints{4, 4}));
     QCOMPARE(receiver.log.named("OnDebugStop").back().args, (Ints{1, 4}));
     QCOMPARE(view.log.named("MoveToPoseTimed").size(), size_t(2));

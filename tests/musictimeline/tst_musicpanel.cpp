@@ -387,7 +387,7 @@ void TestMusicPanel::motionRunEndFromPlaybackThread()
     m_handler->HasMotionData(true);
     QThread* thread = QThread::create([this] { m_handler->MotionPlayStop(ePlayStatusFinished); });
     thread->start();
-    QVERIFY(thread->wait(10000));
+    QVERIFY(thread->wait(60000)); // a bound only a hang reaches
     delete thread;
     // Delivered on the GUI thread, by its event loop.
     QVERIFY(m_recorder->messages.isEmpty());

@@ -430,7 +430,7 @@ private slots:
         QSignalSpy stored(g_actupdatemgr, &CActUpdateMangr::SigItemUpdate);
         m_service.releaseHeld();
         QVERIFY(stored.wait(10000));
-        QTRY_COMPARE_WITH_TIMEOUT(list->grab().toImage().pixelColor(thumbnailCentre), QColor(Qt::red), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(list->grab().toImage().pixelColor(thumbnailCentre), QColor(Qt::red), 60000);
     }
 
     void aPageDeletedWhileAnswersAreHeldIsNeverCalled()

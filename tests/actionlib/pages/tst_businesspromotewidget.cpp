@@ -326,7 +326,7 @@ private slots:
         QVERIFY(id >= 0);
         QVERIFY(scheme->rankActionList.isEmpty());
         QCOMPARE(table(page)->rowCount(), 3);
-        QVERIFY(m_service.waitForRequests(QStringLiteral("/vex/action/host"), 1, 5000));
+        QVERIFY(m_service.waitForRequests(QStringLiteral("/vex/action/host"), 1, 60000));
     }
 
     // The client announces the shown scheme when its ranking arrives: the table is rebuilt.

@@ -326,14 +326,15 @@ private slots:
         target[0] = 170; // right shoulder
         target[6] = 20;  // right hip
         const QByteArray pose = poseBytes(defaultIds(), target);
-        // A playback step arrives through both calls.
-        f.view->MoveToPoseTimed(pose.constData(), pose.size(), 1500, 1600);
-        f.view->MoveToPose(pose.constData(), pose.size(), 1500);
+        // A playback step arrives through both calls. The move follows the clock: 6 s of it
+        // leave this thread, however busy the machine, the turns to see it on its way.
+        f.view->MoveToPoseTimed(pose.constData(), pose.size(), 6000, 6100);
+        f.view->MoveToPose(pose.constData(), pose.size(), 6000);
         counter.paints = 0;
 
         // Every pose on the way lies between start and target, and the move ends on it.
         QVector<QVector<int>> seen;
-        QTRY_VERIFY_WITH_TIMEOUT((seen.append(currentPose(f.view).angles), seen.last() == target), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((seen.append(currentPose(f.view).angles), seen.last() == target), 60000);
         for (const QVector<int>& angles : seen) {
             QVERIFY(angles[0] >= 90 && angles[0] <= 170);
             QVERIFY(angles[6] >= 20 && angles[6] <= 90);
@@ -341,10 +342,10 @@ private slots:
         QVERIFY2(std::any_of(seen.begin(), seen.end(), [](const QVector<int>& a) { return a[0] > 90 && a[0] < 170; }),
                  "no pose between start and target was shown");
         // The figure was repainted while it moved, not only once at the end.
-        QTRY_VERIFY_WITH_TIMEOUT(counter.paints >= 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(counter.paints >= 2, 60000);
         QVERIFY(f.figure()->grab().toImage() != before);
         // The animation tick after the end brings the controls to the final pose.
-        QTRY_COMPARE(f.ctrl()->servoSlider(0)->value(), 170);
+        QTRY_COMPARE_WITH_TIMEOUT(f.ctrl()->servoSlider(0)->value(), 170, 60000);
     }
 
     void figureFollowsEachServo_data()

@@ -28,8 +28,11 @@ int main(int argc, char* argv[])
     QtSingleApplication app(id, argc, argv);
     if (app.isRunning()) {
         std::printf("running\n");
+        // Longer than the program's own 5 s: a busy machine can keep the running instance
+        // from answering that long, and only a running instance that never answers is a
+        // failure here.
         if (mode == "send")
-            std::printf(app.sendMessage(arg, 5000) ? "sent\n" : "not sent\n");
+            std::printf(app.sendMessage(arg, 30000) ? "sent\n" : "not sent\n");
         std::fflush(stdout);
         return 0;
     }

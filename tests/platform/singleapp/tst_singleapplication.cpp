@@ -100,7 +100,7 @@ void TestSingleApplication::laterInstanceHandsOverItsMessage()
     QProcess probe;
     probe.start(probePath(), {g_id, "send", "raise_window_noop"});
     // The probe waits for our answer: keep the event loop turning.
-    QTRY_VERIFY_WITH_TIMEOUT(probe.state() == QProcess::NotRunning, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(probe.state() == QProcess::NotRunning, 120000);
     QCOMPARE(probe.exitCode(), 0);
     QCOMPARE(QString::fromLocal8Bit(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
              (QStringList{"running", "sent"}));

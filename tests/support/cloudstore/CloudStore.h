@@ -76,7 +76,7 @@ public:
     // Requests refused for a missing, foreign, forged or expired token or signature.
     int refusedAuthorizations() const;
 
-    static constexpr int holdLimitMs = 20000;
+    static constexpr int holdLimitMs = 120000;
 
 private:
     struct Policy

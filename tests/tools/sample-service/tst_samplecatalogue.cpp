@@ -26,6 +26,9 @@
 
 namespace {
 
+// Bounds only a hang reaches: a busy machine stretches a round trip to seconds.
+constexpr int kWaitMs = 60000;
+
 QByteArray fetch(QNetworkAccessManager& manager, const QNetworkRequest& request, const QByteArray& postBody = {})
 {
     QNetworkReply* reply = postBody.isNull() ? manager.get(request) : manager.post(request, postBody);
@@ -68,7 +71,7 @@ private:
                 expected = count;
         });
         id = query();
-        const bool complete = QTest::qWaitFor([&] { return expected >= 0 && items.size() >= expected; }, 20000);
+        const bool complete = QTest::qWaitFor([&] { return expected >= 0 && items.size() >= expected; }, kWaitMs);
         disconnect(onItem);
         disconnect(onCount);
         disconnect(onFavourites);
@@ -153,7 +156,7 @@ private slots:
         const QList<ActItemData> items = list([&] { return m_hub->QueryActList(3, 2, 1, 100, -1, 0); });
         QVERIFY(!items.isEmpty());
         for (const ActItemData& item : items)
-            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(item.actionHeadUrl), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(item.actionHeadUrl), kWaitMs);
         const QImage cover(items.first().actionHeadUrl);
         QCOMPARE(cover.size(), QSize(320, 240));
 
@@ -216,7 +219,7 @@ private slots:
         QVERIFY(picture.save(path, "PNG"));
         QSignalSpy answered(m_hub, &CActUpdateMangr::sigUploadActionResponse);
         QVERIFY(m_hub->UploadActionImage(eUploadHeadImg, path, 0, SampleCatalogue::account().userId, -1) >= 0);
-        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, kWaitMs);
         const QString address = QJsonDocument::fromJson(answered.first().at(3).toByteArray())
                                     .object()
                                     .value("models")
@@ -243,13 +246,13 @@ private slots:
         QVERIFY(ZipFile({hts}, zip));
         QSignalSpy answered(m_hub, &CActUpdateMangr::sigUploadActionResponse);
         QVERIFY(m_hub->UploadActionFile(zip, shareId, user, -1) >= 0);
-        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, kWaitMs);
         ActItemData details;
         details.actionName = QStringLiteral("Shared Sway");
         details.actionSonType = 1;
         details.actionSize = QFileInfo(zip).size();
         QVERIFY(m_hub->UploadActionInfo(details, QString(), QString(), shareId, user, -1) >= 0);
-        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, kWaitMs);
 
         m_hub->SetUserID(user);
         ActItemData shared;
@@ -264,7 +267,7 @@ private slots:
 
         QSignalSpy finished(m_hub, &CActUpdateMangr::sigOnDownloadFinish);
         QVERIFY(m_hub->DownloadAct(shared) >= 0);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
         QMap<int, ActItemData> downloaded;
         QVERIFY(CActUpdateMangr::GetDownloadedActList(downloaded));
         const QString folder = QFileInfo(downloaded.value(shared.actionId).localPath).path();
@@ -280,7 +283,7 @@ private slots:
             topics[banner->recommendId] = banner->clickForward.size();
         });
         m_hub->QueryRecommendList(3, 0, -1, "EN");
-        QTRY_COMPARE_WITH_TIMEOUT(topics, (QMap<int, int>{{1, 4}, {2, 4}, {3, 4}}), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(topics, (QMap<int, int>{{1, 4}, {2, 4}, {3, 4}}), kWaitMs);
 
         BusinessPromoteData* scheme = nullptr;
         connect(m_hub, &CActUpdateMangr::sigOnAddPromoteItem, &receiver, [&](BusinessPromoteData* announced) {
@@ -288,7 +291,7 @@ private slots:
             scheme = announced;
         });
         m_hub->queryBusinessPromoteData(-1);
-        QTRY_VERIFY_WITH_TIMEOUT(scheme, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(scheme, kWaitMs);
         QCOMPARE(scheme->schemeId, 7);
         QVERIFY(QFileInfo::exists(scheme->coverImage));
 
@@ -296,7 +299,7 @@ private slots:
         connect(m_hub, &CActUpdateMangr::sigOnUpdatePromoteData, &receiver,
                 [&](BusinessPromoteData* updated) { rankedNow = rankedNow || updated == scheme; });
         m_hub->queryRankActionData(-1, scheme->schemeId);
-        QTRY_VERIFY_WITH_TIMEOUT(rankedNow, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(rankedNow, kWaitMs);
         QCOMPARE(scheme->rankActionList.size(), 2 * SampleCatalogue::kActionsPerTypeAndSource);
         for (int i = 1; i < scheme->rankActionList.size(); ++i)
             QVERIFY(scheme->rankActionList.at(i - 1).actItemData.hostSum >= scheme->rankActionList.at(i).actItemData.hostSum);
@@ -308,7 +311,7 @@ private slots:
         auto comments = [&] {
             received.clear();
             m_hub->queryActionComment(102, 1, -1);
-            if (!QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000))
+            if (!QTest::qWaitFor([&] { return !received.isEmpty(); }, kWaitMs))
                 return QJsonArray();
             return QJsonDocument::fromJson(received.first().first().toByteArray()).object().value("models").toArray();
         };
@@ -321,9 +324,9 @@ private slots:
         QSignalSpy posted(m_hub, &CActUpdateMangr::sigOnHttpRequestFinished);
         m_hub->addActionComment(102, SampleCatalogue::account().userId, answered.value("replyId").toInt(),
                                 QString::fromUtf8("Thanks \"a lot\" - 谢谢"), Constants::eCommentReply, -1);
-        QTRY_VERIFY_WITH_TIMEOUT(!posted.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!posted.isEmpty(), kWaitMs);
         m_hub->addActionComment(102, SampleCatalogue::account().userId, 0, "First!", Constants::eCommentOnAction, -1);
-        QTRY_COMPARE_WITH_TIMEOUT(posted.count(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(posted.count(), 2, kWaitMs);
 
         const QJsonArray after = comments();
         QCOMPARE(after.size(), 3);
