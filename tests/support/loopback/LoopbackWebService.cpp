@@ -347,8 +347,6 @@ LoopbackWebService::Reply LoopbackWebService::Impl::fileReply(const ServedFile& 
         reply.chunked = true, reply.pieces = 4;
     else if (file.mode == ChunkedResetMidStream)
         reply.chunked = true, reply.pieces = 4, reply.resetMidStream = true;
-    else if (file.mode == SlowTrickle)
-        reply.pieces = std::max(1, int(reply.body.size() / 16)), reply.trickleMs = 5;
     return reply;
 }
 

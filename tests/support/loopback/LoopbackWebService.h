@@ -94,7 +94,6 @@ public:
         Html404,              // 404 with an HTML page
         ChunkedWithoutLength, // chunked transfer, no Content-Length
         RedirectToOtherHost,  // 302 to the same path on the other host
-        SlowTrickle,          // 16-byte pieces with a pause between them
         Silent,               // takes the request and answers nothing until releaseHeld() (or stop)
         StallMidStream,       // the whole length announced, half sent, then nothing until released
         ChunkedResetMidStream, // chunked transfer, no Content-Length, half sent, connection dropped
