@@ -218,6 +218,9 @@ void COptionsMotionWidget::initTableWidget()
     header->setDefaultAlignment(Qt::AlignCenter);
     QHeaderView* rowHeader = m_pGridTable->verticalHeader();
     rowHeader->setFixedWidth(RowHeaderWidth);
+    // Rows are born at their height: resizing a row places every row anew, which made
+    // filling the table with a long group's frames take time in the square of their number.
+    rowHeader->setDefaultSectionSize(RowHeight);
     rowHeader->setDefaultAlignment(Qt::AlignCenter);
     m_pGridTable->setShowGrid(false);
     m_pGridTable->setFrameShape(QFrame::NoFrame);
@@ -428,7 +431,6 @@ int COptionsMotionWidget::AddToTableWidget(char* pose, int length, const QString
     if (!m_pGridTable->item(row, 0))
         setCell(row, 0, QString());
     m_pGridTable->item(row, 0)->setData(FrameIdRole, frameId);
-    m_pGridTable->setRowHeight(row, RowHeight);
     return row;
 }
 

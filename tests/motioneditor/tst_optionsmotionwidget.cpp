@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTimer>
@@ -465,9 +466,15 @@ void TestOptionsMotionWidget::loadRebuildsListAndTable()
     QVERIFY(!g_IsUpdateUIByData);
     QVERIFY(!g_IsModifyGroup);
 
-    // The 12.5 units of the third frame of the other group at scale 10.
+    // The 12.5 units of the third frame of the other group at scale 10. The rows come at
+    // their height, none resized: a resize places every row anew, and filling the table
+    // with a long group's frames took time in the square of their number.
+    QSignalSpy resized(f.table->verticalHeader(), &QHeaderView::sectionResized);
     f.load(7);
     QCOMPARE(f.cellText(2, 16), QStringLiteral("125"));
+    QCOMPARE(resized.count(), 0);
+    for (int row = 0; row < f.table->rowCount(); ++row)
+        QCOMPARE(f.table->rowHeight(row), 42);
 
     f.panel->SetActionBlockDataManager(&f.model, -1, -1);
     QVERIFY(!f.child<QLineEdit>("leBeatValue")->isEnabled());
