@@ -152,6 +152,8 @@ signals:
 protected:
     void customEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // A new, unconnected layer of the type; nullptr for a type the manager has no layer of.
+    virtual ILayerUI* NewLayer(int type);
 
 private slots:
     void slotOnMotionPosChanged(int column);

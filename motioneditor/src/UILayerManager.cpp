@@ -207,15 +207,21 @@ void CUILayerManager::setMotionLayerData(char* payload, int length)
     g_IsUpdateUIByData = false;
 }
 
+ILayerUI* CUILayerManager::NewLayer(int type)
+{
+    switch (type) {
+    case ACTION_LAYER_TIME: return new CUITimeLayer;
+    case ACTION_LAYER_MOTION: return new CUIMotionLayer;
+    case ACTION_LAYER_MUSIC: return new CUIMusicLayer;
+    default: return nullptr;
+    }
+}
+
 bool CUILayerManager::AddAcionLayer(int type)
 {
-    ILayerUI* layer = nullptr;
-    switch (type) {
-    case ACTION_LAYER_TIME: layer = new CUITimeLayer; break;
-    case ACTION_LAYER_MOTION: layer = new CUIMotionLayer; break;
-    case ACTION_LAYER_MUSIC: layer = new CUIMusicLayer; break;
-    default: return false;
-    }
+    ILayerUI* layer = NewLayer(type);
+    if (!layer)
+        return false;
     layer->SetLayerManager(this);
     layer->Connect(this);
     if (AddActionLayer(layer))

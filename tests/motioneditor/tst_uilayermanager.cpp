@@ -1,6 +1,7 @@
 // The layer manager's project data: layers rebuilt as time, music, motion whatever the
 // block order, written back in that order, bad headers, the time layer's blocks, undo of
 // the motion data, and a sweep of truncated and corrupted projects.
+#include "LayerTestDoubles.h"
 #include "NelvoTest.h"
 #include "ProjectBytes.h"
 
@@ -16,6 +17,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QVector>
 
 #include <limits>
 #include <memory>
@@ -116,6 +118,78 @@ QByteArray inOrder(const QByteArray& time, const QByteArray& music, const QByteA
 QByteArray emptyProject()
 {
     return inOrder(timePayload(10, 10), layer({}), layer({}));
+}
+
+// The sweep's music layer does not list the music folder at every rebuild: what the folder
+// holds is the music layer's own test, and the sweep's folder is empty.
+class MusicLayerOffTheFolder : public LayerTestDoubles::WithRecordingPanel<CUIMusicLayer>
+{
+public:
+    using WithRecordingPanel::WithRecordingPanel;
+    bool AddMusicFromMusicDir() override { return false; }
+};
+
+// The layer manager the sweep reads its projects with. Its layers are the manager's own but
+// for their option panels, which only record what they are told: the sweep checks what the
+// manager reads and writes back, and a real panel, built at every layer rebuild and told
+// nothing but the cell count while the manager has no layout, costs many times the read.
+class SweepLayerManager : public CUILayerManager
+{
+public:
+    explicit SweepLayerManager(LayerTestDoubles::PanelLog* panels) : m_panels(panels) {}
+
+protected:
+    ILayerUI* NewLayer(int type) override
+    {
+        switch (type) {
+        case ACTION_LAYER_MOTION: return new LayerTestDoubles::WithRecordingPanel<CUIMotionLayer>(m_panels);
+        case ACTION_LAYER_MUSIC: return new MusicLayerOffTheFolder(m_panels);
+        default: return CUILayerManager::NewLayer(type);
+        }
+    }
+
+private:
+    LayerTestDoubles::PanelLog* m_panels;
+};
+
+ManagerPtr makeSweepManager(LayerTestDoubles::PanelLog* panels)
+{
+    auto* manager = new SweepLayerManager(panels);
+    manager->Connect(nullptr, nullptr);
+    return ManagerPtr(manager);
+}
+
+struct SweepCase
+{
+    QString what;
+    QByteArray bytes;
+};
+
+// Every truncated or corrupted project the sweep reads, always in the same order.
+QVector<SweepCase> sweepCases()
+{
+    const QByteArray good = inOrder(timePayload(10, 300), musicLayer(), sampleMotionLayer());
+    QVector<SweepCase> cases;
+    for (int n = 0; n < good.size(); ++n)
+        cases.push_back({QStringLiteral("cut to %1 bytes").arg(n), good.left(n)});
+    for (int n = 4; n < good.size(); ++n) {
+        QByteArray cut = good.left(n);
+        writeI32(cut, 0, n);
+        cases.push_back({QStringLiteral("cut to %1 bytes, its length set to the cut").arg(n), cut});
+    }
+    // Corrupt the integers that can be lengths or counts (the record readers are swept
+    // over every byte at the data-model level).
+    for (int offset = 0; offset + 4 <= good.size(); ++offset) {
+        const int v = readI32(good, offset);
+        if (v < 0 || v > good.size())
+            continue;
+        for (int corrupt : {v + 1, v - 1, -1, -v, INT_MIN, INT_MAX}) {
+            QByteArray bad = good;
+            writeI32(bad, offset, corrupt);
+            cases.push_back({QStringLiteral("%1 at byte %2 set to %3").arg(v).arg(offset).arg(corrupt), bad});
+        }
+    }
+    return cases;
 }
 
 } // namespace
@@ -375,68 +449,59 @@ void TestUILayerManager::undoRestoresMotionLayer()
     QCOMPARE(layerBytes(manager->FindLayer(ACTION_LAYER_MOTION)), after);
 }
 
-// The sweep's parts, each a row of its own: a busy machine stretches every part to many
-// minutes, and each row is bounded on its own as a hang.
+// The sweep's cases spread evenly over its rows: a busy machine stretches the whole sweep
+// to many minutes, and each row is bounded on its own as a hang.
 void TestUILayerManager::truncationAndCorruptionSweep_data()
 {
-    QTest::addColumn<QString>("part");
-    QTest::newRow("cut short") << "cut";
-    QTest::newRow("cut short, its length set to the cut") << "cut, length set";
-    QTest::newRow("a length or count corrupted, first half") << "corrupted, first half";
-    QTest::newRow("a length or count corrupted, second half") << "corrupted, second half";
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("end");
+    const int count = sweepCases().size();
+    const int rows = 4;
+    for (int row = 0; row < rows; ++row) {
+        const int first = count * row / rows;
+        const int end = count * (row + 1) / rows;
+        QTest::newRow(qPrintable(QStringLiteral("cases %1 to %2 of %3").arg(first + 1).arg(end).arg(count)))
+            << first << end;
+    }
 }
 
 void TestUILayerManager::truncationAndCorruptionSweep()
 {
-    QFETCH(QString, part);
-    const QByteArray good = inOrder(timePayload(10, 300), musicLayer(), sampleMotionLayer());
-    ManagerPtr manager = makeManager();
-    ManagerPtr reread = makeManager();
+    QFETCH(int, first);
+    QFETCH(int, end);
+    const QVector<SweepCase> cases = sweepCases();
+    LayerTestDoubles::PanelLog panels;
+    ManagerPtr manager = makeSweepManager(&panels);
+    ManagerPtr reread = makeSweepManager(&panels);
 
     // Whatever the manager took in, it writes a well-formed project: one that reads back
     // unchanged and that the project reader accepts.
-    // Bad input mostly ends in one of a few outputs; each distinct output is verified once
-    // (every SetData rebuilds the layers and their panels, which is not cheap).
+    // Bad input mostly ends in one of a few outputs; each distinct output is verified once.
     QSet<QByteArray> verified;
-    auto check = [&](const QByteArray& bytes) {
-        QVERIFY(setExact(*manager, bytes));
+    for (int i = first; i < end; ++i) {
+        const SweepCase& sweepCase = cases.at(i);
+        const QByteArray what = sweepCase.what.toUtf8();
+        QVERIFY2(setExact(*manager, sweepCase.bytes), what.constData());
         QByteArray written = projectOf(*manager);
         if (verified.contains(written))
-            return;
+            continue;
         verified.insert(written);
-        QVERIFY(setExact(*reread, written));
-        QCOMPARE(projectOf(*reread), written);
+        QVERIFY2(setExact(*reread, written), what.constData());
+        QVERIFY2(projectOf(*reread) == written, (what + ": what it wrote reads back otherwise").constData());
         _MYTABDATA parsed;
         CAesParser parser;
-        QVERIFY(parser.ParseHeader(reinterpret_cast<unsigned char*>(written.data()), written.size(), &parsed));
-    };
-
-    if (part.startsWith("cut")) {
-        for (int n = 0; n < good.size(); ++n) {
-            QByteArray cut = good.left(n);
-            if (part == "cut")
-                check(cut);
-            else if (n >= 4) {
-                writeI32(cut, 0, n);
-                check(cut);
-            }
-        }
-        return;
+        QVERIFY2(parser.ParseHeader(reinterpret_cast<unsigned char*>(written.data()), written.size(), &parsed),
+                 (what + ": the project reader refuses what it wrote").constData());
     }
-    // Corrupt the integers that can be lengths or counts (the record readers are swept
-    // over every byte at the data-model level).
-    const int half = good.size() / 2;
-    const int first = part.endsWith("first half") ? 0 : half;
-    const int last = part.endsWith("first half") ? half : good.size();
-    for (int offset = first; offset < last && offset + 4 <= good.size(); ++offset) {
-        const int v = readI32(good, offset);
-        if (v < 0 || v > good.size())
-            continue;
-        for (int corrupt : {v + 1, v - 1, -1, -v, INT_MIN, INT_MAX}) {
-            QByteArray bad = good;
-            writeI32(bad, offset, corrupt);
-            check(bad);
-        }
+    // The real panels are built once, not at every case, and told every cell count the
+    // sweep's panels were told, the hostile ones among them.
+    ManagerPtr withPanels = makeManager();
+    QVERIFY(withPanels->SetData(nullptr, 0));
+    for (int cells : QSet<int>(panels.cellCounts.begin(), panels.cellCounts.end())) {
+        withPanels->SetCellCount(cells);
+        const QByteArray written = projectOf(*withPanels);
+        QVERIFY(setExact(*reread, written));
+        QCOMPARE(projectOf(*reread), written);
     }
 }
 
