@@ -1289,12 +1289,17 @@ void TestProjectCommands::longProjectsSaveAndReopenUnchanged()
     const CActionBlockDataManager* motion = layers->FindLayer(ACTION_LAYER_MOTION)->GetActionBlockDataManager();
     QCOMPARE(motion->GetFinalBlockData()->GetEndTime(), lastEnd);
 
-    for (int round = 0; round < 2; ++round) {
+    // Saved as opened, then reopened and saved again: the same bytes both times. A script's
+    // project was already reopened, from the file its conversion wrote: it is saved once.
+    // The robot file below is exported from the reopened project.
+    const int rounds = file.endsWith(".tab") ? 1 : 2;
+    for (int round = 0; round < rounds; ++round) {
+        if (round > 0)
+            open(project);
         setModified(true, false);
         m_window->slotSave();
         QVERIFY(!isModified());
         QCOMPARE(NelvoTest::readFile(project), opened);
-        open(project);
     }
     QCOMPARE(AppTest::boxTexts(CMessageBox::shown()),
              file.endsWith(".tab") ? QStringList{"Convert to new format or not?"} : QStringList{});
