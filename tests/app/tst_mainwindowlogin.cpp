@@ -5,7 +5,7 @@
 // user information; the login layer's nickname and status callbacks;
 // and real logins through the dialog against the loopback web service - a wrong password,
 // then the right one, a service that cannot be reached and one that never answers, what the
-// dialog says for each way a login fails, and a login whose answer trickles in ended by the
+// dialog says for each way a login fails, and a login whose answer is held ended by the
 // user (the dialog's Cancel, Esc or its close) - without the password
 // in any log line. Screenshots of the login dialog go to <build>/artifacts/.
 #include "NelvoTest.h"
@@ -521,24 +521,34 @@ void TestMainWindowLogin::waitingLoginEndsWithTheUser_data()
     QTest::newRow("dialog closed") << "close dialog";
 }
 
-// A login answer that comes a few bytes a second (it would let the user in, but only after
-// some ten seconds; the idle time-out never fires): once the request is out the user gives
-// up, and the login's wait ends there, with nobody logged in.
+// A login whose answer the service holds (it would let the user in): once the request is
+// out the user gives up, and the login's wait ends there, with nobody logged in. The answer
+// is let go only once the user has moved, and a minute later: a wait that the move does not
+// end is ended by it.
 void TestMainWindowLogin::waitingLoginEndsWithTheUser()
 {
     QFETCH(QString, how);
-    LoopbackWebService::Reply drip;
-    drip.body = R"({"status":true,"models":[{"userId":4711}]})";
-    drip.pieces = drip.body.size();
-    drip.trickleMs = 250;
-    const qint64 dripMs = qint64(drip.pieces) * drip.trickleMs;
-    m_service->scriptReply("/vex/user/login", drip, 1);
+    // Nothing but the user or the answer ends this wait, however slow the machine.
+    CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QStringLiteral("3600000"));
+    CIniConfig::getInstance()->storeValue("Replies/requestTimeoutMs", QStringLiteral("3600000"));
+    LoopbackWebService::Reply held;
+    held.body = R"({"status":true,"models":[{"userId":4711}]})";
+    held.hold = true;
+    m_service->scriptReply("/vex/user/login", held, 1);
     m_service->clearRequests();
+    const int answerAfterMoveMs = 60000;
+    bool answered = false;
+    QTimer answer; // goes with this function: it releases no later function's answers
+    answer.setSingleShot(true);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        answered = true;
+        m_service->releaseHeld();
+    });
     build();
     m_window->show();
 
     bool moved = false, cancelEnabled = false, loginEnabled = true;
-    bool shownAfter = true, errorAfter = true, loginEnabledAfter = false;
+    bool shownAfter = true, errorAfter = true, loginEnabledAfter = false, answeredBeforeEnd = true;
     QElapsedTimer sinceMove;
     qint64 endedAfterMs = -1;
     CModalRunner::setDialogAnswer([&](QDialog& dialog) {
@@ -547,16 +557,17 @@ void TestMainWindowLogin::waitingLoginEndsWithTheUser()
         QTest::keyClicks(dialog.findChild<QLineEdit*>("lineEditPassword"), "whatever");
         auto* login = dialog.findChild<QPushButton*>("pbLogin");
         auto* cancel = dialog.findChild<QPushButton*>("pbCancel");
-        // The user's move, polled from within the login's wait until the request is out and
-        // Cancel can be clicked.
+        // The user's move, polled from within the login's wait until the service holds the
+        // request's answer and Cancel can be clicked.
         QTimer user;
         user.setInterval(10);
         connect(&user, &QTimer::timeout, this, [&] {
-            if (m_service->requestCount("/vex/user/login") < 1 || !cancel->isEnabled())
+            if (m_service->heldCount() < 1 || !cancel->isEnabled())
                 return;
             user.stop();
             moved = true;
             sinceMove.start();
+            answer.start(answerAfterMoveMs);
             cancelEnabled = cancel->isEnabled();
             loginEnabled = login->isEnabled();
             if (how == "cancel") {
@@ -571,6 +582,7 @@ void TestMainWindowLogin::waitingLoginEndsWithTheUser()
         user.start();
         QTest::mouseClick(login, Qt::LeftButton);
         user.stop();
+        answeredBeforeEnd = answered;
         endedAfterMs = sinceMove.isValid() ? sinceMove.elapsed() : -1;
         shownAfter = dialog.isVisible();
         errorAfter = dialog.findChild<QLabel*>("labelLoginError")->isVisible();
@@ -578,11 +590,15 @@ void TestMainWindowLogin::waitingLoginEndsWithTheUser()
         return dialog.result();
     });
     QTest::mouseClick(button("pBUserLogin"), Qt::LeftButton);
+    answer.stop();
+    m_service->releaseHeld();
+    CIniConfig::getInstance()->storeValue("Replies/idleTimeoutMs", QString());
+    CIniConfig::getInstance()->storeValue("Replies/requestTimeoutMs", QString());
 
     QVERIFY2(moved, "Cancel was never offered while the login waited");
-    // The wait ended with the move, long before the answer would have.
-    qInfo("the login ended %lld ms after the move; the answer takes %lld ms", endedAfterMs, dripMs);
-    QVERIFY2(endedAfterMs < dripMs / 2, qPrintable(QString::number(endedAfterMs)));
+    // The wait ended with the move, while the service still held the answer.
+    qInfo("the login ended %lld ms after the move", endedAfterMs);
+    QVERIFY2(!answeredBeforeEnd, "the login waited past the move, until its answer came");
     QVERIFY(cancelEnabled);
     QVERIFY(!loginEnabled);
     QVERIFY(!shownAfter);
