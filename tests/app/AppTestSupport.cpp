@@ -108,7 +108,7 @@ void fillAndPress(CFilesSaveAsUI& dialog, const QString& name, const QString& fo
     dialog.findChild<QPushButton*>(QLatin1String(button))->click();
     // The tests play an upload's time-out themselves (CTimerManager::sigTimeout). The real
     // one would come on its own once a busy machine has stretched a test past its 15 s: it
-    // runs on, out of a test's reach.
+    // is put off by an hour.
     CTimerManager* timers = CTimerManager::getInstance();
     if (dialog.uploadRequestId() >= 0 && timers->isActive(dialog.uploadRequestId()))
         timers->addTimer(dialog.uploadRequestId(), 3600000);
