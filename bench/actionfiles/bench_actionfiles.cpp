@@ -2,12 +2,11 @@
 // 200 groups x 300 frames x 16 servos. Prints the best of several runs per step, and its
 // ratio to a memcpy of the bytes the step reads or writes, measured in the same run.
 #include "AesParser.h"
-#include "CConfigs.h"
+#include "RobotModelFile.h"
 #include "TabConvertor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -63,17 +62,6 @@ void report(const char* what, qint64 ns, qint64 bytes)
                 double(anchor) / 1e6);
 }
 
-void writeModel()
-{
-    QByteArray xml = "<Robot>";
-    for (int i = 1; i <= kServos; ++i)
-        xml += "<Motor><ID>" + QByteArray::number(i) + "</ID><InitAngle>90</InitAngle></Motor>";
-    xml += "</Robot>";
-    QFile file(CConfigs::getLocalRobotPath(QStringLiteral("Nelvix.xml")));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(xml);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -83,7 +71,7 @@ int main(int argc, char* argv[])
     qputenv("HOME", home.path().toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
-    writeModel();
+    writeRobotModel(kServos);
 
     _MYTABDATA tab;
     for (int g = 0; g < kGroups; ++g) {
